@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Runtime.h"
+#include "engine/routine/Routine.h"
+#include "engine/routine/RoutineScheduler.h"
+#include "tests/support/SceneFixture.h"
+
+using Engine::Routine;
+
+namespace {
+
+/// Routines record the frame they resume in.
+class Runner : public Engine::Component {
+ public:
+  explicit Runner(std::vector<std::string>& log) : log_(log) {}
+  void Mark(const std::string& what) { log_.push_back(what + "@" + std::to_string(time().frameCount())); }
+
+  Routine Seconds(double s, std::string tag) {
+    Mark(tag + ".begin");
+    co_await Engine::Wait(s);
+    Mark(tag + ".end");
+  }
+  Routine Realtime(double s) {
+    co_await Engine::WaitRealtime(s);
+    Mark("real.end");
+  }
+  Routine Frames() {
+    co_await Engine::NextFrame();
+    Mark("next");
+    co_await Engine::EndOfFrame();
+    Mark("eof");
+    co_await Engine::WaitFrames(3);
+    Mark("three");
+  }
+  Routine Until(bool* flag) {
+    co_await Engine::WaitUntil([flag] { return *flag; });
+    Mark("until");
+  }
+  Routine Child() {
+    Mark("child.begin");
+    co_await Engine::Wait(0.5);
+    Mark("child.end");
+  }
+  Routine Parent() {
+    Mark("parent.begin");
+    co_await Child();
+    Mark("parent.after");
+  }
+  Routine DeactivateSelf() {
+    Mark("self.begin");
+    gameObject().SetActive(false);
+    Mark("self.continues.to.next.suspension");
+    co_await Engine::NextFrame();
+    Mark("self.never");
+  }
+  Routine Forever() {
+    for (;;) {
+      co_await Engine::NextFrame();
+      ++ticks;
+    }
+  }
+  int ticks = 0;
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+class Routines : public SceneFixture {
+ protected:
+  Runner& MakeRunner() {
+    LoadScene("r", [](Engine::Scene&) {});
+    return runtime().CreateObject("Runner").AddComponent<Runner>(calls);
+  }
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(Routines, WaitResumesInFirstFrameWhoseTimeReachesTheDelay) {
+  Runner& r = MakeRunner();
+  r.StartRoutine(r.Seconds(1.0, "one"));
+  r.StartRoutine(r.Seconds(0.25, "quarter"));
+  RunFrames(60);
+  // 15 frames of 16667 us first reach 0.25 s; 60 reach 1 s.
+  EXPECT_EQ(calls, (Calls{"one.begin@0", "quarter.begin@0", "quarter.end@15", "one.end@60"}));
+}
+
+TEST_F(Routines, ScaledWaitFollowsTimeScaleWhileRealtimeWaitDoesNot) {
+  Runner& r = MakeRunner();
+  runtime().time().SetTimeScale(0.5f);
+  r.StartRoutine(r.Seconds(0.5, "scaled"));
+  r.StartRoutine(r.Realtime(0.5));
+  RunFrames(60);
+  EXPECT_EQ(calls, (Calls{"scaled.begin@0", "real.end@30", "scaled.end@60"}));
+}
+
+TEST_F(Routines, NextFrameEndOfFrameAndFrameCounts) {
+  Runner& r = MakeRunner();
+  r.StartRoutine(r.Frames());
+  RunFrames(6);
+  EXPECT_EQ(calls, (Calls{"next@1", "eof@1", "three@4"}));
+}
+
+TEST_F(Routines, WaitUntilChecksEveryLaterFrame) {
+  Runner& r = MakeRunner();
+  bool flag = true;
+  r.StartRoutine(r.Until(&flag));
+  EXPECT_TRUE(calls.empty()) << "a predicate already true still waits for the next frame";
+  RunFrames(1);
+  EXPECT_EQ(calls, (Calls{"until@1"}));
+}
+
+TEST_F(Routines, AwaitedChildRunsAtOnceAndParentResumesWhenItEnds) {
+  Runner& r = MakeRunner();
+  r.StartRoutine(r.Parent());
+  RunFrames(40);
+  EXPECT_EQ(calls, (Calls{"parent.begin@0", "child.begin@0", "child.end@30", "parent.after@30"}));
+}
+
+TEST_F(Routines, StopByHandleLeavesOthersRunning) {
+  Runner& r = MakeRunner();
+  auto a = r.StartRoutine(r.Seconds(0.1, "a"));
+  r.StartRoutine(r.Seconds(0.1, "b"));
+  r.StopRoutine(a);
+  RunFrames(10);
+  EXPECT_EQ(calls, (Calls{"a.begin@0", "b.begin@0", "b.end@6"}));
+  EXPECT_FALSE(runtime().routines().IsRunning(a));
+}
+
+TEST_F(Routines, DeactivationStopsRoutinesButKeepsFields) {
+  Runner& r = MakeRunner();
+  r.StartRoutine(r.Forever());
+  RunFrames(5);
+  EXPECT_EQ(r.ticks, 5);
+  r.gameObject().SetActive(false);
+  RunFrames(5);
+  r.gameObject().SetActive(true);
+  RunFrames(5);
+  EXPECT_EQ(r.ticks, 5);
+  EXPECT_EQ(runtime().routines().count(), 0u);
+}
+
+TEST_F(Routines, RoutineThatDeactivatesItsOwnerRunsToItsNextSuspensionOnly) {
+  Runner& r = MakeRunner();
+  r.StartRoutine(r.DeactivateSelf());
+  RunFrames(3);
+  EXPECT_EQ(calls, (Calls{"self.begin@0", "self.continues.to.next.suspension@0"}));
+}
+
+TEST_F(Routines, StartOnInactiveObjectIsRefused) {
+  Runner& r = MakeRunner();
+  r.gameObject().SetActive(false);
+  Engine::LogCapture log;
+  EXPECT_FALSE(r.StartRoutine(r.Forever()));
+  EXPECT_TRUE(log.Contains("inactive"));
+}
+
+TEST_F(Routines, DestroyedOwnerStopsItsRoutines) {
+  Runner& r = MakeRunner();
+  r.StartRoutine(r.Seconds(0.5, "x"));
+  runtime().Destroy(r.gameObject());
+  RunFrames(40);
+  EXPECT_EQ(calls, (Calls{"x.begin@0"}));
+  EXPECT_EQ(runtime().routines().count(), 0u);
+}
+
+}  // namespace
