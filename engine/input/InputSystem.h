@@ -1,9 +1,11 @@
 #pragma once
 // The UI/input helper completes this file; the injection and polling API below is fixed.
+#include <map>
 #include <vector>
 
 #include "engine/core/FrameSystem.h"
 #include "engine/core/Math.h"
+#include "engine/input/PointerEvents.h"
 
 namespace Engine {
 
@@ -21,15 +23,25 @@ enum class Key { Back };
 
 /// Routes queued pointer samples to widgets by hit-testing (in BeforeUpdate, in queue
 /// order) and keeps polled pointer and key state for components that read it every frame.
+///
+/// Routing: a Down hit-tests the topmost raycast-target graphic and sends OnPointerDown to
+/// the nearest down handler above it (the press object; else the nearest click handler).
+/// Moving past the dead zone cancels the click and begins a drag on the nearest drag
+/// handler (a press object that is not the drag object then gets OnPointerUp at once).
+/// An Up sends OnPointerUp, then OnPointerClick when the click was not cancelled and the
+/// click handler under the release point is the press object, then OnEndDrag.
 class InputSystem : public FrameSystem {
  public:
+  /// Screen units the pointer may stray from its press point and still click.
+  static constexpr float DragDeadZone = 10;
+
   explicit InputSystem(Runtime& runtime) : runtime_(runtime) {}
 
   /// Queued samples are applied at the next frame's input phase.
   void QueuePointer(PointerSample sample) { queue_.push_back(sample); }
   void QueueKey(Key key, bool down) { keyQueue_.push_back({key, down}); }
 
-  /// Polled state of the primary pointer for the current frame.
+  /// Polled state of the primary pointer (pointerId 0) for the current frame.
   bool GetPointerDown() const { return pointerDown_; }
   bool GetPointer() const { return pointerHeld_; }
   bool GetPointerUp() const { return pointerUp_; }
@@ -38,17 +50,32 @@ class InputSystem : public FrameSystem {
   bool GetKey(Key) const { return backHeld_; }
   bool GetKeyUp(Key) const { return backUp_; }
 
+  float dragDeadZone = DragDeadZone;
+  /// The press a pointer is in, or null while it is up.
+  const PointerEventData* pressOf(int pointerId) const;
+
+  void BeforeUpdate() override;
+
  private:
   struct KeySample {
     Key key;
     bool down;
   };
+  struct PointerState {
+    bool down = false;
+    PointerEventData data;
+  };
+  void Apply(const PointerSample& sample);
+  void Moved(PointerState& state, Vec2 position);
+  void Release(PointerState& state, bool allowClick);
+
   Runtime& runtime_;
   std::vector<PointerSample> queue_;
   std::vector<KeySample> keyQueue_;
   bool pointerDown_ = false, pointerHeld_ = false, pointerUp_ = false;
   Vec2 pointerPosition_;
   bool backDown_ = false, backHeld_ = false, backUp_ = false;
+  std::map<int, PointerState> pointers_;
 };
 
 }  // namespace Engine

@@ -1,6 +1,12 @@
 #include "tests/support/SceneFixture.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Scene.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/UiQuery.h"
+#include "engine/ui/UiSystem.h"
 
 SceneFixture::SceneFixture() { Reset(DefaultConfig()); }
 
@@ -60,4 +66,43 @@ std::string SceneFixture::CallsJoined() const {
     out += c;
   }
   return out;
+}
+
+namespace {
+void QueuePointer(Engine::Runtime& runtime, Engine::PointerSample::Type type, Engine::Vec2 at) {
+  runtime.input().QueuePointer({type, at, 0});
+}
+}  // namespace
+
+void SceneFixture::Click(const std::string& path) {
+  Engine::Object& o = Get(path);
+  // Positions are read from the layout, which a just-built scene has not had yet.
+  runtime_->ui().RebuildLayout();
+  Tap(Engine::ScreenCenter(o));
+}
+
+void SceneFixture::Tap(Engine::Vec2 screen) {
+  QueuePointer(*runtime_, Engine::PointerSample::Type::Down, screen);
+  RunFrames(1);
+  QueuePointer(*runtime_, Engine::PointerSample::Type::Up, screen);
+  RunFrames(1);
+}
+
+void SceneFixture::Drag(const std::string& path, Engine::Vec2 delta, double seconds) {
+  Engine::Object& o = Get(path);
+  runtime_->ui().RebuildLayout();
+  Drag(Engine::ScreenCenter(o), delta, seconds);
+}
+
+void SceneFixture::Drag(Engine::Vec2 from, Engine::Vec2 delta, double seconds) {
+  double frameSeconds = static_cast<double>(frameMicros) / Engine::Time::MicrosPerSecond;
+  int steps = std::max(1, static_cast<int>(std::lround(seconds / frameSeconds)));
+  QueuePointer(*runtime_, Engine::PointerSample::Type::Down, from);
+  RunFrames(1);
+  for (int i = 1; i <= steps; ++i) {
+    QueuePointer(*runtime_, Engine::PointerSample::Type::Move, from + delta * (static_cast<float>(i) / static_cast<float>(steps)));
+    RunFrames(1);
+  }
+  QueuePointer(*runtime_, Engine::PointerSample::Type::Up, from + delta);
+  RunFrames(1);
 }

@@ -41,6 +41,16 @@ class SceneFixture : public ::testing::Test {
   /// Object by path in the active scene or persistent objects ("Canvas/ChatList/Aira").
   Engine::Object& Get(const std::string& path);
 
+  // Pointer input, sent through InputSystem::QueuePointer (never to handlers directly);
+  // screen space: canvas reference units, top-left origin, y down.
+  /// Press and release at the object's screen centre: one frame each.
+  void Click(const std::string& path);
+  /// Press at `screen`, release a frame later.
+  void Tap(Engine::Vec2 screen);
+  /// Press at the object's centre, move by `delta` over `seconds` of frames, release.
+  void Drag(const std::string& path, Engine::Vec2 delta, double seconds = 0.2);
+  void Drag(Engine::Vec2 from, Engine::Vec2 delta, double seconds = 0.2);
+
   /// Ordered record of lifecycle calls and callbacks.
   std::vector<std::string> calls;
   void Record(std::string entry) { calls.push_back(std::move(entry)); }

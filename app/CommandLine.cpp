@@ -1,0 +1,133 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+template <class T> bool ParseNumber(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return R"(Usage:
+  swoonix [--content DIR] [--save FILE]
+      Plays in a window (needs a display). Mouse = finger, Escape = back.
+  swoonix --headless [--content DIR] [--save FILE] [--seed N] [--fps N]
+          [--shot-scale F] [--quiet] --script FILE|-
+      Runs the scenes on a virtual clock, driven by a script (- reads standard input).
+  swoonix prefs [--save FILE]
+      Prints the saved preferences as JSON, keys sorted.
+  swoonix time-server [--port N] [--offset SECONDS] [--mode MODE] ...
+      A local time service for development (swoonix time-server --help).
+  swoonix --help
+      Shows this text.
+
+Options:
+  --content DIR    content root (default: the repository's content/ folder)
+  --save FILE      preferences file (default: $XDG_DATA_HOME/swoonix/prefs.db, else
+                   ~/.local/share/swoonix/prefs.db; headless without --save keeps them in memory)
+  --seed N         random seed (default 1)
+  --fps N          virtual frames per second when headless (default 60)
+  --shot-scale F   screenshot size as a fraction of 1080 x 1920, 0 < F <= 1 (default 1)
+  --quiet          headless: log only warnings and errors
+
+Script commands, one per line ('#' starts a comment, blank lines are ignored; a TEXT may be
+"quoted", otherwise it is the rest of the words before the trailing numbers):
+  scene NAME                  load a scene, then run one frame
+  wait SECONDS                run frames for SECONDS
+  until TEXT [MAX_SECONDS]    run until a visible text contains TEXT (fails after MAX, default 30)
+  tap TEXT                    press and release on the one visible interactable widget whose
+                              label text or object name is TEXT
+  tap-at X Y                  press and release at a screen point (canvas units, y down)
+  drag TEXT DX DY [SECONDS]   press on the widget, move by DX DY over SECONDS (0.3), release
+  key back                    press and release the back key
+  pref int|float|string KEY VALUE   set a preference
+  show                        print every visible text, top to bottom, as "screen: TEXT"
+  expect TEXT                 fail unless a visible text contains TEXT
+  expect-not TEXT             fail if a visible text contains TEXT
+  screenshot FILE.png         render the current frame offscreen to a PNG
+  quit                        quit (the preferences save) and stop
+Exit status: 0 after the last line, 1 at the first failing line, 2 for a usage error.
+)";
+}
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  ParsedCommandLine result;
+  AppOptions& o = result.options;
+  bool headless = false, prefs = false, help = false;
+  bool contentGiven = false, headlessOnly = false;
+  auto fail = [&](std::string message) {
+    result.error = std::move(message);
+    return result;
+  };
+
+  size_t i = 0;
+  if (!args.empty() && args[0] == "prefs") {
+    prefs = true;
+    i = 1;
+  }
+  for (; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      help = true;
+    } else if (a == "--headless") {
+      headless = true;
+    } else if (a == "--quiet") {
+      headlessOnly = true;
+      o.quiet = true;
+    } else if (a == "--content") {
+      if (!value(v) || v.empty()) return fail("--content needs a folder");
+      o.content = v;
+      contentGiven = true;
+    } else if (a == "--save") {
+      if (!value(v) || v.empty()) return fail("--save needs a file");
+      o.save = v;
+    } else if (a == "--seed") {
+      if (!value(v) || !ParseNumber(v, o.seed)) return fail("--seed needs a whole number");
+      headlessOnly = true;
+    } else if (a == "--fps") {
+      if (!value(v) || !ParseNumber(v, o.fps) || o.fps < 1 || o.fps > 1000)
+        return fail("--fps needs a whole number from 1 to 1000");
+      headlessOnly = true;
+    } else if (a == "--shot-scale") {
+      if (!value(v) || !ParseNumber(v, o.shotScale) || !(o.shotScale > 0 && o.shotScale <= 1))
+        return fail("--shot-scale needs a number above 0 and at most 1");
+      headlessOnly = true;
+    } else if (a == "--script") {
+      if (!value(v) || v.empty()) return fail("--script needs a file or -");
+      o.script = v;
+      headlessOnly = true;
+    } else {
+      return fail("unknown option '" + a + "'");
+    }
+  }
+
+  if (help) {
+    o.mode = AppOptions::Mode::Help;
+    return result;
+  }
+  if (prefs) {
+    if (headless || headlessOnly || contentGiven) return fail("prefs takes only --save");
+    o.mode = AppOptions::Mode::Prefs;
+    return result;
+  }
+  if (headless) {
+    if (o.script.empty()) return fail("--headless needs --script FILE (or - for standard input)");
+    o.mode = AppOptions::Mode::Headless;
+    return result;
+  }
+  if (headlessOnly) return fail("--seed, --fps, --shot-scale, --quiet and --script need --headless");
+  o.mode = AppOptions::Mode::Window;
+  return result;
+}

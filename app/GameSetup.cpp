@@ -1,0 +1,35 @@
+#include "app/GameSetup.h"
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/prefs/PrefsBackend.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/text/FontLibrary.h"
+#include "game/scenes/Scenes.h"
+
+std::filesystem::path ContentRoot(const AppOptions& options) {
+  return options.content.empty() ? std::filesystem::path(SWOONIX_CONTENT_DIR) : options.content;
+}
+
+std::filesystem::path SaveFile(const AppOptions& options) {
+  return options.save ? *options.save : Engine::Prefs::DefaultFile();
+}
+
+Engine::RuntimeConfig GameConfig(const AppOptions& options, std::unique_ptr<Engine::PrefsBackend> prefs,
+                                 std::unique_ptr<Engine::AudioBackend> audio) {
+  Engine::RuntimeConfig config;
+  config.contentRoot = ContentRoot(options);
+  config.seed = options.seed;
+  config.prefsBackend = std::move(prefs);
+  config.audioBackend = std::move(audio);
+  return config;
+}
+
+void StartGame(Engine::Runtime& runtime) {
+  // A content pack may bring its own fonts; the bundled ones serve otherwise.
+  std::error_code ec;
+  std::filesystem::path fonts = runtime.resources().root() / "Fonts";
+  if (std::filesystem::is_directory(fonts, ec)) Engine::FontLibrary::Shared().SetOverrideDirectory(fonts);
+  RegisterScenes(runtime.scenes());
+  runtime.LoadSceneImmediate(FirstScene);
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+
+#include "app/CommandLine.h"
+#include "engine/core/Runtime.h"
+
+/// The content root to play: `--content`, else the repository's content folder.
+std::filesystem::path ContentRoot(const AppOptions& options);
+
+/// The preferences file: `--save`, else the user's default file.
+std::filesystem::path SaveFile(const AppOptions& options);
+
+/// A runtime configuration for the game: content root, seed and the given backends (null
+/// backends are the engine's headless defaults).
+Engine::RuntimeConfig GameConfig(const AppOptions& options, std::unique_ptr<Engine::PrefsBackend> prefs,
+                                 std::unique_ptr<Engine::AudioBackend> audio);
+
+/// Registers the game's scenes and loads the first one, as the game does at launch.
+void StartGame(Engine::Runtime& runtime);
+
+/// The scene the game starts in.
+inline constexpr const char* FirstScene = "splash";

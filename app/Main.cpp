@@ -1,0 +1,62 @@
+// The swoonix executable: a window, the headless runner, or a dump of the saved preferences.
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/GameSetup.h"
+#include "app/HeadlessRunner.h"
+#include "app/TimeServer.h"
+#include "app/WindowApp.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/prefs/SqlitePrefsBackend.h"
+
+namespace {
+
+int PrintPrefs(const AppOptions& options) {
+  std::filesystem::path file = SaveFile(options);
+  std::error_code ec;
+  // Looking must not create a save file where there was none.
+  std::unique_ptr<Engine::PrefsBackend> backend;
+  if (std::filesystem::exists(file, ec)) backend = std::make_unique<Engine::SqlitePrefsBackend>(file);
+  Engine::Prefs prefs(std::move(backend));
+  std::printf("%s\n", prefs.ToJson().c_str());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SDL_SetMainReady();
+  std::vector<std::string> args(argv + 1, argv + argc);
+  // Development commands parse their own options.
+  if (!args.empty() && args[0] == "time-server") return RunTimeServerCommand({args.begin() + 1, args.end()});
+  ParsedCommandLine parsed = ParseCommandLine(args);
+  if (!parsed.ok()) {
+    std::fprintf(stderr, "swoonix: %s\n\n%s", parsed.error.c_str(), UsageText().c_str());
+    return 2;
+  }
+  const AppOptions& options = parsed.options;
+  std::error_code ec;
+  if (!options.content.empty() && !std::filesystem::is_directory(options.content, ec)) {
+    std::fprintf(stderr, "swoonix: the content folder '%s' does not exist\n", options.content.string().c_str());
+    return 1;
+  }
+  switch (options.mode) {
+    case AppOptions::Mode::Help:
+      std::printf("%s", UsageText().c_str());
+      return 0;
+    case AppOptions::Mode::Prefs:
+      return PrintPrefs(options);
+    case AppOptions::Mode::Headless:
+      return RunHeadless(options);
+    case AppOptions::Mode::Window:
+      return RunWindow(options);
+  }
+  return 0;
+}

@@ -1,0 +1,143 @@
+#include "engine/prefs/Prefs.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/json/Json.h"
+#include "engine/prefs/MemoryPrefsBackend.h"
+
+namespace Engine {
+
+Prefs::Prefs(std::unique_ptr<PrefsBackend> backend)
+    : backend_(backend ? std::move(backend) : std::make_unique<MemoryPrefsBackend>()) {
+  values_ = std::move(backend_->Load().values);
+}
+
+// Whatever the last frame changed is not lost when the owner goes away without quitting.
+Prefs::~Prefs() { Commit(); }
+
+namespace {
+template <class T> const T* Find(const std::unordered_map<std::string, PrefsValue>& values, const std::string& key) {
+  auto it = values.find(key);
+  return it == values.end() ? nullptr : std::get_if<T>(&it->second);
+}
+}  // namespace
+
+int Prefs::GetInt(const std::string& key, int defaultValue) const {
+  const int* v = Find<int>(values_, key);
+  return v ? *v : defaultValue;
+}
+
+float Prefs::GetFloat(const std::string& key, float defaultValue) const {
+  const float* v = Find<float>(values_, key);
+  return v ? *v : defaultValue;
+}
+
+std::string Prefs::GetString(const std::string& key, const std::string& defaultValue) const {
+  const std::string* v = Find<std::string>(values_, key);
+  return v ? *v : defaultValue;
+}
+
+void Prefs::SetInt(const std::string& key, int value) { Set(key, value); }
+void Prefs::SetFloat(const std::string& key, float value) { Set(key, value); }
+void Prefs::SetString(const std::string& key, const std::string& value) { Set(key, value); }
+
+void Prefs::Set(const std::string& key, PrefsValue value) {
+  auto it = values_.find(key);
+  if (it != values_.end()) {
+    // Re-setting the same value must not cost a commit every frame.
+    if (it->second == value) return;
+    it->second = std::move(value);
+  } else {
+    values_.emplace(key, std::move(value));
+  }
+  dirty_.insert(key);
+}
+
+bool Prefs::HasKey(const std::string& key) const { return values_.find(key) != values_.end(); }
+
+void Prefs::DeleteKey(const std::string& key) {
+  if (values_.erase(key) > 0) dirty_.insert(key);
+}
+
+void Prefs::DeleteAll() {
+  values_.clear();
+  dirty_.clear();
+  deleteAllPending_ = true;
+}
+
+void Prefs::Save() { Commit(); }
+
+bool Prefs::readOnly() const { return backend_->readOnly(); }
+
+void Prefs::Commit() {
+  if (!hasPendingChanges()) return;
+  if (backend_->readOnly()) {
+    if (!readOnlyReported_) {
+      Log::Warn("preferences are read-only: changes are kept for this session only");
+      readOnlyReported_ = true;
+    }
+    return;
+  }
+  PrefsChanges changes;
+  changes.deleteAll = deleteAllPending_;
+  changes.upserts.reserve(dirty_.size());
+  for (const auto& key : dirty_) {
+    auto it = values_.find(key);
+    if (it != values_.end()) {
+      changes.upserts.emplace_back(key, it->second);
+    } else if (!deleteAllPending_) {
+      changes.deletes.push_back(key);
+    }
+  }
+  if (!backend_->Commit(changes)) {
+    // Keep the changes and retry next frame; one line per failure streak, not one per frame.
+    if (!commitFailing_) Log::Error("preferences: commit failed; will retry at the end of the next frame");
+    commitFailing_ = true;
+    return;
+  }
+  if (commitFailing_) Log::Info("preferences: commit succeeded again");
+  commitFailing_ = false;
+  dirty_.clear();
+  deleteAllPending_ = false;
+}
+
+std::string Prefs::ToJson() const {
+  nlohmann::ordered_json ints = nlohmann::ordered_json::object();
+  nlohmann::ordered_json floats = nlohmann::ordered_json::object();
+  nlohmann::ordered_json strings = nlohmann::ordered_json::object();
+  std::vector<const std::pair<const std::string, PrefsValue>*> sorted;
+  sorted.reserve(values_.size());
+  for (const auto& entry : values_) sorted.push_back(&entry);
+  // std::string compares bytes as unsigned char; ordered_json keeps insertion order.
+  std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->first < b->first; });
+  for (const auto* entry : sorted) {
+    const auto& [key, value] = *entry;
+    if (const int* i = std::get_if<int>(&value)) ints[key] = *i;
+    if (const float* f = std::get_if<float>(&value)) floats[key] = JsonDetail::FloatForJson(*f);
+    if (const std::string* s = std::get_if<std::string>(&value)) strings[key] = *s;
+  }
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  out["ints"] = std::move(ints);
+  out["floats"] = std::move(floats);
+  out["strings"] = std::move(strings);
+  // Invalid UTF-8 in a stored string is replaced rather than thrown.
+  return out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+std::filesystem::path Prefs::DefaultFile() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  // The base directory spec says relative values are invalid and must be ignored.
+  if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
+    return std::filesystem::path(xdg) / "swoonix" / "prefs.db";
+  }
+  const char* home = std::getenv("HOME");
+  if (home && *home) return std::filesystem::path(home) / ".local" / "share" / "swoonix" / "prefs.db";
+  return std::filesystem::path("swoonix") / "prefs.db";
+}
+
+}  // namespace Engine

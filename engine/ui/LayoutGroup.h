@@ -1,0 +1,51 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/ui/LayoutSource.h"
+#include "engine/ui/text/TextLayout.h"
+
+namespace Engine {
+
+class Object;
+class RectTransform;
+
+/// Insets of a layout group's rect, in canvas units.
+struct Padding {
+  float left = 0, right = 0, top = 0, bottom = 0;
+};
+
+/// Base of layout groups: sizes and places its active children (those not ignoring layout)
+/// inside its rect less padding. Children are anchored to the group's top-left corner.
+/// Reports the children's combined sizes as its own layout sizes.
+class LayoutGroup : public Component, public LayoutSource, public LayoutController {
+ public:
+  Padding padding;
+  TextAnchor childAlignment = TextAnchor::UpperLeft;
+
+  /// Bottom-up step, after CollectChildren and the children's own inputs: sums their sizes.
+  virtual void CalculateLayoutInput(Axis axis) = 0;
+  LayoutSizes GetLayoutSizes(Axis axis) const override;
+  /// Gathers the children to lay out: active ones that do not ignore layout.
+  void CollectChildren();
+  const std::vector<Object*>& layoutChildren() const { return children_; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ protected:
+  void SetLayoutInput(Axis axis, float min, float preferred, float flexible);
+  /// Where content `requiredSpace` wide (padding excluded) starts, aligned in the rect.
+  float GetStartOffset(Axis axis, float requiredSpace) const;
+  float AlignmentOnAxis(Axis axis) const;
+  /// Places a child `pos` from the top-left (x right, y down), optionally sizing it.
+  static void SetChildAlongAxis(RectTransform& child, Axis axis, float pos, float size);
+  static void SetChildAlongAxis(RectTransform& child, Axis axis, float pos);
+
+  std::vector<Object*> children_;
+
+ private:
+  LayoutSizes totals_[2];
+};
+
+}  // namespace Engine

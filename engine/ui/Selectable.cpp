@@ -1,0 +1,51 @@
+#include "engine/ui/Selectable.h"
+
+#include "engine/core/Object.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+
+namespace Engine {
+
+bool Selectable::IsInteractable() const {
+  if (!interactable) return false;
+  for (const Object* o = &gameObject(); o; o = o->parent()) {
+    for (auto& c : o->components()) {
+      auto* group = dynamic_cast<const CanvasGroup*>(c.get());
+      if (!group || !group->isActiveAndEnabled()) continue;
+      if (!group->interactable) return false;
+      if (group->ignoreParentGroups) return true;
+    }
+  }
+  return true;
+}
+
+void Selectable::OnPointerDown(PointerEventData&) {
+  if (!IsInteractable()) return;
+  pressed_ = true;
+  ApplyTint();
+}
+
+void Selectable::OnPointerUp(PointerEventData&) {
+  pressed_ = false;
+  ApplyTint();
+}
+
+void Selectable::Awake() {
+  if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
+}
+
+void Selectable::OnEnable() { ApplyTint(); }
+
+void Selectable::OnDisable() {
+  pressed_ = false;
+  if (targetGraphic) targetGraphic->SetTint(Color::White());
+}
+
+void Selectable::LateUpdate() { ApplyTint(); }
+
+void Selectable::ApplyTint() {
+  if (!targetGraphic) return;
+  targetGraphic->SetTint(!IsInteractable() ? disabledColor : pressed_ ? pressedColor : normalColor);
+}
+
+}  // namespace Engine

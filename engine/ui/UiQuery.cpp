@@ -1,0 +1,169 @@
+#include "engine/ui/UiQuery.h"
+
+#include <algorithm>
+
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/PointerEvents.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiWalk.h"
+
+namespace Engine {
+
+namespace {
+
+Affine2 CanvasToScreenMatrix(float width, float height) { return {1, 0, 0, -1, width / 2, height / 2}; }
+
+Affine2 CurrentCanvasToScreen() {
+  if (Runtime* r = Runtime::Current()) return CanvasToScreenMatrix(*r);
+  return CanvasToScreenMatrix(1080, 1920);
+}
+
+Affine2 ObjectToScreen(const Object& o) { return CanvasToScreenMatrix(o.runtime()) * o.rect().WorldMatrix(); }
+
+template <class H> bool HasHandler(const Object& o) {
+  for (auto& c : o.components())
+    if (c->isActiveAndEnabled() && dynamic_cast<const H*>(c.get())) return true;
+  return false;
+}
+
+// Nearest ancestor-or-self with a click or down handler: where a tap on `o` lands.
+const Object* TapReceiver(const Object* o) {
+  for (; o; o = o->parent())
+    if (HasHandler<PointerClickHandler>(*o) || HasHandler<PointerDownHandler>(*o)) return o;
+  return nullptr;
+}
+
+bool HasActiveRaycastGraphic(const Object& o) {
+  for (auto& c : o.components())
+    if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->isActiveAndEnabled() && g->raycastTarget) return true;
+  return false;
+}
+
+bool LabelMatches(const Object& root, std::string_view text) {
+  bool found = false;
+  root.Visit([&](const Object& o) {
+    if (found || !o.activeInHierarchy()) return false;
+    for (auto& c : o.components())
+      if (auto* label = dynamic_cast<const Label*>(c.get()); label && label->isActiveAndEnabled() && label->plainText() == text)
+        found = true;
+    return !found;
+  });
+  return found;
+}
+
+class RaycastVisitor : public UiVisitor {
+ public:
+  explicit RaycastVisitor(Vec2 p) : point_(p) {}
+  bool Visit(const UiNode& node) override {
+    if (!node.blocksRaycasts || !node.clip.Contains(point_)) return true;
+    Vec2 local{};
+    bool haveLocal = false;
+    for (auto& c : node.object->components()) {
+      auto* g = dynamic_cast<const Graphic*>(c.get());
+      if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
+      if (!haveLocal) {
+        local = node.toScreen.Inverse().Apply(point_);
+        haveLocal = true;
+      }
+      if (g->HitTest(local)) hit = node.object;
+    }
+    return true;
+  }
+  Object* hit = nullptr;
+
+ private:
+  Vec2 point_;
+};
+
+class TextVisitor : public UiVisitor {
+ public:
+  bool Visit(const UiNode& node) override {
+    if (node.alpha <= 0) return false;
+    for (auto& c : node.object->components()) {
+      auto* label = dynamic_cast<const Label*>(c.get());
+      if (!label || !label->isActiveAndEnabled() || label->DrawColor(node.alpha).a <= 0) continue;
+      Rect screen = ScreenBounds(node.toScreen, label->rect().rect());
+      if (!Overlaps(screen, node.clip)) continue;
+      std::string text = label->plainText();
+      if (text.empty()) continue;
+      texts.push_back({std::move(text), screen, node.object});
+    }
+    return true;
+  }
+  std::vector<VisibleText> texts;
+};
+
+class TapVisitor : public UiVisitor {
+ public:
+  explicit TapVisitor(std::string_view text) : text_(text) {}
+  bool Visit(const UiNode& node) override {
+    if (node.alpha <= 0 || !node.blocksRaycasts) return true;
+    Object& o = *node.object;
+    bool widget = false, interactable = node.interactable;
+    for (auto& c : o.components()) {
+      if (auto* s = dynamic_cast<const Selectable*>(c.get()); s && s->isActiveAndEnabled()) {
+        widget = true;
+        interactable = interactable && s->IsInteractable();
+      }
+    }
+    if (!widget && HasActiveRaycastGraphic(o) &&
+        (HasHandler<PointerClickHandler>(o) || HasHandler<PointerDownHandler>(o)))
+      widget = true;
+    if (!widget || !interactable) return true;
+    Rect screen = ScreenBounds(node.toScreen, o.rect().rect());
+    if (!Overlaps(screen, node.clip)) return true;
+    if (o.name() != text_ && !LabelMatches(o, text_)) return true;
+    targets.push_back({&o, node.toScreen.Apply(o.rect().rect().center()), false});
+    return true;
+  }
+  std::vector<TapTarget> targets;
+
+ private:
+  std::string_view text_;
+};
+
+}  // namespace
+
+Affine2 CanvasToScreenMatrix(const Runtime& runtime) {
+  return CanvasToScreenMatrix(runtime.referenceWidth(), runtime.referenceHeight());
+}
+Vec2 CanvasToScreen(const Runtime& runtime, Vec2 p) { return CanvasToScreenMatrix(runtime).Apply(p); }
+Vec2 ScreenToCanvas(const Runtime& runtime, Vec2 p) { return CanvasToScreenMatrix(runtime).Inverse().Apply(p); }
+Vec2 CanvasToScreen(Vec2 p) { return CurrentCanvasToScreen().Apply(p); }
+Vec2 ScreenToCanvas(Vec2 p) { return CurrentCanvasToScreen().Inverse().Apply(p); }
+
+Vec2 ScreenCenter(const Object& object) { return ObjectToScreen(object).Apply(object.rect().rect().center()); }
+Rect ScreenRect(const Object& object) { return ScreenBounds(ObjectToScreen(object), object.rect().rect()); }
+Vec2 ScreenToLocal(const Object& object, Vec2 p) { return ObjectToScreen(object).Inverse().Apply(p); }
+
+Object* RaycastUi(Runtime& runtime, Vec2 screenPoint) {
+  RaycastVisitor visitor(screenPoint);
+  WalkUi(runtime, visitor);
+  return visitor.hit;
+}
+
+std::vector<VisibleText> CollectVisibleTexts(Runtime& runtime) {
+  TextVisitor visitor;
+  WalkUi(runtime, visitor);
+  std::stable_sort(visitor.texts.begin(), visitor.texts.end(), [](const VisibleText& a, const VisibleText& b) {
+    if (a.screenRect.y != b.screenRect.y) return a.screenRect.y < b.screenRect.y;
+    return a.screenRect.x < b.screenRect.x;
+  });
+  return visitor.texts;
+}
+
+std::vector<TapTarget> FindTapTargets(Runtime& runtime, std::string_view text) {
+  TapVisitor visitor(text);
+  WalkUi(runtime, visitor);
+  std::vector<TapTarget> out(visitor.targets.rbegin(), visitor.targets.rend());
+  for (TapTarget& t : out) {
+    Object* hit = RaycastUi(runtime, t.screenCenter);
+    t.reachable = hit && TapReceiver(hit) == t.object;
+  }
+  return out;
+}
+
+}  // namespace Engine

@@ -1,0 +1,12 @@
+#pragma once
+#include "engine/ui/LinearLayoutGroup.h"
+
+namespace Engine {
+
+/// Children top to bottom in a column (see LinearLayoutGroup).
+class VerticalLayoutGroup : public LinearLayoutGroup {
+ public:
+  VerticalLayoutGroup();
+};
+
+}  // namespace Engine

@@ -1,0 +1,40 @@
+#include "game/economy/Music.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+
+Music* Music::instance = nullptr;
+
+void Music::Awake() {
+  if (instance && instance != this) {
+    runtime().Destroy(*this);
+    return;
+  }
+  instance = this;
+  if (!source) source = &gameObject().AddComponent<Engine::AudioSource>();
+}
+
+void Music::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void Music::Play(Type type) {
+  if (type == Type::None) {
+    Stop();
+    return;
+  }
+  if (type == playing_ && source && source->isPlaying()) return;
+  Stop();
+  auto it = clips.find(type);
+  if (it == clips.end() || !it->second || !source) return;
+  source->clip = it->second;
+  source->loop = true;
+  source->volume = volume;
+  source->Play();
+  playing_ = type;
+}
+
+void Music::Stop() {
+  if (source) source->Stop();
+  playing_ = Type::None;
+}

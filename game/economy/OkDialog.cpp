@@ -1,0 +1,13 @@
+#include "game/economy/OkDialog.h"
+
+#include "game/economy/Sound.h"
+
+void OkDialog::Awake() {
+  if (okButton) okConnection_ = okButton->onClick.Connect([this] { OnOkClick(); });
+}
+
+void OkDialog::OnOkClick() {
+  if (onOkClick) onOkClick();
+  if (Sound::instance) Sound::instance->PlayButton(Sound::Button::Default);
+  Close();
+}

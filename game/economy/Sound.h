@@ -1,0 +1,31 @@
+#pragma once
+#include <map>
+#include <memory>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Component.h"
+#include "engine/resources/AudioClip.h"
+
+// The sound service: short effects such as button clicks, played over one another. Lives on
+// the service layer's master object; the first instance wins. Silent when headless.
+class Sound : public Engine::Component {
+ public:
+  enum class Button { Default };
+
+  static Sound* instance;
+
+  std::map<Button, std::shared_ptr<const Engine::AudioClip>> buttonClips;
+  float volume = 1;
+  Engine::AudioSource* source = nullptr;
+
+  void PlayButton(Button button = Button::Default);
+  void Play(std::shared_ptr<const Engine::AudioClip> clip);
+  // How many button sounds were requested (also without a clip); for checks.
+  int buttonPlays() const { return buttonPlays_; }
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  int buttonPlays_ = 0;
+};

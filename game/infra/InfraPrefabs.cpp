@@ -1,0 +1,68 @@
+#include "game/infra/InfraPrefabs.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/ParticleEmitter.h"
+#include "game/economy/DialogLayout.h"
+#include "game/infra/LocalizationManager.h"
+#include "game/infra/UIClick.h"
+#include "game/infra/UITransition.h"
+
+Engine::Prefab MakeUITransition() {
+  return [](Engine::Object& root) {
+    root.rect().Stretch();
+    UITransition& fader = root.AddComponent<UITransition>();
+
+    Engine::Object& wipe = root.CreateChild("TransitionImage");
+    wipe.rect().Stretch();
+    wipe.rect().pivot = {0, 0.5f};
+    wipe.AddComponent<Engine::Image>().color = {0.16f, 0.08f, 0.2f, 1};
+    fader.transitionImage = &wipe.rect();
+
+    Engine::Image& loading = DialogLayout::AddImage(root, "LoadingImage", {0.96f, 0.33f, 0.47f, 1}, {420, 420}, {0, 0});
+    loading.raycastTarget = false;
+    Engine::Label& text = DialogLayout::AddLabel(loading.gameObject(), "Label", "Memuat...", 48, {400, 100}, {0, 0},
+                                                 "loading");
+    text.color = Engine::Color::White();
+    fader.loadingImage = &loading.rect();
+  };
+}
+
+Engine::Prefab MakeTapSparkle() {
+  return [](Engine::Object& root) {
+    root.rect().Stretch();
+    UIClick& click = root.AddComponent<UIClick>();
+    Engine::Object& effect = root.CreateChild("ParticleClick");
+    Engine::ParticleEmitter& emitter = effect.AddComponent<Engine::ParticleEmitter>();
+    emitter.color = {1, 0.95f, 0.6f, 1};
+    emitter.lifetime = 0.4f;
+    emitter.startSize = 16;
+    emitter.endSize = 4;
+    emitter.gravity = {0, 0};
+    click.particleClick = &emitter;
+  };
+}
+
+Engine::Prefab MakeLocalizationManager() {
+  return [](Engine::Object& root) { root.AddComponent<LocalizationManager>(); };
+}
+
+Engine::Object& BuildLanguagePanel(Engine::Object& parent, MultiLangManager& manager) {
+  Engine::Object& panel = DialogLayout::AddImage(parent, "LanguagePanel", DialogLayout::PanelColor, {820, 560}, {0, 0})
+                              .gameObject();
+  manager.languageDialog = &panel;
+  manager.textChooseLanguage = &DialogLayout::AddLabel(panel, "Title", "Pilih Bahasa", 54, {740, 90}, {0, 190});
+  manager.textChooseLanguage->bold = true;
+  Engine::Ref<MultiLangManager> m = &manager;
+  DialogLayout::AddButton(panel, "Indonesian", "Bahasa Indonesia", {600, 120}, {0, 40}, DialogLayout::YesColor)
+      .onClick.Connect([m] {
+        if (m) m->SelectIndonesian();
+      });
+  DialogLayout::AddButton(panel, "English", "English", {600, 120}, {0, -120}, DialogLayout::AccentColor)
+      .onClick.Connect([m] {
+        if (m) m->SelectEnglish();
+      });
+  panel.SetActive(false);
+  return panel;
+}

@@ -1,0 +1,71 @@
+#include "game/infra/LocalizationManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/json/Json.h"
+#include "engine/resources/Resources.h"
+#include "game/shared/Language.h"
+
+LocalizationManager* LocalizationManager::instance = nullptr;
+
+void LocalizationManager::Awake() {
+  if (instance && instance != this) {
+    runtime().Destroy(gameObject());
+    return;
+  }
+  instance = this;
+  if (!gameObject().parent())
+    runtime().DontDestroyOnLoad(gameObject());
+  else
+    Engine::Log::Warn("LocalizationManager on '{}' is not a root object; it ends with its scene", gameObject().Path());
+  LoadLocalizedText(Language::IsEnglish(runtime().prefs()) ? EnglishFile : IndonesianFile);
+}
+
+void LocalizationManager::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void LocalizationManager::LoadLocalizedText(const std::string& fileName) {
+  localizedText.clear();
+  isReady = false;
+  std::string path = std::string(Folder) + "/" + fileName;
+  auto text = runtime().resources().LoadText(path);
+  if (!text) {
+    Engine::Log::Error("{}: localisation table missing; labels keep their authored text", path);
+    return;
+  }
+  auto json = Engine::ParseJson(*text, path);
+  if (!json) {
+    Engine::Log::Error("{}: localisation table unreadable; labels keep their authored text", path);
+    return;
+  }
+  auto items = json->is_object() ? json->find("items") : json->end();
+  if (!json->is_object() || items == json->end() || !items->is_array()) {
+    Engine::Log::Error("{}: expected {{\"items\": [...]}}; labels keep their authored text", path);
+    return;
+  }
+  for (size_t i = 0; i < items->size(); ++i) {
+    const auto& item = (*items)[i];
+    auto key = item.is_object() ? item.find("key") : item.end();
+    auto value = item.is_object() ? item.find("value") : item.end();
+    if (!item.is_object() || key == item.end() || value == item.end() || !key->is_string() || !value->is_string()) {
+      Engine::Log::Error("{}: items[{}] is not a string key and value; skipped", path, i);
+      continue;
+    }
+    const std::string& k = key->get_ref<const std::string&>();
+    const std::string& v = value->get_ref<const std::string&>();
+    if (!localizedText.emplace(k, v).second) {
+      Engine::Log::Error("{}: items[{}] repeats the key \"{}\"; the first value is kept", path, i, k);
+      continue;
+    }
+    Engine::Log::Info("Data : {} - {}", k, v);
+  }
+  Engine::Log::Info("Data loaded, dictionary contains: {} entries", localizedText.size());
+  isReady = true;
+}
+
+const std::string& LocalizationManager::GetLocalizedValue(const std::string& key) const {
+  auto it = localizedText.find(key);
+  return it == localizedText.end() ? missingTextString : it->second;
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/Component.h"
+
+// The key-value table of English (or Indonesian) texts, loaded once per run from
+// "Localization/localizedText_en.json" or "Localization/localizedText_id.json" by "LangPref".
+// File: {"items": [{"key": "...", "value": "..."}, ...]}. The first instance wins and survives
+// scene loads; later copies destroy their object.
+class LocalizationManager : public Engine::Component {
+ public:
+  static constexpr const char* Folder = "Localization";
+  static constexpr const char* EnglishFile = "localizedText_en.json";
+  static constexpr const char* IndonesianFile = "localizedText_id.json";
+
+  static LocalizationManager* instance;
+
+  std::unordered_map<std::string, std::string> localizedText;
+  bool isReady = false;
+  // The answer for a key that is not in the table.
+  std::string missingTextString;
+
+  // Replaces the table with the file's items. A duplicate key is logged and its first value
+  // kept; items that are not two strings are logged and skipped; the table then becomes
+  // ready. A missing or malformed file is logged and leaves the table empty and not ready.
+  void LoadLocalizedText(const std::string& fileName);
+  const std::string& GetLocalizedValue(const std::string& key) const;
+  bool GetIsReady() const { return isReady; }
+
+  void Awake() override;
+  void OnDestroy() override;
+};

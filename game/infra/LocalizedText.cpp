@@ -1,0 +1,16 @@
+#include "game/infra/LocalizedText.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/prefs/Prefs.h"
+#include "game/infra/LocalizationManager.h"
+#include "game/shared/Language.h"
+
+void LocalizedText::Start() {
+  if (!label) label = GetComponent<Engine::Label>();
+  std::string language = runtime().prefs().GetString(Language::PrefKey, Language::Indonesian);
+  Engine::Log::Info("LocalizedText '{}': LangPref {}", key, language);
+  if (language != Language::English || !label || !LocalizationManager::instance) return;
+  const std::string& value = LocalizationManager::instance->GetLocalizedValue(key);
+  if (!value.empty()) label->SetText(value);
+}

@@ -1,0 +1,27 @@
+#include "game/infra/MultiLangSelectEpisode.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/prefs/Prefs.h"
+#include "game/shared/Language.h"
+
+MultiLangSelectEpisode* MultiLangSelectEpisode::instance = nullptr;
+
+void MultiLangSelectEpisode::Awake() {
+  if (instance && instance != this) {
+    runtime().Destroy(gameObject());
+    return;
+  }
+  instance = this;
+}
+
+void MultiLangSelectEpisode::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void MultiLangSelectEpisode::Start() { refreshSelectEpisode(); }
+
+void MultiLangSelectEpisode::refreshSelectEpisode() {
+  bool english = Language::IsEnglish(runtime().prefs());
+  if (imagePlay) imagePlay->sprite = english ? spritePlayEN : spritePlayID;
+  if (textStartLabel) textStartLabel->SetText(english ? "START BRO" : "MULAI BRO");
+}

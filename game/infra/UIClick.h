@@ -1,0 +1,13 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/ui/ParticleEmitter.h"
+
+// The tap sparkle: on every press of the primary pointer the effect moves under the pointer
+// (z = 0) and emits `burst` particles.
+class UIClick : public Engine::Component {
+ public:
+  Engine::ParticleEmitter* particleClick = nullptr;
+  int burst = 12;
+
+  void Update() override;
+};

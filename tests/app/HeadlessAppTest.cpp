@@ -1,0 +1,118 @@
+// End-to-end: the real swoonix executable, no display, scripted.
+#include <gtest/gtest.h>
+
+#include "tests/app/AppProcess.h"
+
+namespace {
+
+bool Has(const std::string& haystack, const std::string& needle) { return haystack.find(needle) != std::string::npos; }
+
+TEST(HeadlessApp, SplashShowsTheMainMenuAfterThreeSecondsAndNotBefore) {
+  ScratchDir dir;
+  AppRun run = RunScript(dir,
+                         "expect SWOONIX\n"
+                         "expect-not Swoonix\n"
+                         "wait 2.9\n"
+                         "expect-not Swoonix\n"
+                         "wait 0.2\n"
+                         "expect Swoonix\n"
+                         "show\n");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  // Only screen lines reach standard output, top to bottom.
+  EXPECT_EQ(run.out, "screen: Swoonix\nscreen: Start\n");
+}
+
+TEST(HeadlessApp, FailingLineExitsOneNamingItsNumberAndText) {
+  struct Case {
+    const char* script;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"wait 0.1\n# a comment\nexpect Nope\nshow\n", "script line 3: expect Nope: no visible text contains \"Nope\""},
+      {"until Nope 0.5\n", "script line 1: until Nope 0.5: no visible text contains \"Nope\" after 0.5 s"},
+      {"expect-not SWOONIX\n", "script line 1: expect-not SWOONIX: a visible text contains \"SWOONIX\""},
+      {"scene nowhere\n", "no scene named \"nowhere\" (scenes: mainMenu, splash)"},
+      // Checked before anything runs: the show on line 1 prints nothing.
+      {"show\nfly away\n", "script line 2: fly away: unknown command 'fly'"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    AppRun run = RunScript(dir, c.script);
+    EXPECT_EQ(run.exitCode, 1) << c.script;
+    EXPECT_TRUE(Has(run.err, c.expected)) << c.script << "\n" << run.err;
+    EXPECT_EQ(run.out, "") << c.script;
+  }
+}
+
+TEST(HeadlessApp, TapPressesTheOneWidgetByLabelOrNameAndListsCandidatesOtherwise) {
+  ScratchDir dir;
+  AppRun byLabel = RunScript(dir, "until Start 5\ntap Start\ntap StartButton\n", {}, {});
+  EXPECT_EQ(byLabel.exitCode, 0) << byLabel.err;
+
+  AppRun logged = RunApp({"--headless", "--script", "-"}, "until Start 5\ntap Start\n");
+  EXPECT_EQ(logged.exitCode, 0) << logged.err;
+  EXPECT_TRUE(Has(logged.err, "mainMenu: Start pressed")) << logged.err;
+
+  AppRun none = RunScript(dir, "until Start 5\ntap Begin\n");
+  EXPECT_EQ(none.exitCode, 1);
+  EXPECT_TRUE(Has(none.err, "script line 2: tap Begin: no visible interactable widget is labelled or named \"Begin\""))
+      << none.err;
+  EXPECT_TRUE(Has(none.err, "candidates: \"Start\" (Canvas/StartButton)")) << none.err;
+}
+
+TEST(HeadlessApp, PrefsSetByAScriptAreSavedAndPrintedSorted) {
+  ScratchDir dir;
+  std::string save = (dir / "prefs.db").string();
+  AppRun run = RunScript(dir,
+                         "pref int Coins 250\n"
+                         "pref string Name \"Aira K\"\n"
+                         "pref float Volume 0.5\n"
+                         "pref int Beta -3\n",
+                         {"--save", save});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  AppRun prefs = RunApp({"prefs", "--save", save});
+  EXPECT_EQ(prefs.exitCode, 0) << prefs.err;
+  EXPECT_EQ(prefs.out, "{\"ints\":{\"Beta\":-3,\"Coins\":250},\"floats\":{\"Volume\":0.5},\"strings\":{\"Name\":\"Aira K\"}}\n");
+}
+
+TEST(HeadlessApp, WithoutSaveTheDefaultFileIsNeverTouched) {
+  ScratchDir dir;
+  std::vector<std::string> env = {"XDG_DATA_HOME=" + dir.path().string()};
+  AppRun run = RunScript(dir, "pref int Coins 5\n", {}, env);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "swoonix"));
+  AppRun prefs = RunApp({"prefs"}, "", env);
+  EXPECT_EQ(prefs.exitCode, 0);
+  EXPECT_EQ(prefs.out, "{\"ints\":{},\"floats\":{},\"strings\":{}}\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "swoonix"));  // looking creates nothing either
+}
+
+TEST(HeadlessApp, QuitStopsTheScriptAndSaves) {
+  ScratchDir dir;
+  std::string save = (dir / "prefs.db").string();
+  AppRun run = RunScript(dir, "pref int Coins 7\nquit\nexpect Nope\n", {"--save", save});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(Has(RunApp({"prefs", "--save", save}).out, "\"Coins\":7"));
+}
+
+TEST(App, CommandLineErrorsAndMissingDisplayExitWithDistinctCodes) {
+  AppRun help = RunApp({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  for (const char* word : {"--headless", "--content", "--save", "--seed", "--fps", "--script", "prefs", "tap-at",
+                           "expect-not", "screenshot", "key back", "pref int|float|string"})
+    EXPECT_TRUE(Has(help.out, word)) << word;
+
+  AppRun unknown = RunApp({"--fullscreen"});
+  EXPECT_EQ(unknown.exitCode, 2);
+  EXPECT_TRUE(Has(unknown.err, "unknown option '--fullscreen'")) << unknown.err;
+
+  AppRun window = RunApp({});
+  EXPECT_EQ(window.exitCode, 1);
+  EXPECT_TRUE(Has(window.err, "no display")) << window.err;
+
+  AppRun unreadable = RunApp({"--headless", "--script", "/nonexistent/script.swx"});
+  EXPECT_EQ(unreadable.exitCode, 1);
+  EXPECT_TRUE(Has(unreadable.err, "cannot read the script")) << unreadable.err;
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// Screenshots as a player would see them: rendered offscreen, decoded with SDL_image.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "app/HeadlessRunner.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UiQuery.h"
+#include "tests/app/AppProcess.h"
+
+namespace {
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+  bool operator==(const Rgb&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Rgb& c) { return os << "(" << c.r << "," << c.g << "," << c.b << ")"; }
+Rgb ToRgb(Engine::Color c) {
+  return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
+          static_cast<int>(std::lround(c.b * 255))};
+}
+
+/// A decoded PNG as RGB24.
+class Png {
+ public:
+  explicit Png(const std::filesystem::path& file) {
+    if (SDL_Surface* loaded = IMG_Load(file.string().c_str())) {
+      surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+      SDL_FreeSurface(loaded);
+    }
+  }
+  ~Png() {
+    if (surface_) SDL_FreeSurface(surface_);
+  }
+  Png(const Png&) = delete;
+  Png& operator=(const Png&) = delete;
+  bool ok() const { return surface_ != nullptr; }
+  int width() const { return surface_->w; }
+  int height() const { return surface_->h; }
+  Rgb At(int x, int y) const {
+    const auto* p = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch + x * 3;
+    return {p[0], p[1], p[2]};
+  }
+
+ private:
+  SDL_Surface* surface_ = nullptr;
+};
+
+/// An object's rect in screen pixels of a full-size screenshot.
+SDL_Rect PixelRect(const Engine::Object& o) {
+  Engine::Rect r = Engine::ScreenRect(o);
+  return {static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)), static_cast<int>(std::lround(r.width)),
+          static_cast<int>(std::lround(r.height))};
+}
+
+TEST(Screenshot, MainMenuShowsTheTitleTextInItsRectOverTheBackground) {
+  ScratchDir dir;
+  std::filesystem::path file = dir / "menu.png";
+  AppOptions options;
+  options.mode = AppOptions::Mode::Headless;
+  std::ostringstream out;
+  HeadlessRunner runner(options, out);
+  ASSERT_EQ(runner.Run(ParseScript("until Start 10\nscreenshot " + file.string() + "\n")), 0);
+
+  Png png(file);
+  ASSERT_TRUE(png.ok()) << IMG_GetError();
+  ASSERT_EQ(png.width(), 1080);
+  ASSERT_EQ(png.height(), 1920);
+
+  Engine::Runtime& runtime = runner.runtime();
+  Engine::Object* background = runtime.Find("Canvas/Background");
+  Engine::Object* title = runtime.Find("Canvas/Title");
+  Engine::Object* start = runtime.Find("Canvas/StartButton");
+  ASSERT_TRUE(background && title && start);
+  Rgb bg = ToRgb(background->GetComponent<Engine::Image>()->color);
+  Rgb ink = ToRgb(title->GetComponent<Engine::Label>()->color);
+  Rgb button = ToRgb(start->GetComponent<Engine::Image>()->color);
+
+  for (auto [x, y] : {std::pair{0, 0}, {1079, 0}, {0, 1919}, {1079, 1919}}) EXPECT_EQ(png.At(x, y), bg) << x << "," << y;
+
+  // The title's letters: many pixels in its rect are exactly the text colour, none outside.
+  SDL_Rect t = PixelRect(*title);
+  int inked = 0, inkedOutside = 0;
+  for (int y = 0; y < png.height(); ++y)
+    for (int x = 0; x < png.width(); ++x) {
+      bool inside = x >= t.x && x < t.x + t.w && y >= t.y && y < t.y + t.h;
+      bool isInk = png.At(x, y) == ink;
+      inked += inside && isInk;
+      inkedOutside += !inside && isInk;
+    }
+  EXPECT_GT(inked, 5000) << "title rect " << t.x << "," << t.y << " " << t.w << "x" << t.h;
+  EXPECT_EQ(inkedOutside, 0);
+
+  // The Start button: its colour beside the label, the label's white in the middle row.
+  SDL_Rect b = PixelRect(*start);
+  EXPECT_EQ(png.At(b.x + 10, b.y + b.h / 2), button);
+  int white = 0;
+  for (int x = b.x; x < b.x + b.w; ++x) white += png.At(x, b.y + b.h / 2) == Rgb{255, 255, 255};
+  EXPECT_GT(white, 10);
+}
+
+TEST(Screenshot, SameSceneGivesTheSameBytesRunAfterRun) {
+  ScratchDir dir;
+  std::string script = "until Start 10\nscreenshot " + (dir / "a.png").string() + "\n";
+  AppRun first = RunScript(dir, script, {"--shot-scale", "0.25"});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  std::string a = ReadFile(dir / "a.png");
+  AppRun second = RunScript(dir, script, {"--shot-scale", "0.25"});
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  std::string b = ReadFile(dir / "a.png");
+  EXPECT_FALSE(a.empty());
+  EXPECT_EQ(a, b);
+  Png png(dir / "a.png");
+  ASSERT_TRUE(png.ok());
+  EXPECT_EQ(png.width(), 270);
+  EXPECT_EQ(png.height(), 480);
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+#include <array>
+
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/VerticalLayoutGroup.h"
+#include "tests/engine/ui/UiTestSupport.h"
+
+using namespace Engine;
+using UiTest::Child;
+using UiTest::TopLeftRect;
+
+namespace {
+
+// Three children preferring (100, 50), (150, 80), (120, 60), sized (60, 40), (70, 30),
+// (80, 20) before layout; expected rects from the group's top-left, y down.
+struct LinearCase {
+  std::string name;
+  bool vertical;
+  Vec2 groupSize;
+  Padding padding{};
+  float spacing = 0;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  bool control = true;
+  bool expandWidth = false, expandHeight = false;
+  bool reverse = false;
+  std::array<Vec2, 3> mins{};
+  std::array<Rect, 3> expected;
+};
+
+class LinearLayoutTest : public UiFixture, public ::testing::WithParamInterface<LinearCase> {};
+
+TEST_P(LinearLayoutTest, PlacesChildren) {
+  const LinearCase& c = GetParam();
+  Object& groupObject = Child(root, "Group", c.groupSize);
+  LinearLayoutGroup* group = c.vertical ? static_cast<LinearLayoutGroup*>(&groupObject.AddComponent<VerticalLayoutGroup>())
+                                        : &groupObject.AddComponent<HorizontalLayoutGroup>();
+  group->padding = c.padding;
+  group->spacing = c.spacing;
+  group->childAlignment = c.alignment;
+  group->childControlWidth = group->childControlHeight = c.control;
+  group->childForceExpandWidth = c.expandWidth;
+  group->childForceExpandHeight = c.expandHeight;
+  group->reverseArrangement = c.reverse;
+  const Vec2 preferred[3] = {{100, 50}, {150, 80}, {120, 60}};
+  const Vec2 initial[3] = {{60, 40}, {70, 30}, {80, 20}};
+  Object* children[3];
+  for (int i = 0; i < 3; ++i) {
+    children[i] = &Child(groupObject, "C" + std::to_string(i), initial[i], {33, 44});
+    auto& e = children[i]->AddComponent<LayoutElement>();
+    e.preferredWidth = preferred[i].x;
+    e.preferredHeight = preferred[i].y;
+    e.minWidth = c.mins[static_cast<size_t>(i)].x;
+    e.minHeight = c.mins[static_cast<size_t>(i)].y;
+  }
+  RunFrames(1);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_THAT(TopLeftRect(*children[i]), RectNear(c.expected[static_cast<size_t>(i)], 0.01f)) << "child " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinearLayoutTest,
+    ::testing::Values(
+        LinearCase{"VerticalPaddingAndSpacing", true, {400, 610}, {10, 20, 30, 40}, 5, TextAnchor::UpperLeft, true,
+                   false, false, false, {}, {{{10, 30, 100, 50}, {10, 85, 150, 80}, {10, 170, 120, 60}}}},
+        LinearCase{"VerticalMiddleCenter", true, {400, 610}, {}, 0, TextAnchor::MiddleCenter, true, false, false,
+                   false, {}, {{{150, 210, 100, 50}, {125, 260, 150, 80}, {140, 340, 120, 60}}}},
+        LinearCase{"VerticalLowerRight", true, {400, 610}, {}, 0, TextAnchor::LowerRight, true, false, false, false,
+                   {}, {{{300, 420, 100, 50}, {250, 470, 150, 80}, {280, 550, 120, 60}}}},
+        LinearCase{"VerticalForceExpand", true, {400, 610}, {}, 0, TextAnchor::UpperLeft, true, true, true, false, {},
+                   {{{0, 0, 400, 190}, {0, 190, 400, 220}, {0, 410, 400, 200}}}},
+        LinearCase{"VerticalReverse", true, {400, 610}, {}, 0, TextAnchor::UpperLeft, true, false, false, true, {},
+                   {{{0, 140, 100, 50}, {0, 60, 150, 80}, {0, 0, 120, 60}}}},
+        LinearCase{"VerticalUncontrolledKeepsSizes", true, {400, 610}, {}, 0, TextAnchor::UpperCenter, false, false,
+                   false, false, {}, {{{170, 0, 60, 40}, {165, 40, 70, 30}, {160, 70, 80, 20}}}},
+        LinearCase{"VerticalShortSpaceLerpsMinToPreferred", true, {400, 140}, {}, 0, TextAnchor::UpperLeft, true,
+                   false, false, false, {{{0, 20}, {0, 40}, {0, 30}}},
+                   {{{0, 0, 100, 35}, {0, 35, 150, 60}, {0, 95, 120, 45}}}},
+        LinearCase{"HorizontalPaddingAndSpacing", false, {610, 400}, {10, 20, 30, 40}, 5, TextAnchor::UpperLeft,
+                   true, false, false, false, {}, {{{10, 30, 100, 50}, {115, 30, 150, 80}, {270, 30, 120, 60}}}},
+        LinearCase{"HorizontalMiddleCenter", false, {610, 400}, {}, 0, TextAnchor::MiddleCenter, true, false, false,
+                   false, {}, {{{120, 175, 100, 50}, {220, 160, 150, 80}, {370, 170, 120, 60}}}},
+        LinearCase{"HorizontalForceExpand", false, {610, 400}, {}, 0, TextAnchor::UpperLeft, true, true, true, false,
+                   {}, {{{0, 0, 180, 400}, {180, 0, 230, 400}, {410, 0, 200, 400}}}},
+        LinearCase{"HorizontalReverseWithSpacing", false, {610, 400}, {}, 10, TextAnchor::UpperLeft, true, false,
+                   false, true, {}, {{{290, 0, 100, 50}, {130, 0, 150, 80}, {0, 0, 120, 60}}}}),
+    [](const auto& param) { return param.param.name; });
+
+struct GridCase {
+  std::string name;
+  GridLayoutGroup::Corner corner = GridLayoutGroup::Corner::UpperLeft;
+  GridLayoutGroup::StartAxis axis = GridLayoutGroup::StartAxis::Horizontal;
+  GridLayoutGroup::Constraint constraint = GridLayoutGroup::Constraint::Flexible;
+  int count = 0;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  std::array<Vec2, 5> expected;  // top-left corners
+};
+
+class GridLayoutTest : public UiFixture, public ::testing::WithParamInterface<GridCase> {};
+
+TEST_P(GridLayoutTest, PlacesCells) {
+  const GridCase& c = GetParam();
+  Object& groupObject = Child(root, "Grid", {400, 400});
+  auto& grid = groupObject.AddComponent<GridLayoutGroup>();
+  grid.cellSize = {100, 50};
+  grid.spacing = {10, 20};
+  grid.startCorner = c.corner;
+  grid.startAxis = c.axis;
+  grid.constraint = c.constraint;
+  grid.constraintCount = c.count;
+  grid.childAlignment = c.alignment;
+  Object* cells[5];
+  for (int i = 0; i < 5; ++i) cells[i] = &Child(groupObject, "Cell" + std::to_string(i));
+  RunFrames(1);
+  for (int i = 0; i < 5; ++i) {
+    Vec2 at = c.expected[static_cast<size_t>(i)];
+    EXPECT_THAT(TopLeftRect(*cells[i]), RectNear((Rect{at.x, at.y, 100, 50}), 0.01f)) << "cell " << i;
+  }
+}
+
+using G = GridLayoutGroup;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GridLayoutTest,
+    ::testing::Values(
+        GridCase{"FlexibleFitsColumnsToWidth", G::Corner::UpperLeft, G::StartAxis::Horizontal,
+                 G::Constraint::Flexible, 0, TextAnchor::UpperLeft, {{{0, 0}, {110, 0}, {220, 0}, {0, 70}, {110, 70}}}},
+        GridCase{"FixedColumnsFromLowerRight", G::Corner::LowerRight, G::StartAxis::Horizontal,
+                 G::Constraint::FixedColumnCount, 2, TextAnchor::UpperLeft,
+                 {{{110, 140}, {0, 140}, {110, 70}, {0, 70}, {110, 0}}}},
+        GridCase{"FixedRowsVerticalFirst", G::Corner::UpperLeft, G::StartAxis::Vertical,
+                 G::Constraint::FixedRowCount, 2, TextAnchor::UpperLeft,
+                 {{{0, 0}, {0, 70}, {110, 0}, {110, 70}, {220, 0}}}},
+        GridCase{"AlignsTheBlockOfCells", G::Corner::UpperLeft, G::StartAxis::Horizontal, G::Constraint::Flexible, 0,
+                 TextAnchor::MiddleCenter, {{{40, 140}, {150, 140}, {260, 140}, {40, 210}, {150, 210}}}}),
+    [](const auto& param) { return param.param.name; });
+
+class LayoutTest : public UiFixture {};
+
+TEST_F(LayoutTest, FitterSizesGridToItsCells) {
+  Object& o = Child(root, "Grid", {10, 10});
+  auto& grid = o.AddComponent<GridLayoutGroup>();
+  grid.cellSize = {100, 50};
+  grid.spacing = {10, 20};
+  grid.constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+  grid.constraintCount = 2;
+  auto& fitter = o.AddComponent<ContentSizeFitter>();
+  fitter.horizontalFit = fitter.verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+  for (int i = 0; i < 5; ++i) Child(o, "Cell" + std::to_string(i));
+  RunFrames(1);
+  EXPECT_EQ(o.rect().size(), (Vec2{210, 190}));
+}
+
+TEST_F(LayoutTest, NestedGroupReportsItsChildrenAndSkipsIgnoredAndInactive) {
+  Object& list = Child(root, "List", {500, 10});
+  auto& outer = list.AddComponent<VerticalLayoutGroup>();
+  outer.padding = {0, 0, 10, 10};
+  outer.spacing = 4;
+  outer.childForceExpandHeight = false;
+  list.AddComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+
+  Object& row = Child(list, "Row");
+  row.AddComponent<HorizontalLayoutGroup>().spacing = 6;
+  for (float h : {30.f, 70.f}) Child(row, "Cell").AddComponent<LayoutElement>().preferredHeight = h;
+  Child(list, "Tail").AddComponent<LayoutElement>().preferredHeight = 25;
+  Object& ignored = Child(list, "Badge", {40, 40}, {7, 8});
+  ignored.AddComponent<LayoutElement>().ignoreLayout = true;
+  Child(list, "Hidden").AddComponent<LayoutElement>().preferredHeight = 500;
+  list.Find("Hidden")->SetActive(false);
+  RunFrames(1);
+
+  EXPECT_FLOAT_EQ(list.rect().size().y, 10 + 70 + 4 + 25 + 10);
+  EXPECT_THAT(TopLeftRect(row), RectNear((Rect{0, 10, 500, 70}), 0.01f));
+  EXPECT_EQ(ignored.rect().anchoredPosition, (Vec2{7, 8}));
+}
+
+TEST_F(LayoutTest, WrappedLabelsSizeTheListAtTheWidthTheyAreGiven) {
+  Object& list = Child(root, "List", {300, 10});
+  auto& group = list.AddComponent<VerticalLayoutGroup>();
+  group.childForceExpandHeight = false;
+  list.AddComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+  auto& longLabel = Child(list, "Long").AddComponent<Label>("many words that cannot fit on one narrow line");
+  auto& shortLabel = Child(list, "Short").AddComponent<Label>("ok");
+  RunFrames(1);
+
+  // The group gave the label its width first, so its height is that of the wrapped lines.
+  EXPECT_FLOAT_EQ(longLabel.rect().size().x, 300);
+  EXPECT_FLOAT_EQ(longLabel.rect().size().y, PreferredHeight(longLabel.text(), longLabel.style(), 300));
+  EXPECT_GT(longLabel.layout().lineCount, 1);
+  EXPECT_FLOAT_EQ(list.rect().size().y, longLabel.rect().size().y + shortLabel.rect().size().y);
+}
+
+TEST_F(LayoutTest, TextChangeRelayoutsAtEndOfFrameOrWhenForced) {
+  Object& o = Child(root, "Tag", {10, 10});
+  auto& label = o.AddComponent<Label>("Hi");
+  label.wrap = false;
+  auto& fitter = o.AddComponent<ContentSizeFitter>();
+  fitter.horizontalFit = fitter.verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+  RunFrames(1);
+  float shortWidth = o.rect().size().x;
+  EXPECT_FLOAT_EQ(shortWidth, label.preferredWidth());
+  EXPECT_FLOAT_EQ(o.rect().size().y, label.preferredHeight());
+
+  label.SetText("Hello there");
+  EXPECT_FLOAT_EQ(o.rect().size().x, shortWidth);
+  RunFrames(1);
+  EXPECT_FLOAT_EQ(o.rect().size().x, label.preferredWidth());
+  EXPECT_GT(o.rect().size().x, shortWidth);
+
+  label.SetText("Hi");
+  LayoutRebuilder::ForceRebuildLayoutImmediate(o.rect());
+  EXPECT_FLOAT_EQ(o.rect().size().x, shortWidth);
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# The layering rule: engine never includes game, app or SDL; game never includes app or SDL.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+fail=0
+check() {
+  local dir=$1 pattern=$2 what=$3
+  if hits=$(grep -rnE "$pattern" "$dir" --include='*.h' --include='*.cpp' 2>/dev/null); then
+    echo "layering: $dir must not include $what:"
+    echo "$hits"
+    fail=1
+  fi
+}
+check engine '#include\s*[<"](game|app)/' 'game/ or app/'
+check engine '#include\s*[<"]SDL' 'SDL'
+check game '#include\s*[<"]app/' 'app/'
+check game '#include\s*[<"]SDL' 'SDL'
+if ((fail)); then exit 1; fi
+echo "layering: ok"
