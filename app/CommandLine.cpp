@@ -24,6 +24,10 @@ std::string UsageText() {
       Prints the saved preferences as JSON, keys sorted.
   swoonix time-server [--port N] [--offset SECONDS] [--mode MODE] ...
       A local time service for development (swoonix time-server --help).
+  swoonix script check PATH...
+      Lints chat scripts: prints file:line: message for every problem, exits 1 if any.
+  swoonix script steps FILE
+      Prints a script's steps as JSON, with the command word and fields as the player reads them.
   swoonix --help
       Shows this text.
 

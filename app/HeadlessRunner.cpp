@@ -25,6 +25,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiQuery.h"
+#include "engine/ui/UiSystem.h"
 
 namespace {
 
@@ -239,7 +240,8 @@ std::string Describe(const Engine::Object& o) { return Quoted(WidgetCaption(o)) 
 bool TakesTaps(const Engine::Object& o) {
   for (auto& c : o.components())
     if (c->isActiveAndEnabled() &&
-        (dynamic_cast<const Engine::Selectable*>(c.get()) || dynamic_cast<const Engine::PointerClickHandler*>(c.get()) ||
+        (dynamic_cast<const Engine::Selectable*>(c.get()) ||
+         dynamic_cast<const Engine::PointerClickHandler*>(c.get()) ||
          dynamic_cast<const Engine::PointerDownHandler*>(c.get())))
       return true;
   return false;
@@ -275,7 +277,7 @@ bool HeadlessRunner::TapTarget(const std::string& text, Engine::Vec2& centre, st
     const Engine::TapTarget& t = matches[0];
     if (!t.reachable) {
       Engine::Object* cover = Engine::RaycastUi(*runtime_, t.screenCenter);
-      error = Describe(*t.object) + " is covered by " + (cover ? cover->Path() : std::string("nothing that takes taps"));
+      error = Describe(*t.object) + (cover ? " is covered by " + cover->Path() : " takes no tap at its centre");
       return false;
     }
     centre = t.screenCenter;
@@ -301,6 +303,7 @@ bool HeadlessRunner::Screenshot(const std::string& file, std::string& error) {
     offscreen_ = OffscreenRenderer::Create(pw, ph, error);
     if (!offscreen_) return false;
   }
+  offscreen_->drawer().SetFonts(&runtime_->ui().fonts());
   Engine::DrawList list = Engine::BuildDrawList(*runtime_);
   if (!offscreen_->SavePng(list, file, error)) return false;
   Engine::Log::Info("screenshot: {} ({} x {})", file, offscreen_->width(), offscreen_->height());

@@ -26,6 +26,7 @@ class OffscreenRenderer {
   /// Captures and writes the pixels as an RGB PNG (creating the folder).
   bool SavePng(const Engine::DrawList& list, const std::filesystem::path& file, std::string& error);
 
+  SdlRenderer& drawer() { return *drawer_; }
   int width() const { return width_; }
   int height() const { return height_; }
 

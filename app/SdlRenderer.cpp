@@ -130,9 +130,10 @@ void SdlRenderer::DrawText(const Frame& f, const Engine::DrawCommand& cmd) {
   float scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c) * f.sx * f.sy);
   if (scale <= 0) return;
   bool upright = std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f && m.a > 0 && m.d > 0;
+  Engine::FontLibrary& fonts = fonts_ ? *fonts_ : Engine::FontLibrary::Shared();
   for (const Engine::PositionedGlyph& g : cmd.glyphs) {
     if (g.color.a <= 0 || g.size <= 0) continue;
-    Engine::Font& font = Engine::FontLibrary::Shared().Get(g.bold);
+    Engine::Font& font = fonts.Get(g.bold);
     const CachedGlyph& glyph = Glyph(font, g.codepoint, g.size * scale, g.italic);
     if (!glyph.texture) continue;
     Engine::Vec2 topLeft{g.x + glyph.bearingX / scale, g.y - glyph.bearingY / scale};

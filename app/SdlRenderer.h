@@ -11,7 +11,8 @@
 
 namespace Engine {
 class Font;
-}
+class FontLibrary;
+}  // namespace Engine
 
 /// Draws a draw list with an SDL renderer: quads as geometry (so rotation is exact), sprites
 /// as textures loaded from their files, text from the engine font's coverage bitmaps (one
@@ -27,6 +28,9 @@ class SdlRenderer {
   /// Draws `list` scaled into `viewport` (pixels of the current target): fills the viewport
   /// with the list's clear colour, then the commands back to front. Leaves clipping off.
   void Draw(const Engine::DrawList& list, SDL_Rect viewport);
+
+  /// The fonts glyphs are drawn from: the ones the labels laid out with (null: the shared ones).
+  void SetFonts(Engine::FontLibrary* fonts) { fonts_ = fonts; }
 
   /// The largest rectangle of the list's aspect ratio centred in `outputW` x `outputH`.
   static SDL_Rect FitViewport(float listW, float listH, int outputW, int outputH);
@@ -50,6 +54,7 @@ class SdlRenderer {
   const CachedGlyph& Glyph(Engine::Font& font, char32_t codepoint, float px, bool italic);
 
   SDL_Renderer* renderer_;
+  Engine::FontLibrary* fonts_ = nullptr;
   std::map<std::string, SDL_Texture*> spriteTextures_;  // null: failed once, not retried
   struct CachedGlyph {
     SDL_Texture* texture = nullptr;  // null for blank glyphs (spaces)

@@ -17,6 +17,7 @@
 #include "engine/net/CurlTransport.h"
 #include "engine/prefs/SqlitePrefsBackend.h"
 #include "engine/render/DrawListBuilder.h"
+#include "engine/ui/UiSystem.h"
 
 namespace {
 
@@ -128,6 +129,7 @@ int RunWindow(const AppOptions& options) {
   auto pointer = [&](Engine::PointerSample::Type type, int x, int y) {
     input.QueuePointer({type, win.ToCanvas(x, y, canvasW, canvasH), 0});
   };
+  Engine::DrawList list;  // reused: one allocation for the whole session
   bool pointerHeld = false;
   bool running = true;
   Uint64 last = SDL_GetPerformanceCounter();
@@ -171,7 +173,8 @@ int RunWindow(const AppOptions& options) {
     runtime->Tick(std::clamp<int64_t>(micros, 0, MaxFrameMicros));
     if (runtime->quitRequested()) break;  // the game quit by itself
 
-    Engine::DrawList list = Engine::BuildDrawList(*runtime);
+    drawer.SetFonts(&runtime->ui().fonts());
+    Engine::BuildDrawList(*runtime, list, {.debugNames = false});
     SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
     SDL_RenderSetClipRect(win.renderer, nullptr);
     SDL_RenderClear(win.renderer);

@@ -10,4 +10,5 @@ int RunWindow(const AppOptions& options);
 /// A window point (window coordinates) in canvas screen units (top-left origin, y down), for a
 /// window of `windowSize` whose renderer draws `outputSize` pixels (they differ on high-DPI
 /// screens) with the canvas letterboxed in the middle.
-Engine::Vec2 WindowToCanvas(Engine::Vec2 point, Engine::Vec2 windowSize, Engine::Vec2 outputSize, Engine::Vec2 canvasSize);
+Engine::Vec2 WindowToCanvas(Engine::Vec2 point, Engine::Vec2 windowSize, Engine::Vec2 outputSize,
+                            Engine::Vec2 canvasSize);

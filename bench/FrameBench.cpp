@@ -30,7 +30,7 @@ Object& Child(Object& parent, std::string name, Vec2 size, Vec2 at = {}) {
   return o;
 }
 
-// A chat-list-like screen: a masked scroll view of 300 rows (image, button, layout element,
+// A chat-list-like screen: a masked scroll view of 360 rows (image, button, layout element,
 // a name label and an icon each: five components), a grid of 100 icons with a label each
 // and a header, about 2,000 active components; 500 tweens loop on scales, rotations and fades.
 struct Scene {
@@ -53,7 +53,7 @@ struct Scene {
     list.childForceExpandHeight = false;
     content.AddComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::FitMode::PreferredSize;
     scroll.content = &content.rect();
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 360; ++i) {
       Object& row = Child(content, "Row" + std::to_string(i), {1080, 120});
       row.AddComponent<Image>();
       row.AddComponent<Button>();

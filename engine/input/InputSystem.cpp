@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/UiCast.h"
 #include "engine/ui/UiQuery.h"
 
 namespace Engine {
@@ -11,7 +12,7 @@ namespace {
 template <class H> H* HandlerOn(const Object& o) {
   for (auto& c : o.components())
     if (c->isActiveAndEnabled())
-      if (auto* h = dynamic_cast<H*>(c.get())) return h;
+      if (auto* h = UiCast<H>(c.get())) return h;
   return nullptr;
 }
 
@@ -28,10 +29,10 @@ template <class H, class F> void Send(const Ref<Object>& target, F&& call) {
   if (!o || !o->activeInHierarchy()) return;
   std::vector<Ref<Component>> receivers;
   for (auto& c : o->components())
-    if (c->isActiveAndEnabled() && dynamic_cast<H*>(c.get())) receivers.emplace_back(c.get());
+    if (c->isActiveAndEnabled() && UiCast<H>(c.get())) receivers.emplace_back(c.get());
   for (auto& r : receivers) {
     Component* c = r.Get();
-    if (c && c->isActiveAndEnabled()) call(*dynamic_cast<H*>(c));
+    if (c && c->isActiveAndEnabled()) call(*UiCast<H>(c));
   }
 }
 

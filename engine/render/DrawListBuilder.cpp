@@ -4,6 +4,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ParticleEmitter.h"
+#include "engine/ui/UiCast.h"
 #include "engine/ui/UiWalk.h"
 
 namespace Engine {
@@ -18,10 +19,10 @@ class DrawVisitor : public UiVisitor {
     if (node.alpha <= 0) return false;
     Object& o = *node.object;
     for (auto& c : o.components()) {
-      auto* g = dynamic_cast<const Graphic*>(c.get());
+      auto* g = UiCast<Graphic>(c.get());
       if (!g || !g->isActiveAndEnabled()) continue;
       // Particles fly outside their emitter's rect: they are culled by the clip one by one.
-      bool particles = dynamic_cast<const ParticleEmitter*>(g) != nullptr;
+      bool particles = UiCast<ParticleEmitter>(c.get()) != nullptr;
       if (!particles && !Overlaps(ScreenBounds(node.toScreen, o.rect().rect()), node.clip)) continue;
       if (options_.debugNames && name_.empty()) name_ = o.Path();
       GraphicDrawContext context{node.toScreen, node.alpha, &list_.commands, options_.debugNames ? &name_ : nullptr};

@@ -10,8 +10,8 @@ namespace Engine {
 namespace {
 bool SameStyle(const TextStyle& a, const TextStyle& b) {
   return a.fontSize == b.fontSize && a.bold == b.bold && a.italic == b.italic && a.color == b.color &&
-         a.alignment == b.alignment && a.wrap == b.wrap && a.richText == b.richText &&
-         a.lineSpacing == b.lineSpacing && a.truncate == b.truncate;
+         a.alignment == b.alignment && a.wrap == b.wrap && a.richText == b.richText && a.lineSpacing == b.lineSpacing &&
+         a.truncate == b.truncate;
 }
 }  // namespace
 
@@ -95,7 +95,8 @@ void Label::Populate(const GraphicDrawContext& context) const {
   Color t = tint();
   float alpha = color.a * t.a * context.groupAlpha;
   cmd.glyphs = laid.glyphs;
-  for (PositionedGlyph& g : cmd.glyphs) g.color = {g.color.r * t.r, g.color.g * t.g, g.color.b * t.b, g.color.a * alpha};
+  for (PositionedGlyph& g : cmd.glyphs)
+    g.color = {g.color.r * t.r, g.color.g * t.g, g.color.b * t.b, g.color.a * alpha};
   context.out->push_back(std::move(cmd));
 }
 

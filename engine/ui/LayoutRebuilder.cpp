@@ -6,7 +6,9 @@
 
 namespace Engine {
 
-void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& rect) { rect.object().runtime().ui().RebuildLayout(&rect); }
+void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& rect) {
+  rect.object().runtime().ui().RebuildLayout(&rect);
+}
 
 void LayoutRebuilder::MarkLayoutForRebuild(RectTransform& rect) { rect.object().runtime().ui().MarkLayoutDirty(); }
 

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "engine/ui/LayoutElement.h"
+#include "engine/ui/UiCast.h"
 
 namespace Engine {
 
@@ -12,7 +13,7 @@ LayoutSizes LayoutUtility::GetSizes(const Object& object, Axis axis) {
   float value[3] = {0, 0, 0};
   for (auto& c : object.components()) {
     if (!c->isActiveAndEnabled()) continue;
-    auto* source = dynamic_cast<const LayoutSource*>(c.get());
+    auto* source = UiCast<LayoutSource>(c.get());
     if (!source) continue;
     LayoutSizes s = source->GetLayoutSizes(axis);
     int p = source->layoutPriority();
@@ -36,7 +37,7 @@ float LayoutUtility::GetFlexibleSize(const Object& object, Axis axis) { return G
 
 bool LayoutUtility::IgnoresLayout(const Object& object) {
   for (auto& c : object.components()) {
-    auto* e = dynamic_cast<const LayoutElement*>(c.get());
+    auto* e = UiCast<LayoutElement>(c.get());
     if (e && e->ignoreLayout && e->isActiveAndEnabled()) return true;
   }
   return false;

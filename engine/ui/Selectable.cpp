@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UiCast.h"
 
 namespace Engine {
 
@@ -10,7 +11,7 @@ bool Selectable::IsInteractable() const {
   if (!interactable) return false;
   for (const Object* o = &gameObject(); o; o = o->parent()) {
     for (auto& c : o->components()) {
-      auto* group = dynamic_cast<const CanvasGroup*>(c.get());
+      auto* group = UiCast<CanvasGroup>(c.get());
       if (!group || !group->isActiveAndEnabled()) continue;
       if (!group->interactable) return false;
       if (group->ignoreParentGroups) return true;

@@ -8,6 +8,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiCast.h"
 #include "engine/ui/UiWalk.h"
 
 namespace Engine {
@@ -25,7 +26,7 @@ Affine2 ObjectToScreen(const Object& o) { return CanvasToScreenMatrix(o.runtime(
 
 template <class H> bool HasHandler(const Object& o) {
   for (auto& c : o.components())
-    if (c->isActiveAndEnabled() && dynamic_cast<const H*>(c.get())) return true;
+    if (c->isActiveAndEnabled() && UiCast<H>(c.get())) return true;
   return false;
 }
 
@@ -38,7 +39,7 @@ const Object* TapReceiver(const Object* o) {
 
 bool HasActiveRaycastGraphic(const Object& o) {
   for (auto& c : o.components())
-    if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->isActiveAndEnabled() && g->raycastTarget) return true;
+    if (auto* g = UiCast<Graphic>(c.get()); g && g->isActiveAndEnabled() && g->raycastTarget) return true;
   return false;
 }
 
@@ -47,7 +48,7 @@ bool LabelMatches(const Object& root, std::string_view text) {
   root.Visit([&](const Object& o) {
     if (found || !o.activeInHierarchy()) return false;
     for (auto& c : o.components())
-      if (auto* label = dynamic_cast<const Label*>(c.get()); label && label->isActiveAndEnabled() && label->plainText() == text)
+      if (auto* label = UiCast<Label>(c.get()); label && label->isActiveAndEnabled() && label->plainText() == text)
         found = true;
     return !found;
   });
@@ -62,7 +63,7 @@ class RaycastVisitor : public UiVisitor {
     Vec2 local{};
     bool haveLocal = false;
     for (auto& c : node.object->components()) {
-      auto* g = dynamic_cast<const Graphic*>(c.get());
+      auto* g = UiCast<Graphic>(c.get());
       if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
       if (!haveLocal) {
         local = node.toScreen.Inverse().Apply(point_);
@@ -83,7 +84,7 @@ class TextVisitor : public UiVisitor {
   bool Visit(const UiNode& node) override {
     if (node.alpha <= 0) return false;
     for (auto& c : node.object->components()) {
-      auto* label = dynamic_cast<const Label*>(c.get());
+      auto* label = UiCast<Label>(c.get());
       if (!label || !label->isActiveAndEnabled() || label->DrawColor(node.alpha).a <= 0) continue;
       Rect screen = ScreenBounds(node.toScreen, label->rect().rect());
       if (!Overlaps(screen, node.clip)) continue;
@@ -104,7 +105,7 @@ class TapVisitor : public UiVisitor {
     Object& o = *node.object;
     bool widget = false, interactable = node.interactable;
     for (auto& c : o.components()) {
-      if (auto* s = dynamic_cast<const Selectable*>(c.get()); s && s->isActiveAndEnabled()) {
+      if (auto* s = UiCast<Selectable>(c.get()); s && s->isActiveAndEnabled()) {
         widget = true;
         interactable = interactable && s->IsInteractable();
       }

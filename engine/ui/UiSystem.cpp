@@ -9,6 +9,7 @@
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/LayoutUtility.h"
+#include "engine/ui/UiCast.h"
 #include "engine/ui/text/FontLibrary.h"
 
 namespace Engine {
@@ -17,7 +18,7 @@ namespace {
 
 LayoutGroup* ActiveGroup(const Object& o) {
   for (auto& c : o.components())
-    if (auto* g = dynamic_cast<LayoutGroup*>(c.get()); g && g->isActiveAndEnabled()) return g;
+    if (auto* g = UiCast<LayoutGroup>(c.get()); g && g->isActiveAndEnabled()) return g;
   return nullptr;
 }
 
@@ -38,7 +39,7 @@ void CalculateInputs(Object& node, Axis axis) {
 void SetLayouts(Object& node, Axis axis) {
   // The fitter sizes the node before its group places the children inside it.
   for (auto& c : node.components())
-    if (auto* f = dynamic_cast<ContentSizeFitter*>(c.get()); f && f->isActiveAndEnabled()) f->SetLayout(axis);
+    if (auto* f = UiCast<ContentSizeFitter>(c.get()); f && f->isActiveAndEnabled()) f->SetLayout(axis);
   LayoutGroup* group = ActiveGroup(node);
   if (!group) return;
   group->SetLayout(axis);

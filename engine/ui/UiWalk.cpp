@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/UiCast.h"
 #include "engine/ui/UiQuery.h"
 #include "engine/ui/UiSystem.h"
 
@@ -41,7 +42,7 @@ void WalkObject(Object& o, const Affine2& parentToScreen, const UiNode& parent, 
   bool mask = false;
   for (auto& c : o.components()) {
     if (!c->isActiveAndEnabled()) continue;
-    if (auto* group = dynamic_cast<const CanvasGroup*>(c.get())) {
+    if (auto* group = UiCast<CanvasGroup>(c.get())) {
       if (group->ignoreParentGroups) {
         node.alpha = group->alpha;
         node.interactable = group->interactable;
@@ -51,7 +52,7 @@ void WalkObject(Object& o, const Affine2& parentToScreen, const UiNode& parent, 
         node.interactable = node.interactable && group->interactable;
         node.blocksRaycasts = node.blocksRaycasts && group->blocksRaycasts;
       }
-    } else if (dynamic_cast<const RectMask*>(c.get())) {
+    } else if (UiCast<RectMask>(c.get())) {
       mask = true;
     }
   }

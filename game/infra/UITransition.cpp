@@ -66,7 +66,7 @@ void UITransition::FadeOutWithoutScene() {
 }
 
 void UITransition::FadeOut(const std::string& sceneName) {
-  if (!BundleLoader() && !runtime().scenes().Has(sceneName)) {
+  if (sceneName.empty() || (!BundleLoader() && !runtime().scenes().Has(sceneName))) {
     Engine::Log::Error("UITransition: '{}' is not a built-in scene; no fade", sceneName);
     return;
   }

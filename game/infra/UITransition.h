@@ -30,8 +30,8 @@ class UITransition : public Engine::Component {
   // Found when the scene starts.
   BundleSceneLoader* assetBundleManager = nullptr;
 
-  // Covers, then changes to `sceneName`. A name that is not a built-in scene (and no bundle
-  // manager to take it) is logged and ignored.
+  // Covers, then changes to `sceneName`. An empty name, or one that is not a built-in scene
+  // while no bundle manager can take it, is logged and ignored.
   void FadeOut(const std::string& sceneName);
   void FadeIn();
   void FadeOutWithoutScene();

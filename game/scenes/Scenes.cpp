@@ -12,7 +12,6 @@ namespace {
 
 using Engine::Color;
 using Engine::Object;
-using Engine::Vec2;
 
 constexpr Color SplashBackground = Color::Hex(0x2a1036);
 constexpr Color MenuBackground = Color::Hex(0x3b1a4a);

@@ -100,7 +100,8 @@ void SceneFixture::Drag(Engine::Vec2 from, Engine::Vec2 delta, double seconds) {
   QueuePointer(*runtime_, Engine::PointerSample::Type::Down, from);
   RunFrames(1);
   for (int i = 1; i <= steps; ++i) {
-    QueuePointer(*runtime_, Engine::PointerSample::Type::Move, from + delta * (static_cast<float>(i) / static_cast<float>(steps)));
+    float t = static_cast<float>(i) / static_cast<float>(steps);
+    QueuePointer(*runtime_, Engine::PointerSample::Type::Move, from + delta * t);
     RunFrames(1);
   }
   QueuePointer(*runtime_, Engine::PointerSample::Type::Up, from + delta);

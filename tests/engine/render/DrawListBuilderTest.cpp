@@ -51,7 +51,8 @@ TEST_F(DrawListBuilderTest, DrawsCanvasesBySortOrderThenSceneOrderParentsFirst) 
   ImageAt(root, "Hidden", {10, 10}).gameObject().SetActive(false);
   ImageAt(root, "Disabled", {10, 10}).SetEnabled(false);
 
-  EXPECT_EQ(Names(Commands()), (std::vector<std::string>{"Under/U", "Canvas/A", "Canvas/A/A1", "Canvas/B", "Keep/K", "Top/T"}));
+  EXPECT_EQ(Names(Commands()),
+            (std::vector<std::string>{"Under/U", "Canvas/A", "Canvas/A/A1", "Canvas/B", "Keep/K", "Top/T"}));
 }
 
 TEST_F(DrawListBuilderTest, SlicedImageIsNineCommandsWithSourceRects) {
@@ -66,10 +67,10 @@ TEST_F(DrawListBuilderTest, SlicedImageIsNineCommandsWithSourceRects) {
     Rect source;
   };
   const Piece expected[9] = {
-      {{440, 910}, {10, 12}, {0, 0, 10, 12}},     {{450, 910}, {182, 12}, {10, 0, 12, 12}},
-      {{632, 910}, {8, 12}, {22, 0, 8, 12}},      {{440, 922}, {10, 83}, {0, 12, 10, 23}},
-      {{450, 922}, {182, 83}, {10, 12, 12, 23}},  {{632, 922}, {8, 83}, {22, 12, 8, 23}},
-      {{440, 1005}, {10, 5}, {0, 35, 10, 5}},     {{450, 1005}, {182, 5}, {10, 35, 12, 5}},
+      {{440, 910}, {10, 12}, {0, 0, 10, 12}},    {{450, 910}, {182, 12}, {10, 0, 12, 12}},
+      {{632, 910}, {8, 12}, {22, 0, 8, 12}},     {{440, 922}, {10, 83}, {0, 12, 10, 23}},
+      {{450, 922}, {182, 83}, {10, 12, 12, 23}}, {{632, 922}, {8, 83}, {22, 12, 8, 23}},
+      {{440, 1005}, {10, 5}, {0, 35, 10, 5}},    {{450, 1005}, {182, 5}, {10, 35, 12, 5}},
       {{632, 1005}, {8, 5}, {22, 35, 8, 5}},
   };
   for (int i = 0; i < 9; ++i) {
@@ -113,6 +114,9 @@ TEST_F(DrawListBuilderTest, SimpleAndFilledImagesAndPlainRects) {
   EXPECT_EQ(commands[2].size, (Vec2{200, 20}));
   EXPECT_EQ(commands[2].source, (Rect{0, 20, 30, 20}));
   EXPECT_FLOAT_EQ(commands[2].toScreen.ty, 960 + 100 - 20 + 20);
+
+  bar.SetNativeSize();
+  EXPECT_EQ(bar.rect().size(), (Vec2{30, 40}));
 }
 
 TEST_F(DrawListBuilderTest, MaskWrapsItsChildrenInAClipAndCullsWhatFallsOutside) {

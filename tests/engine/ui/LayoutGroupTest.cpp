@@ -6,6 +6,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutRebuilder.h"
+#include "engine/routine/Routine.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "tests/engine/ui/UiTestSupport.h"
 
@@ -36,8 +37,9 @@ class LinearLayoutTest : public UiFixture, public ::testing::WithParamInterface<
 TEST_P(LinearLayoutTest, PlacesChildren) {
   const LinearCase& c = GetParam();
   Object& groupObject = Child(root, "Group", c.groupSize);
-  LinearLayoutGroup* group = c.vertical ? static_cast<LinearLayoutGroup*>(&groupObject.AddComponent<VerticalLayoutGroup>())
-                                        : &groupObject.AddComponent<HorizontalLayoutGroup>();
+  LinearLayoutGroup* group = c.vertical
+                                 ? static_cast<LinearLayoutGroup*>(&groupObject.AddComponent<VerticalLayoutGroup>())
+                                 : &groupObject.AddComponent<HorizontalLayoutGroup>();
   group->padding = c.padding;
   group->spacing = c.spacing;
   group->childAlignment = c.alignment;
@@ -63,30 +65,138 @@ TEST_P(LinearLayoutTest, PlacesChildren) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LinearLayoutTest,
-    ::testing::Values(
-        LinearCase{"VerticalPaddingAndSpacing", true, {400, 610}, {10, 20, 30, 40}, 5, TextAnchor::UpperLeft, true,
-                   false, false, false, {}, {{{10, 30, 100, 50}, {10, 85, 150, 80}, {10, 170, 120, 60}}}},
-        LinearCase{"VerticalMiddleCenter", true, {400, 610}, {}, 0, TextAnchor::MiddleCenter, true, false, false,
-                   false, {}, {{{150, 210, 100, 50}, {125, 260, 150, 80}, {140, 340, 120, 60}}}},
-        LinearCase{"VerticalLowerRight", true, {400, 610}, {}, 0, TextAnchor::LowerRight, true, false, false, false,
-                   {}, {{{300, 420, 100, 50}, {250, 470, 150, 80}, {280, 550, 120, 60}}}},
-        LinearCase{"VerticalForceExpand", true, {400, 610}, {}, 0, TextAnchor::UpperLeft, true, true, true, false, {},
-                   {{{0, 0, 400, 190}, {0, 190, 400, 220}, {0, 410, 400, 200}}}},
-        LinearCase{"VerticalReverse", true, {400, 610}, {}, 0, TextAnchor::UpperLeft, true, false, false, true, {},
-                   {{{0, 140, 100, 50}, {0, 60, 150, 80}, {0, 0, 120, 60}}}},
-        LinearCase{"VerticalUncontrolledKeepsSizes", true, {400, 610}, {}, 0, TextAnchor::UpperCenter, false, false,
-                   false, false, {}, {{{170, 0, 60, 40}, {165, 40, 70, 30}, {160, 70, 80, 20}}}},
-        LinearCase{"VerticalShortSpaceLerpsMinToPreferred", true, {400, 140}, {}, 0, TextAnchor::UpperLeft, true,
-                   false, false, false, {{{0, 20}, {0, 40}, {0, 30}}},
-                   {{{0, 0, 100, 35}, {0, 35, 150, 60}, {0, 95, 120, 45}}}},
-        LinearCase{"HorizontalPaddingAndSpacing", false, {610, 400}, {10, 20, 30, 40}, 5, TextAnchor::UpperLeft,
-                   true, false, false, false, {}, {{{10, 30, 100, 50}, {115, 30, 150, 80}, {270, 30, 120, 60}}}},
-        LinearCase{"HorizontalMiddleCenter", false, {610, 400}, {}, 0, TextAnchor::MiddleCenter, true, false, false,
-                   false, {}, {{{120, 175, 100, 50}, {220, 160, 150, 80}, {370, 170, 120, 60}}}},
-        LinearCase{"HorizontalForceExpand", false, {610, 400}, {}, 0, TextAnchor::UpperLeft, true, true, true, false,
-                   {}, {{{0, 0, 180, 400}, {180, 0, 230, 400}, {410, 0, 200, 400}}}},
-        LinearCase{"HorizontalReverseWithSpacing", false, {610, 400}, {}, 10, TextAnchor::UpperLeft, true, false,
-                   false, true, {}, {{{290, 0, 100, 50}, {130, 0, 150, 80}, {0, 0, 120, 60}}}}),
+    ::testing::Values(LinearCase{"VerticalPaddingAndSpacing",
+                                 true,
+                                 {400, 610},
+                                 {10, 20, 30, 40},
+                                 5,
+                                 TextAnchor::UpperLeft,
+                                 true,
+                                 false,
+                                 false,
+                                 false,
+                                 {},
+                                 {{{10, 30, 100, 50}, {10, 85, 150, 80}, {10, 170, 120, 60}}}},
+                      LinearCase{"VerticalMiddleCenter",
+                                 true,
+                                 {400, 610},
+                                 {},
+                                 0,
+                                 TextAnchor::MiddleCenter,
+                                 true,
+                                 false,
+                                 false,
+                                 false,
+                                 {},
+                                 {{{150, 210, 100, 50}, {125, 260, 150, 80}, {140, 340, 120, 60}}}},
+                      LinearCase{"VerticalLowerRight",
+                                 true,
+                                 {400, 610},
+                                 {},
+                                 0,
+                                 TextAnchor::LowerRight,
+                                 true,
+                                 false,
+                                 false,
+                                 false,
+                                 {},
+                                 {{{300, 420, 100, 50}, {250, 470, 150, 80}, {280, 550, 120, 60}}}},
+                      LinearCase{"VerticalForceExpand",
+                                 true,
+                                 {400, 610},
+                                 {},
+                                 0,
+                                 TextAnchor::UpperLeft,
+                                 true,
+                                 true,
+                                 true,
+                                 false,
+                                 {},
+                                 {{{0, 0, 400, 190}, {0, 190, 400, 220}, {0, 410, 400, 200}}}},
+                      LinearCase{"VerticalReverse",
+                                 true,
+                                 {400, 610},
+                                 {},
+                                 0,
+                                 TextAnchor::UpperLeft,
+                                 true,
+                                 false,
+                                 false,
+                                 true,
+                                 {},
+                                 {{{0, 140, 100, 50}, {0, 60, 150, 80}, {0, 0, 120, 60}}}},
+                      LinearCase{"VerticalUncontrolledKeepsSizes",
+                                 true,
+                                 {400, 610},
+                                 {},
+                                 0,
+                                 TextAnchor::UpperCenter,
+                                 false,
+                                 false,
+                                 false,
+                                 false,
+                                 {},
+                                 {{{170, 0, 60, 40}, {165, 40, 70, 30}, {160, 70, 80, 20}}}},
+                      LinearCase{"VerticalShortSpaceLerpsMinToPreferred",
+                                 true,
+                                 {400, 140},
+                                 {},
+                                 0,
+                                 TextAnchor::UpperLeft,
+                                 true,
+                                 false,
+                                 false,
+                                 false,
+                                 {{{0, 20}, {0, 40}, {0, 30}}},
+                                 {{{0, 0, 100, 35}, {0, 35, 150, 60}, {0, 95, 120, 45}}}},
+                      LinearCase{"HorizontalPaddingAndSpacing",
+                                 false,
+                                 {610, 400},
+                                 {10, 20, 30, 40},
+                                 5,
+                                 TextAnchor::UpperLeft,
+                                 true,
+                                 false,
+                                 false,
+                                 false,
+                                 {},
+                                 {{{10, 30, 100, 50}, {115, 30, 150, 80}, {270, 30, 120, 60}}}},
+                      LinearCase{"HorizontalMiddleCenter",
+                                 false,
+                                 {610, 400},
+                                 {},
+                                 0,
+                                 TextAnchor::MiddleCenter,
+                                 true,
+                                 false,
+                                 false,
+                                 false,
+                                 {},
+                                 {{{120, 175, 100, 50}, {220, 160, 150, 80}, {370, 170, 120, 60}}}},
+                      LinearCase{"HorizontalForceExpand",
+                                 false,
+                                 {610, 400},
+                                 {},
+                                 0,
+                                 TextAnchor::UpperLeft,
+                                 true,
+                                 true,
+                                 true,
+                                 false,
+                                 {},
+                                 {{{0, 0, 180, 400}, {180, 0, 230, 400}, {410, 0, 200, 400}}}},
+                      LinearCase{"HorizontalReverseWithSpacing",
+                                 false,
+                                 {610, 400},
+                                 {},
+                                 10,
+                                 TextAnchor::UpperLeft,
+                                 true,
+                                 false,
+                                 false,
+                                 true,
+                                 {},
+                                 {{{290, 0, 100, 50}, {130, 0, 150, 80}, {0, 0, 120, 60}}}}),
     [](const auto& param) { return param.param.name; });
 
 struct GridCase {
@@ -122,20 +232,36 @@ TEST_P(GridLayoutTest, PlacesCells) {
 }
 
 using G = GridLayoutGroup;
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GridLayoutTest,
-    ::testing::Values(
-        GridCase{"FlexibleFitsColumnsToWidth", G::Corner::UpperLeft, G::StartAxis::Horizontal,
-                 G::Constraint::Flexible, 0, TextAnchor::UpperLeft, {{{0, 0}, {110, 0}, {220, 0}, {0, 70}, {110, 70}}}},
-        GridCase{"FixedColumnsFromLowerRight", G::Corner::LowerRight, G::StartAxis::Horizontal,
-                 G::Constraint::FixedColumnCount, 2, TextAnchor::UpperLeft,
-                 {{{110, 140}, {0, 140}, {110, 70}, {0, 70}, {110, 0}}}},
-        GridCase{"FixedRowsVerticalFirst", G::Corner::UpperLeft, G::StartAxis::Vertical,
-                 G::Constraint::FixedRowCount, 2, TextAnchor::UpperLeft,
-                 {{{0, 0}, {0, 70}, {110, 0}, {110, 70}, {220, 0}}}},
-        GridCase{"AlignsTheBlockOfCells", G::Corner::UpperLeft, G::StartAxis::Horizontal, G::Constraint::Flexible, 0,
-                 TextAnchor::MiddleCenter, {{{40, 140}, {150, 140}, {260, 140}, {40, 210}, {150, 210}}}}),
-    [](const auto& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, GridLayoutTest,
+                         ::testing::Values(GridCase{"FlexibleFitsColumnsToWidth",
+                                                    G::Corner::UpperLeft,
+                                                    G::StartAxis::Horizontal,
+                                                    G::Constraint::Flexible,
+                                                    0,
+                                                    TextAnchor::UpperLeft,
+                                                    {{{0, 0}, {110, 0}, {220, 0}, {0, 70}, {110, 70}}}},
+                                           GridCase{"FixedColumnsFromLowerRight",
+                                                    G::Corner::LowerRight,
+                                                    G::StartAxis::Horizontal,
+                                                    G::Constraint::FixedColumnCount,
+                                                    2,
+                                                    TextAnchor::UpperLeft,
+                                                    {{{110, 140}, {0, 140}, {110, 70}, {0, 70}, {110, 0}}}},
+                                           GridCase{"FixedRowsVerticalFirst",
+                                                    G::Corner::UpperLeft,
+                                                    G::StartAxis::Vertical,
+                                                    G::Constraint::FixedRowCount,
+                                                    2,
+                                                    TextAnchor::UpperLeft,
+                                                    {{{0, 0}, {0, 70}, {110, 0}, {110, 70}, {220, 0}}}},
+                                           GridCase{"AlignsTheBlockOfCells",
+                                                    G::Corner::UpperLeft,
+                                                    G::StartAxis::Horizontal,
+                                                    G::Constraint::Flexible,
+                                                    0,
+                                                    TextAnchor::MiddleCenter,
+                                                    {{{40, 140}, {150, 140}, {260, 140}, {40, 210}, {150, 210}}}}),
+                         [](const auto& param) { return param.param.name; });
 
 class LayoutTest : public UiFixture {};
 
@@ -212,6 +338,31 @@ TEST_F(LayoutTest, TextChangeRelayoutsAtEndOfFrameOrWhenForced) {
   label.SetText("Hi");
   LayoutRebuilder::ForceRebuildLayoutImmediate(o.rect());
   EXPECT_FLOAT_EQ(o.rect().size().x, shortWidth);
+}
+
+// Changes text at the end of the frame it is enabled in.
+class LateRenamer : public Component {
+ public:
+  explicit LateRenamer(Label& label) : label_(label) {}
+  void Start() override { StartRoutine(Rename()); }
+
+ private:
+  Routine Rename() {
+    co_await EndOfFrame();
+    label_.SetText("A much longer name");
+  }
+  Label& label_;
+};
+
+TEST_F(LayoutTest, ChangesMadeByEndOfFrameRoutinesAreLaidOutInTheSameFrame) {
+  Object& o = Child(root, "Tag", {10, 10});
+  auto& label = o.AddComponent<Label>("Hi");
+  label.wrap = false;
+  o.AddComponent<ContentSizeFitter>().horizontalFit = ContentSizeFitter::FitMode::PreferredSize;
+  o.AddComponent<LateRenamer>(label);
+  RunFrames(1);
+  EXPECT_EQ(label.text(), "A much longer name");
+  EXPECT_FLOAT_EQ(o.rect().size().x, label.preferredWidth());
 }
 
 }  // namespace
