@@ -13,6 +13,11 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
 )
 
+# Only for regenerating the sample content's art and voices (tools/content/build.sh); the game,
+# its build and its tests use the committed PNG and WAV files. Opt in with --content-tools.
+content_tools=(python3 librsvg2-bin optipng espeak-ng sox)
+if [[ "${1:-}" == "--content-tools" ]]; then packages+=("${content_tools[@]}"); fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

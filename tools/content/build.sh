@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Regenerates the sample content's art and voices from the sources in this folder:
+# art.py -> svg/ -> content/**/*.png (render.sh), voices.tsv -> content/Room/SwoonixVoiceChat (voices.sh).
+# Tools: scripts/setup.sh --content-tools installs them.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+python3 "$here/art.py"
+"$here/render.sh"
+"$here/voices.sh"
