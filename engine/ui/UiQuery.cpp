@@ -1,6 +1,7 @@
 #include "engine/ui/UiQuery.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -66,7 +67,10 @@ class RaycastVisitor : public UiVisitor {
       auto* g = UiCast<Graphic>(c.get());
       if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
       if (!haveLocal) {
-        local = node.toScreen.Inverse().Apply(point_);
+        // A rect scaled to nothing covers no point (and its matrix has no inverse).
+        const Affine2& m = node.toScreen;
+        if (std::fabs(m.a * m.d - m.b * m.c) < 1e-12f) return true;
+        local = m.Inverse().Apply(point_);
         haveLocal = true;
       }
       if (g->HitTest(local)) hit = node.object;

@@ -16,10 +16,14 @@ TEST(HeadlessApp, SplashShowsTheMainMenuAfterThreeSecondsAndNotBefore) {
                          "expect-not Swoonix\n"
                          "wait 0.2\n"
                          "expect Swoonix\n"
+                         "wait 0.5\n"
                          "show\n");
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  // Only screen lines reach standard output, top to bottom.
-  EXPECT_EQ(run.out, "screen: Swoonix\nscreen: Start\n");
+  // Only screen lines reach standard output, top to bottom (left to right within a row): the
+  // balances with their "+" buttons, the title, the tagline, the language button.
+  EXPECT_EQ(run.out,
+            "screen: 50\nscreen: +\nscreen: 0\nscreen: +\nscreen: 0\nscreen: +\n"
+            "screen: Swoonix\nscreen: Temukan cinta sejatimu\nscreen: Bahasa\nscreen: ID\n");
 }
 
 TEST(HeadlessApp, FailingLineExitsOneNamingItsNumberAndText) {
@@ -46,18 +50,30 @@ TEST(HeadlessApp, FailingLineExitsOneNamingItsNumberAndText) {
 
 TEST(HeadlessApp, TapPressesTheOneWidgetByLabelOrNameAndListsCandidatesOtherwise) {
   ScratchDir dir;
-  AppRun byLabel = RunScript(dir, "until Start 5\ntap Start\ntap StartButton\n", {}, {});
-  EXPECT_EQ(byLabel.exitCode, 0) << byLabel.err;
+  // Until the fader has uncovered the menu, its wipe takes the taps.
+  AppRun covered = RunScript(dir, "until Bahasa 5\ntap Bahasa\n");
+  EXPECT_EQ(covered.exitCode, 1);
+  EXPECT_TRUE(Has(covered.err, "\"Bahasa\" (Canvas/LanguageButton) is covered by TransitionCanvas/UITransition"))
+      << covered.err;
 
-  AppRun logged = RunApp({"--headless", "--script", "-"}, "until Start 5\ntap Start\n");
-  EXPECT_EQ(logged.exitCode, 0) << logged.err;
-  EXPECT_TRUE(Has(logged.err, "mainMenu: Start pressed")) << logged.err;
+  for (const char* target : {"Bahasa", "LanguageButton"}) {
+    AppRun pressed = RunScript(dir, std::string("until Bahasa 5\nwait 0.6\nexpect-not \"Pilih Bahasa\"\ntap ") +
+                                        target + "\nwait 0.3\nexpect \"Pilih Bahasa\"\n");
+    EXPECT_EQ(pressed.exitCode, 0) << target << "\n" << pressed.err;
+  }
 
-  AppRun none = RunScript(dir, "until Start 5\ntap Begin\n");
+  AppRun ambiguous = RunScript(dir, "until Bahasa 5\nwait 0.6\ntap +\n");
+  EXPECT_EQ(ambiguous.exitCode, 1);
+  // Each "+" and the balance pill around it.
+  EXPECT_TRUE(Has(ambiguous.err, "6 visible interactable widgets match \"+\"")) << ambiguous.err;
+
+  AppRun none = RunScript(dir, "until Bahasa 5\nwait 0.6\ntap Begin\n");
   EXPECT_EQ(none.exitCode, 1);
-  EXPECT_TRUE(Has(none.err, "script line 2: tap Begin: no visible interactable widget is labelled or named \"Begin\""))
+  EXPECT_TRUE(Has(none.err, "script line 3: tap Begin: no visible interactable widget is labelled or named \"Begin\""))
       << none.err;
-  EXPECT_TRUE(Has(none.err, "candidates: \"Start\" (Canvas/StartButton)")) << none.err;
+  EXPECT_TRUE(Has(none.err, "candidates: \"Bahasa\" (Canvas/LanguageButton), \"50\" (Canvas/TopBar/CoinButton), "
+                            "\"+\" (Canvas/TopBar/CoinButton/CoinPlus)"))
+      << none.err;
 }
 
 TEST(HeadlessApp, PrefsSetByAScriptAreSavedAndPrintedSorted) {

@@ -153,7 +153,7 @@ TEST_F(HeadlessRunnerTest, FramesStepAtTheChosenRateRoundedUp) {
 }
 
 TEST_F(HeadlessRunnerTest, SceneCommandLoadsByNameLikeTheGame) {
-  ASSERT_EQ(Run("scene mainMenu\nexpect Start\n"), 0);
+  ASSERT_EQ(Run("scene mainMenu\nexpect Swoonix\n"), 0);
   EXPECT_EQ(Runner().runtime().activeSceneName(), "mainMenu");
   EXPECT_EQ(out_.str(), "");
 }

@@ -65,7 +65,7 @@ TEST(Screenshot, MainMenuShowsTheTitleTextInItsRectOverTheBackground) {
   options.mode = AppOptions::Mode::Headless;
   std::ostringstream out;
   HeadlessRunner runner(options, out);
-  ASSERT_EQ(runner.Run(ParseScript("until Start 10\nscreenshot " + file.string() + "\n")), 0);
+  ASSERT_EQ(runner.Run(ParseScript("until Swoonix 10\nwait 0.6\nscreenshot " + file.string() + "\n")), 0);
 
   Png png(file);
   ASSERT_TRUE(png.ok()) << IMG_GetError();
@@ -75,13 +75,19 @@ TEST(Screenshot, MainMenuShowsTheTitleTextInItsRectOverTheBackground) {
   Engine::Runtime& runtime = runner.runtime();
   Engine::Object* background = runtime.Find("Canvas/Background");
   Engine::Object* title = runtime.Find("Canvas/Title");
-  Engine::Object* start = runtime.Find("Canvas/StartButton");
-  ASSERT_TRUE(background && title && start);
-  Rgb bg = ToRgb(background->GetComponent<Engine::Image>()->color);
+  Engine::Object* language = runtime.Find("Canvas/LanguageButton");
+  ASSERT_TRUE(background && title && language);
   Rgb ink = ToRgb(title->GetComponent<Engine::Label>()->color);
-  Rgb button = ToRgb(start->GetComponent<Engine::Image>()->color);
 
-  for (auto [x, y] : {std::pair{0, 0}, {1079, 0}, {0, 1919}, {1079, 1919}}) EXPECT_EQ(png.At(x, y), bg) << x << "," << y;
+  // The background's gradient: its last band along the bottom edge, a middle band at the left.
+  size_t bands = background->childCount();
+  ASSERT_GT(bands, 2u);
+  Engine::Object& lastBand = *background->child(bands - 1);
+  Engine::Object& middleBand = *background->child(bands / 2);
+  Rgb bottom = ToRgb(lastBand.GetComponent<Engine::Image>()->color);
+  for (int x : {0, 540, 1079}) EXPECT_EQ(png.At(x, 1919), bottom) << x;
+  SDL_Rect m = PixelRect(middleBand);
+  EXPECT_EQ(png.At(0, m.y + m.h / 2), ToRgb(middleBand.GetComponent<Engine::Image>()->color));
 
   // The title's letters: many pixels in its rect are exactly the text colour, none outside.
   SDL_Rect t = PixelRect(*title);
@@ -96,9 +102,13 @@ TEST(Screenshot, MainMenuShowsTheTitleTextInItsRectOverTheBackground) {
   EXPECT_GT(inked, 5000) << "title rect " << t.x << "," << t.y << " " << t.w << "x" << t.h;
   EXPECT_EQ(inkedOutside, 0);
 
-  // The Start button: its colour beside the label, the label's white in the middle row.
-  SDL_Rect b = PixelRect(*start);
-  EXPECT_EQ(png.At(b.x + 10, b.y + b.h / 2), button);
+  // The language button: its face colour above its caption, the caption's white in the middle
+  // row.
+  Engine::Object* face = language->Find("Face/Middle");
+  ASSERT_TRUE(face);
+  Rgb button = ToRgb(face->GetComponent<Engine::Image>()->color);
+  SDL_Rect b = PixelRect(*language);
+  EXPECT_EQ(png.At(b.x + b.w / 2, b.y + 12), button);
   int white = 0;
   for (int x = b.x; x < b.x + b.w; ++x) white += png.At(x, b.y + b.h / 2) == Rgb{255, 255, 255};
   EXPECT_GT(white, 10);
@@ -106,7 +116,7 @@ TEST(Screenshot, MainMenuShowsTheTitleTextInItsRectOverTheBackground) {
 
 TEST(Screenshot, SameSceneGivesTheSameBytesRunAfterRun) {
   ScratchDir dir;
-  std::string script = "until Start 10\nscreenshot " + (dir / "a.png").string() + "\n";
+  std::string script = "until Swoonix 10\nwait 0.6\nscreenshot " + (dir / "a.png").string() + "\n";
   AppRun first = RunScript(dir, script, {"--shot-scale", "0.25"});
   ASSERT_EQ(first.exitCode, 0) << first.err;
   std::string a = ReadFile(dir / "a.png");

@@ -208,6 +208,8 @@ TEST_F(PointerRoutingTest, HitTestFindsTheTopmostReachableTarget) {
   // Another canvas below this one despite coming later, and one above it.
   image(Canvas::Create(runtime(), "Under", -1).gameObject(), "Low", {200, 200}, {0, 860});
   image(Canvas::Create(runtime(), "Over", 0).gameObject(), "High", {200, 200}, {0, 760});
+  // On top of everything but scaled to nothing, as a wipe that has uncovered the screen.
+  image(root, "Collapsed", {1080, 1920}, {}).rect().localScale = {0, 1, 1};
   RunFrames(1);
 
   struct Probe {

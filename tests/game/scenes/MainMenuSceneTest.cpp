@@ -1,0 +1,219 @@
+// The game's real splash and main menu scenes, built from the game's content and played
+// through the input system.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/input/InputSystem.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "game/economy/CurrencyController.h"
+#include "game/economy/Dialog.h"
+#include "game/economy/DialogController.h"
+#include "game/economy/GameMaster.h"
+#include "game/infra/LocalizationManager.h"
+#include "game/infra/UITransition.h"
+#include "game/scenes/Scenes.h"
+#include "game/shared/Currency.h"
+#include "tests/game/economy/ServiceFixture.h"
+
+namespace {
+
+class MainMenuSceneTest : public SceneFixture {
+ public:
+  MainMenuSceneTest() {
+    Reset(ServiceFixture::ContentConfig(ContentRoot()));
+    RegisterScenes(runtime().scenes());
+  }
+
+  // Loads a scene and lets its fader uncover it.
+  void Open(const std::string& scene) {
+    ASSERT_TRUE(runtime().LoadSceneImmediate(scene));
+    RunFor(0.6);
+  }
+  // A scene the menu could lead to, empty but for a marker.
+  void RegisterTarget(const std::string& scene) {
+    runtime().scenes().Register(scene, [this](Engine::Scene&) { runtime().CreateObject("Target"); });
+  }
+  void PressBack() {
+    runtime().input().QueueKey(Engine::Key::Back, true);
+    RunFrames(1);
+    runtime().input().QueueKey(Engine::Key::Back, false);
+    RunFrames(1);
+  }
+  std::string Text(const std::string& path) { return Get(path).GetComponent<Engine::Label>()->text(); }
+  size_t OpenDialogs() { return runtime().persistentScene().FindAll<Dialog>().size(); }
+  Dialog* Current() { return DialogController::instance ? DialogController::instance->current() : nullptr; }
+};
+
+TEST_F(MainMenuSceneTest, SplashFadesIntoTheMenuAtThreeSecondsWithOneMasterForTheRun) {
+  ASSERT_TRUE(runtime().LoadSceneImmediate("splash"));
+  RunFor(2.9);
+  EXPECT_EQ(runtime().activeSceneName(), "splash");
+  EXPECT_TRUE(runtime().FindFirst<UITransition>()->isFading());
+  RunFor(0.2);
+  EXPECT_EQ(runtime().activeSceneName(), "mainMenu");
+  EXPECT_EQ(runtime().prefs().GetString("Scene_Before"), "splash");
+
+  // Back into the menu through its own fader: the persistent parts stay single.
+  runtime().FindFirst<UITransition>()->FadeOut("mainMenu");
+  RunFor(1);
+  EXPECT_EQ(runtime().activeSceneName(), "mainMenu");
+  EXPECT_EQ(runtime().prefs().GetString("Scene_Before"), "splash");
+  EXPECT_EQ(runtime().persistentScene().FindAll<GameMaster>(true).size(), 1u);
+  EXPECT_EQ(runtime().persistentScene().FindAll<LocalizationManager>(true).size(), 1u);
+  EXPECT_TRUE(runtime().Find("ToastCanvas/Toast"));
+  EXPECT_TRUE(runtime().Find("TransitionCanvas/UIClick"));
+}
+
+TEST_F(MainMenuSceneTest, BalancesShowTheStoredAmountsAndOpenTheirShop) {
+  runtime().prefs().SetInt("Currency_Balance_1", 12);
+  Open("mainMenu");
+  EXPECT_EQ(Text("Canvas/TopBar/CoinButton/CoinBalance"), "50");
+  EXPECT_EQ(Text("Canvas/TopBar/DiamondButton/DiamondBalance"), "12");
+  EXPECT_EQ(Text("Canvas/TopBar/KeyButton/KeyBalance"), "0");
+  CurrencyController::CreditBalance(Currency::Key, 3);
+  EXPECT_EQ(Text("Canvas/TopBar/KeyButton/KeyBalance"), "3");
+
+  struct Case {
+    const char* path;
+    DialogType shop;
+  };
+  const Case cases[] = {{"Canvas/TopBar/CoinButton", DialogType::Shop},
+                        {"Canvas/TopBar/CoinButton/CoinPlus", DialogType::Shop},
+                        {"Canvas/TopBar/DiamondButton", DialogType::ShopDiamond},
+                        {"Canvas/TopBar/DiamondButton/DiamondPlus", DialogType::ShopDiamond},
+                        {"Canvas/TopBar/KeyButton", DialogType::ShopKey},
+                        {"Canvas/TopBar/KeyButton/KeyPlus", DialogType::ShopKey}};
+  for (const Case& c : cases) {
+    Click(c.path);
+    ASSERT_TRUE(Current()) << c.path;
+    EXPECT_EQ(Current()->dialogType, c.shop) << c.path;
+    EXPECT_EQ(OpenDialogs(), 1u) << c.path;
+    DialogController::instance->CloseCurrentDialog();
+    RunFor(0.4);
+    EXPECT_EQ(OpenDialogs(), 0u) << c.path;
+  }
+}
+
+TEST_F(MainMenuSceneTest, SceneLinksAppearOnlyForScenesThatExistAndFadeIntoThem) {
+  Open("mainMenu");
+  for (const char* button : {"PlayButton", "RoomButton", "StoryButton"})
+    EXPECT_FALSE(runtime().Find(std::string("Canvas/") + button)) << button;
+
+  struct Case {
+    const char* scene;
+    const char* button;
+    const char* caption;
+  };
+  const Case cases[] = {{"SwoonixMainmenu", "Canvas/PlayButton", "MULAI BRO"},
+                        {"RoomScene", "Canvas/RoomButton", "Kamar"},
+                        {"selectEpisode", "Canvas/StoryButton", "Cerita"}};
+  for (const Case& c : cases) RegisterTarget(c.scene);
+  for (const Case& c : cases) {
+    Open("mainMenu");
+    EXPECT_EQ(Text(std::string(c.button) + "/Label"), c.caption);
+    Click(c.button);
+    EXPECT_EQ(runtime().activeSceneName(), "mainMenu") << "a fade comes first";
+    RunUntil([&] { return runtime().activeSceneName() == c.scene; }, 2, c.scene);
+    EXPECT_EQ(runtime().prefs().GetString("Scene_Before"), "mainMenu");
+  }
+}
+
+TEST_F(MainMenuSceneTest, LanguageSwitchRedrawsEveryLocalizedLabelAndLaterDialogs) {
+  Open("mainMenu");
+  EXPECT_EQ(Text("Canvas/Tagline"), "Temukan cinta sejatimu");
+  EXPECT_FALSE(Get("Canvas/LanguageBackdrop").activeSelf());
+  Click("Canvas/LanguageButton");
+  RunFor(0.3);
+  EXPECT_TRUE(Get("Canvas/LanguagePanel").activeSelf());
+  EXPECT_TRUE(Get("Canvas/LanguageBackdrop").activeSelf());
+
+  Click("Canvas/LanguagePanel/English");
+  EXPECT_EQ(runtime().prefs().GetString("LangPref"), "en");
+  EXPECT_EQ(Text("Canvas/Tagline"), "Find your true love");
+  EXPECT_EQ(Text("Canvas/LanguageButton/Label"), "Language");
+  EXPECT_EQ(Text("Canvas/LanguageButton/Badge/Label"), "EN");
+  EXPECT_EQ(Text("TransitionCanvas/UITransition/LoadingImage/Label"), "Loading...");
+  EXPECT_EQ(Text("Canvas/LanguagePanel/Title"), "Choose Language");
+  RunFor(0.4);
+  EXPECT_FALSE(Get("Canvas/LanguagePanel").activeSelf());
+  EXPECT_FALSE(Get("Canvas/LanguageBackdrop").activeSelf());
+
+  // The table follows too: a dialog built now speaks English.
+  Click("Canvas/TopBar/CoinButton");
+  RunFrames(1);
+  ASSERT_TRUE(Current());
+  EXPECT_EQ(Current()->gameObject().Find("Panel/Title")->GetComponent<Engine::Label>()->text(), "Coin Shop");
+}
+
+TEST_F(MainMenuSceneTest, StartingInEnglishSwitchesBackToTheAuthoredIndonesian) {
+  runtime().prefs().SetString("LangPref", "en");
+  Open("mainMenu");
+  EXPECT_EQ(Text("Canvas/Tagline"), "Find your true love");
+  Click("Canvas/LanguageButton");
+  RunFor(0.3);
+  Click("Canvas/LanguagePanel/Indonesian");
+  EXPECT_EQ(runtime().prefs().GetString("LangPref"), "id");
+  EXPECT_EQ(Text("Canvas/Tagline"), "Temukan cinta sejatimu");
+  EXPECT_EQ(Text("Canvas/LanguageButton/Label"), "Bahasa");
+  EXPECT_EQ(Text("Canvas/LanguageButton/Badge/Label"), "ID");
+}
+
+TEST_F(MainMenuSceneTest, BackClosesThePanelOrTheDialogElseAsksToQuitAndYesQuits) {
+  Open("mainMenu");
+  PressBack();
+  ASSERT_TRUE(Current());
+  EXPECT_EQ(Current()->dialogType, DialogType::QuitGame);
+  RunFor(0.4);
+  // The back key that closes a dialog opens nothing in its place.
+  PressBack();
+  RunFor(0.4);
+  EXPECT_EQ(OpenDialogs(), 0u);
+
+  Click("Canvas/LanguageButton");
+  RunFor(0.3);
+  PressBack();
+  RunFor(0.4);
+  EXPECT_FALSE(Get("Canvas/LanguagePanel").activeSelf());
+  EXPECT_EQ(OpenDialogs(), 0u);
+
+  PressBack();
+  RunFor(0.4);
+  ASSERT_TRUE(Current());
+  EXPECT_FALSE(runtime().quitRequested());
+  Click(Current()->gameObject().Path() + "/Panel/Yes");
+  EXPECT_TRUE(runtime().quitRequested());
+}
+
+TEST_F(MainMenuSceneTest, UsesTheContentsArtAndDrawsShapesWhereItHasNone) {
+  Open("mainMenu");
+  for (const char* icon : {"CoinButton/CoinIcon", "DiamondButton/DiamondIcon", "KeyButton/KeyIcon"}) {
+    Engine::Image* art = Get(std::string("Canvas/TopBar/") + icon).GetComponent<Engine::Image>();
+    ASSERT_TRUE(art) << icon;
+    EXPECT_TRUE(art->sprite) << icon;
+  }
+
+  // The same scenes from a content pack with texts and shops but no interface art.
+  TempContent bare;
+  for (const char* folder : {"Localization", "Shop"})
+    std::filesystem::copy(ContentRoot() / folder, bare.root() / folder, std::filesystem::copy_options::recursive);
+  Reset(ServiceFixture::ContentConfig(bare.root()));
+  RegisterScenes(runtime().scenes());
+  ASSERT_TRUE(runtime().LoadSceneImmediate("splash"));
+  RunFor(3.6);
+  ASSERT_EQ(runtime().activeSceneName(), "mainMenu");
+  for (const char* icon : {"CoinButton/CoinIcon", "DiamondButton/DiamondIcon", "KeyButton/KeyIcon"}) {
+    Engine::Object& drawn = Get(std::string("Canvas/TopBar/") + icon);
+    EXPECT_FALSE(drawn.GetComponent<Engine::Image>()) << icon;
+    EXPECT_GT(drawn.childCount(), 0u) << icon;
+  }
+  EXPECT_GT(Get("Canvas/Emblem/Heart").childCount(), 0u);
+  Click("Canvas/TopBar/KeyButton/KeyPlus");
+  ASSERT_TRUE(Current());
+  EXPECT_EQ(Current()->dialogType, DialogType::ShopKey);
+}
+
+}  // namespace
