@@ -1,5 +1,6 @@
 #include "game/economy/DialogController.h"
 
+#include "engine/core/SingleInstance.h"
 #include <algorithm>
 #include <string>
 
@@ -10,15 +11,11 @@
 DialogController* DialogController::instance = nullptr;
 
 void DialogController::Awake() {
-  if (instance && instance != this) {
-    runtime().Destroy(*this);
-    return;
-  }
-  instance = this;
+  if (!Engine::ClaimSingleInstance(instance, *this, Engine::SingleInstanceLoser::DestroyComponent)) return;
 }
 
 void DialogController::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  Engine::ReleaseSingleInstance(instance, *this);
 }
 
 Dialog* DialogController::GetDialog(DialogType type) {

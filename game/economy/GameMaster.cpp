@@ -1,5 +1,6 @@
 #include "game/economy/GameMaster.h"
 
+#include "engine/core/SingleInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -7,11 +8,7 @@
 GameMaster* GameMaster::instance = nullptr;
 
 void GameMaster::Awake() {
-  if (instance && instance != this) {
-    runtime().Destroy(gameObject());
-    return;
-  }
-  instance = this;
+  if (!Engine::ClaimSingleInstance(instance, *this)) return;
   if (!gameObject().parent())
     runtime().DontDestroyOnLoad(gameObject());
   else
@@ -19,5 +16,5 @@ void GameMaster::Awake() {
 }
 
 void GameMaster::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  Engine::ReleaseSingleInstance(instance, *this);
 }

@@ -1,21 +1,18 @@
 #include "game/economy/Music.h"
 
+#include "engine/core/SingleInstance.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 
 Music* Music::instance = nullptr;
 
 void Music::Awake() {
-  if (instance && instance != this) {
-    runtime().Destroy(*this);
-    return;
-  }
-  instance = this;
+  if (!Engine::ClaimSingleInstance(instance, *this, Engine::SingleInstanceLoser::DestroyComponent)) return;
   if (!source) source = &gameObject().AddComponent<Engine::AudioSource>();
 }
 
 void Music::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  Engine::ReleaseSingleInstance(instance, *this);
 }
 
 void Music::Play(Type type) {

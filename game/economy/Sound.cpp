@@ -1,5 +1,6 @@
 #include "game/economy/Sound.h"
 
+#include "engine/core/SingleInstance.h"
 #include <utility>
 
 #include "engine/core/Object.h"
@@ -8,16 +9,12 @@
 Sound* Sound::instance = nullptr;
 
 void Sound::Awake() {
-  if (instance && instance != this) {
-    runtime().Destroy(*this);
-    return;
-  }
-  instance = this;
+  if (!Engine::ClaimSingleInstance(instance, *this, Engine::SingleInstanceLoser::DestroyComponent)) return;
   if (!source) source = &gameObject().AddComponent<Engine::AudioSource>();
 }
 
 void Sound::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  Engine::ReleaseSingleInstance(instance, *this);
 }
 
 void Sound::PlayButton(Button button) {

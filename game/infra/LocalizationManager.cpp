@@ -1,5 +1,6 @@
 #include "game/infra/LocalizationManager.h"
 
+#include "engine/core/SingleInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -10,11 +11,7 @@
 LocalizationManager* LocalizationManager::instance = nullptr;
 
 void LocalizationManager::Awake() {
-  if (instance && instance != this) {
-    runtime().Destroy(gameObject());
-    return;
-  }
-  instance = this;
+  if (!Engine::ClaimSingleInstance(instance, *this)) return;
   if (!gameObject().parent())
     runtime().DontDestroyOnLoad(gameObject());
   else
@@ -23,7 +20,7 @@ void LocalizationManager::Awake() {
 }
 
 void LocalizationManager::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  Engine::ReleaseSingleInstance(instance, *this);
 }
 
 void LocalizationManager::LoadLocalizedText(const std::string& fileName) {

@@ -1,5 +1,6 @@
 #include "game/infra/MultiLangManager.h"
 
+#include "engine/core/SingleInstance.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/tween/TweenManager.h"
@@ -13,15 +14,11 @@ constexpr float PanelDuration = 0.25f;
 }  // namespace
 
 void MultiLangManager::Awake() {
-  if (instance && instance != this) {
-    runtime().Destroy(gameObject());
-    return;
-  }
-  instance = this;
+  if (!Engine::ClaimSingleInstance(instance, *this)) return;
 }
 
 void MultiLangManager::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  Engine::ReleaseSingleInstance(instance, *this);
 }
 
 void MultiLangManager::Start() { refreshMainMenu(); }

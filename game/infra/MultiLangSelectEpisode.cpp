@@ -1,5 +1,6 @@
 #include "game/infra/MultiLangSelectEpisode.h"
 
+#include "engine/core/SingleInstance.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/Prefs.h"
 #include "game/shared/Language.h"
@@ -7,15 +8,11 @@
 MultiLangSelectEpisode* MultiLangSelectEpisode::instance = nullptr;
 
 void MultiLangSelectEpisode::Awake() {
-  if (instance && instance != this) {
-    runtime().Destroy(gameObject());
-    return;
-  }
-  instance = this;
+  if (!Engine::ClaimSingleInstance(instance, *this)) return;
 }
 
 void MultiLangSelectEpisode::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  Engine::ReleaseSingleInstance(instance, *this);
 }
 
 void MultiLangSelectEpisode::Start() { refreshSelectEpisode(); }
