@@ -1,0 +1,166 @@
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/ui/Canvas.h"
+#include "game/chat/ChatKeys.h"
+#include "game/chat/ChatPanelPrefab.h"
+#include "game/chat/SwoonixChattingManager.h"
+#include "game/chat/SwoonixChattingSystem.h"
+#include "game/chat/SwoonixObjectPoolManger.h"
+
+namespace {
+
+constexpr const char* Girl = "Aira";
+
+std::string Line(int i) {
+  return i % 2 == 0 ? "spawnChat(LeftChat;\"Message number " + std::to_string(i) + " of the evening\")"
+                    : "spawnChat(RightChat;\"You\";\"A reply to " + std::to_string(i) + "\")";
+}
+
+// A content folder with one episode of `episodeSteps` bubbles, removed at the end.
+class BenchContent {
+ public:
+  explicit BenchContent(int episodeSteps) {
+    root_ = std::filesystem::temp_directory_path() / ("swoonix_chat_bench_" + std::to_string(getpid()));
+    std::filesystem::remove_all(root_);
+    std::filesystem::path file = root_ / "Room/SwoonixChat" / Girl / "id" / "Episode 1.txt";
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    for (int i = 0; i < episodeSteps; ++i) out << Line(i) << "\n";
+  }
+  ~BenchContent() { std::filesystem::remove_all(root_); }
+  const std::filesystem::path& root() const { return root_; }
+
+ private:
+  std::filesystem::path root_;
+};
+
+// The chat scene with a pool large enough for the whole replay, and a stored history of
+// `entries` bubbles whose last `episode` belong to the current episode.
+struct ChatBenchScene {
+  ChatBenchScene(const std::filesystem::path& content, int entries, int episode) {
+    Engine::RuntimeConfig config;
+    config.contentRoot = content;
+    runtime = std::make_unique<Engine::Runtime>(std::move(config));
+    Engine::Prefs& prefs = runtime->prefs();
+    for (int i = 0; i < entries; ++i) prefs.SetString(ChatKeys::HistoryEntry(Girl, i), Line(i));
+    prefs.SetInt(ChatKeys::HistoryAmount(Girl), entries);
+    prefs.SetInt(ChatKeys::EpisodeBeginning(Girl), entries - episode);
+    prefs.SetInt(ChatKeys::StepNumber(Girl), episode);
+    prefs.SetString(ChatKeys::EpisodeSelected(Girl), "Episode 1");
+    prefs.Save();
+    int shown = episode + SwoonixChattingSystem::HistoryWindow;
+    runtime->scenes().Register("SwoonixMainmenu", [this, shown](Engine::Scene&) {
+      Engine::Object& canvas = Engine::Canvas::Create(*runtime, "Canvas").gameObject();
+      hub = &canvas.CreateChild("Hub").AddComponent<SwoonixChattingManager>();
+      panels = &canvas.CreateChild("Panels");
+      panels->rect().Stretch();
+      hub->chattingPanelContainer = panels;
+      ChatPoolAmounts amounts;
+      amounts.chatLeft = amounts.chatRight = shown / 2 + 10;
+      Engine::Object& pool = runtime->Instantiate(MakeChatPool(amounts), &canvas, "ChatPool");
+      hub->swoonixObjectPoolManger = pool.GetComponent<SwoonixObjectPoolManger>();
+    });
+    runtime->LoadSceneImmediate("SwoonixMainmenu");
+    runtime->Tick(Engine::Time::Frame60Micros);
+  }
+
+  // A panel not yet shown: its start loads, replays and restores.
+  SwoonixChattingSystem& NewPanel() {
+    Engine::Object& o = runtime->Instantiate(MakeChatPanel(), panels, Girl);
+    auto& panel = *o.GetComponent<SwoonixChattingSystem>();
+    hub->SetupCharacterChatting(Girl, panel, nullptr);
+    return panel;
+  }
+  void Dispose(SwoonixChattingSystem& panel) {
+    panel.SetChattingItemToPool(-1);
+    runtime->DestroyImmediate(panel.gameObject());
+    runtime->Tick(Engine::Time::Frame60Micros);
+  }
+
+  std::unique_ptr<Engine::Runtime> runtime;
+  SwoonixChattingManager* hub = nullptr;
+  Engine::Object* panels = nullptr;
+};
+
+void QuietLog() {
+  Engine::Log::SetVerbose(false);
+  Engine::Log::SetSink([](Engine::LogLevel, std::string_view) {});
+}
+
+// The frame in which a panel first shows: the script file read, 10,000 entries loaded, the
+// current episode's 2,000 bubbles and 25 earlier ones placed and sized, the last step restored,
+// and the frame's layout of all of them. Arguments: entries, current episode, and 1 for a pool
+// whose bubbles were never shown (the first opening in a session: every bubble awakes too).
+void OpenPanelWithLongHistory(benchmark::State& state) {
+  QuietLog();
+  const int entries = static_cast<int>(state.range(0));
+  const int episode = static_cast<int>(state.range(1));
+  const bool freshPool = state.range(2) != 0;
+  BenchContent content(episode);
+  auto scene = std::make_unique<ChatBenchScene>(content.root(), entries, episode);
+  size_t shown = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (freshPool) scene = std::make_unique<ChatBenchScene>(content.root(), entries, episode);
+    SwoonixChattingSystem& panel = scene->NewPanel();
+    panel.gameObject().SetActive(true);
+    state.ResumeTiming();
+    scene->runtime->Tick(Engine::Time::Frame60Micros);
+    state.PauseTiming();
+    shown = panel.chattingItemTemp.size();
+    if (!freshPool) scene->Dispose(panel);
+    state.ResumeTiming();
+  }
+  state.counters["bubbles"] = static_cast<double>(shown);
+}
+BENCHMARK(OpenPanelWithLongHistory)
+    ->Args({10000, 2000, 0})
+    ->Args({10000, 2000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A frame with the same 2,025 bubbles on screen and nothing happening.
+void FrameWithLongChatOnScreen(benchmark::State& state) {
+  QuietLog();
+  BenchContent content(2000);
+  ChatBenchScene scene(content.root(), 10000, 2000);
+  SwoonixChattingSystem& panel = scene.NewPanel();
+  panel.gameObject().SetActive(true);
+  for (int i = 0; i < 30; ++i) scene.runtime->Tick(Engine::Time::Frame60Micros);
+  for (auto _ : state) scene.runtime->Tick(Engine::Time::Frame60Micros);
+  state.counters["bubbles"] = static_cast<double>(panel.chattingItemTemp.size());
+}
+BENCHMARK(FrameWithLongChatOnScreen)->Unit(benchmark::kMillisecond);
+
+// Storing history entry n: one entry and the count, whatever n is.
+void StoreHistoryEntry(benchmark::State& state) {
+  QuietLog();
+  const int entries = static_cast<int>(state.range(0));
+  BenchContent content(10);
+  ChatBenchScene scene(content.root(), entries - 1, 0);
+  SwoonixChattingSystem& panel = scene.NewPanel();
+  panel.gameObject().SetActive(true);
+  scene.runtime->Tick(Engine::Time::Frame60Micros);
+  const std::string line = Line(entries);
+  Engine::Prefs& prefs = scene.runtime->prefs();
+  for (auto _ : state) {
+    panel.SetHistoryData(line);
+    state.PauseTiming();
+    panel.historyConversation.pop_back();
+    prefs.Save();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(StoreHistoryEntry)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

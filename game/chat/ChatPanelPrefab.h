@@ -1,0 +1,53 @@
+#pragma once
+#include "engine/core/Object.h"
+
+// The chat app's layouts, built from plain widgets (coloured rects and labels) in the form of a
+// phone chat: the character's grey bubbles on the left, the player's coloured ones on the right.
+// Object names below are the paths tests and the hub address.
+
+// Pooled item templates. Text bubbles draw their background at BubbleScale of its own units (the
+// units the width estimate uses); pictures and voice notes are in canvas units.
+inline constexpr float BubbleScale = 0.4f;
+inline constexpr float TitleScale = 0.32f;
+Engine::Prefab MakeChatBoxLeft();
+Engine::Prefab MakeChatBoxRight();
+// The typing bubble shown before an incoming picture or voice note.
+Engine::Prefab MakeChatTyping();
+Engine::Prefab MakeTittleChat();
+Engine::Prefab MakeChatImageLeft();
+Engine::Prefab MakeChatImageRight();
+// One template for both sides (the bubble aligns itself).
+Engine::Prefab MakeVoiceChat();
+// "Text" (label), "Price" with "Icon", "Send"; the whole box is the button.
+Engine::Prefab MakeChoiceBox();
+// A chat-list button: "Picture", "OnlineStat", "Name", "Sentence", "Badge" with "Count".
+Engine::Prefab MakeChatButton();
+
+struct ChatPoolAmounts {
+  int chatLeft = 20;
+  int chatRight = 20;
+  int imageLeft = 5;
+  int imageRight = 5;
+  int voice = 5;
+  int wait = 2;
+  int tittle = 5;
+};
+// A SwoonixObjectPoolManger with every template and amount, its idle items under the inactive
+// child "Idle".
+Engine::Prefab MakeChatPool(ChatPoolAmounts amounts = {});
+
+// The chat panel of one character (a SwoonixChattingSystem), built inactive and stretched over
+// its parent:
+//   "Header" with "BackButton", "ProfilePicture", "OnlineStat", "Name", "ToNames", "ResetButton";
+//   "ChatView" (the scroll view) holding "ClickToContinue" (behind the messages) and
+//   "ChatContainer"; "SetBottomButton"; "ChoiceContainer"; "Markers" (the six side markers); the overlays
+//   "CooldownPanel" (with "SkipButton"), "EndChatPanel" (with "ResetButton", "NextEpisodeButton"), "ResetChatPanel"
+//   (with "ResetButton", "RestartButton", "CloseButton"), "ChangeLanguagePanel" (with
+//   "OkButton"), "InsufficientPanel" (with "PlayMatch3", "TopUpCoin", "TopUpDiamond",
+//   "CloseButton"); and "Tutorial" with the tutorial animator.
+Engine::Prefab MakeChatPanel();
+
+// The hub's full-screen picture viewer (inactive): "Picture" and "CloseButton". The hub sets
+// its fullscreenPanel to the root and imagePreview to the picture; the close button is bound
+// by the caller.
+Engine::Prefab MakeFullscreenViewer();

@@ -1,0 +1,284 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/resources/AudioClip.h"
+#include "engine/resources/Sprite.h"
+#include "engine/routine/Routine.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/ScrollRect.h"
+#include "game/album/PhotoBehavior.h"
+#include "game/chat/SwoonixChatLibrary.h"
+#include "game/chat/SwoonixChatScript.h"
+
+class EnergyManager;
+class SwoonixChatBox;
+class SwoonixChattingItem;
+class SwoonixChattingManager;
+class SwoonixChoiceBox;
+class SwoonixObjectPoolManger;
+class SwoonixVoiceChat;
+
+enum class ChatState { none = 0, chatting = 1, waitchat = 2, chatplayed = 3 };
+
+// The chat panel of one character: plays the character's conversation scripts step by step
+// (typing indicator, timed bubbles, reply buttons, answer options, pictures, voice notes, jumps,
+// taps to continue), stores every bubble played as history, replays it when the panel is shown
+// again and resumes where it stopped. The hub creates one panel per character and sets its
+// identity; the panel starts when first shown.
+//
+// Stored per character (id = characterID, H = "History_Conversation_Data"): id + H + "_" + i
+// (history entry i), id + "Temp_Amount_" + H (their count), "StepNumber_" + H + "_" + id (the
+// position), "EpisodeBeginningConversationStepNum_" + id, "LimitDeductEpisodeBeginningConversation
+// StepNum_" + id, "lastCommandNextEpisode_" + id and id + "_Swoonix_Episode_Selected".
+class SwoonixChattingSystem : public Engine::Component {
+ public:
+  // Earlier entries shown on screen before the current episode's.
+  static constexpr int HistoryWindow = 25;
+  static constexpr float ReadingPause = 1;
+  static constexpr float PictureSettle = 0.5f;
+  static constexpr int PoolGrowth = 5;
+  static constexpr float ScrollDuration = 0.3f;
+
+  const std::string baseSaveHistoryConversationName = "History_Conversation_Data";
+  const std::string voiceChatDirectory = "Room/SwoonixVoiceChat/";
+
+  // Identity, set by the hub.
+  std::string characterID;
+  std::string chattingDataPath;
+  std::shared_ptr<const Engine::Sprite> profilePictureSprite;
+  std::vector<PhotoBehavior> imageToSends;
+  SwoonixChattingManager* chattingManager = nullptr;
+  SwoonixObjectPoolManger* swoonixObjectPoolManger = nullptr;
+
+  // The script.
+  std::string multiLangSelected;
+  SwoonixChatLibrary chatData;
+  std::string conversationText;
+  std::vector<std::string> fixedConversationStep;
+  std::vector<OptionChatting> optionChattings;
+
+  // Playback.
+  ChatState chatState = ChatState::none;
+  int conversationStepNum = 0;
+  int lastCommandNextEpisode = 0;
+  bool wait = false;
+  bool scrollingToBottom = false;
+  std::string selectedChoice;
+  std::string choiceSavedKey;
+  // Bounds of the random typing delay, seconds.
+  float randMin = 1;
+  float randMax = 2.5f;
+  // The last typing delay drawn.
+  float typingDelay = 0;
+  // Development switch: history neither loaded nor saved, the position not read.
+  bool test = false;
+
+  // On screen.
+  std::vector<Engine::Ref<SwoonixChattingItem>> chattingItemTemp;
+  std::vector<Engine::Ref<SwoonixChoiceBox>> choice;
+  std::vector<Engine::Ref<SwoonixVoiceChat>> listVoiceChat;
+  std::vector<std::shared_ptr<const Engine::AudioClip>> voiceChatList;
+
+  // History.
+  std::vector<std::string> historyConversation;
+  int historyconversationAmount = 0;
+  int historyconversationAmountTemp = 0;
+
+  // Cooldown, endings, shortage.
+  int skipPrice = 0;
+  bool skipPricedDiamond = false;
+  int end = 0;
+  EnergyManager* energyManager = nullptr;
+
+  // Scene references.
+  Engine::Object* chatContainer = nullptr;
+  Engine::ScrollRect* chattingScrollRect = nullptr;
+  Engine::Object* setBottomButton = nullptr;
+  Engine::Object* clickToContinuePanel = nullptr;
+  Engine::Button* backButton = nullptr;
+  Engine::Object* choiceContainer = nullptr;
+  Engine::Prefab choiceBoxTemplate;
+  // Side markers: a bubble is the character's when its marker's name contains "Left".
+  Engine::Object* spawnChatLeft = nullptr;
+  Engine::Object* spawnChatRight = nullptr;
+  Engine::Object* spawnChatImageLeft = nullptr;
+  Engine::Object* spawnChatImageRight = nullptr;
+  Engine::Object* spawnVoiceChatLeft = nullptr;
+  Engine::Object* spawnVoiceChatRight = nullptr;
+  Engine::Animator* animator = nullptr;
+  Engine::Label* nameText = nullptr;
+  Engine::Label* toNames = nullptr;
+  Engine::Image* profilePictureImage = nullptr;
+  Engine::Image* profileOnlineStat = nullptr;
+  Engine::Object* cooldownPanel = nullptr;
+  Engine::Label* cooldownTittleText = nullptr;
+  Engine::Label* cooldownText = nullptr;
+  Engine::Label* cooldownPriceText = nullptr;
+  Engine::Image* skipPriceIcon = nullptr;
+  std::shared_ptr<const Engine::Sprite> coinSprite;
+  std::shared_ptr<const Engine::Sprite> diamondSprite;
+  Engine::Object* endchatPanel = nullptr;
+  Engine::Label* endChatMassageText = nullptr;
+  Engine::Object* resetButton = nullptr;
+  Engine::Object* nextEpisodeButton = nullptr;
+  Engine::Object* resetchatPanel = nullptr;
+  Engine::Object* changelanguagePanel = nullptr;
+  Engine::Object* insuficientPanel = nullptr;
+  Engine::Object* buttonPlayMatch3 = nullptr;
+  Engine::Object* buttonTopUpCoin = nullptr;
+  Engine::Object* buttonTopUpDiamond = nullptr;
+  // The scroll-to-newest button shows below this distance from the newest message and hides
+  // within the second (content units from the container's top).
+  float showBottomButtonDistance = 2000;
+  float hideBottomButtonDistance = 700;
+
+  // --- The state machine.
+  // Continues with the next step on the next frame (or shows the end panel once ended).
+  void StartAndContinueChatting();
+  // Waits for a tap (the continue panel shows unless a choice is pending), a choice or a timer.
+  void SetStateToWait();
+  void SetStateToChatting();
+
+  // --- Playing one step. `history`: replaying saved history (no timing, no bookkeeping, no hub
+  // side effects); `order` and `stepnumber` only name the step in messages.
+  void PlayChatting(const std::string& target, bool history, int order = -1, int stepnumber = -1);
+  void CommandSpawnChat(const ChatStep& step, bool history);
+  void CommandSpawnChatButton(const ChatStep& step, bool history);
+  void CommandSpawnChoice(const ChatStep& step);
+  void CommandSpawnImageChat(const ChatStep& step, bool history);
+  void CommandSpawnVoiceChat(const ChatStep& step, bool history);
+  void CommandSpawnDialog(const ChatStep& step, bool history);
+  // An empty target jumps to the last option taken; only labels of the file being played count.
+  void CommandLoadOption(const std::string& target);
+  void CommandWaitforClick();
+  void CommandEndChatting();
+
+  // Bubbles. Live: typing and timing, then one continuation. History form: placed at once.
+  void SpawnChat(Engine::Object* targetSpawn, const std::string& senderName, const std::string& sentence);
+  void SpawnChat(Engine::Object* targetSpawn, const std::string& senderName, const std::string& sentence, bool history,
+                 bool left);
+  void SpawnChatImage(Engine::Object* targetSpawn, const std::string& imagesName, float width, float heigth,
+                      const std::string& price);
+  void SpawnChatImage(Engine::Object* targetSpawn, const std::string& imagesName, float width, float heigth,
+                      const std::string& price, bool history, bool left);
+  void SpawnVoiceChat(Engine::Object* targetSpawn, const std::string& voiceName, const std::string& price);
+  void SpawnVoiceChat(Engine::Object* targetSpawn, const std::string& voiceName, const std::string& price, bool history,
+                      bool left);
+  void SpawnDialog(bool history, const std::string& sentence);
+  // A reply button (spawnChat true: `choice.text` is the sentence, `choice.price` its price or
+  // empty) or an answer option.
+  SwoonixChoiceBox* SpawnChoice(const Engine::Prefab& targetSpawn, const std::string& senderName,
+                                const ChatChoiceOption& choice, bool spawnChat);
+  // Called by a choice box once it took its price.
+  void SelectChoice(Engine::Object* targetSpawn, const std::string& senderName, const std::string& sentence,
+                    const std::string& selectedChoiceKey, bool spawnChatButton);
+  void SetChoice(bool set, const std::string& choiceKey);
+  void ClearChoiceList();
+  Engine::Routine WaitConversation(float waitSeconds);
+
+  // Scrolling to the newest message; requests while one runs are folded into it.
+  Engine::Routine SetBottomScrollRect(bool set);
+  void SetToBottom();
+  // What every placed or resized bubble calls.
+  void ScrollToBottom();
+  void SetBottoChoiceRect();
+
+  // Look-ups.
+  void LoadVoiceChatAudio();
+  std::shared_ptr<const Engine::AudioClip> GetClip(const std::string& audioName) const;
+  std::shared_ptr<const Engine::Sprite> GetSendingSpritesData(const std::string& imageTarget);
+  const PhotoBehavior* FindPhoto(const std::string& imageTarget) const;
+  // Adds the picture to the album through the hub when it is not owned yet.
+  void UnlockSpritesData(const std::string& imageTarget);
+  void SetAnimator(const std::string& target);
+
+  // --- Script files.
+  // Opens the named file. With `reset` (a new episode) the episode beginning becomes the history
+  // size and the position 0. A name matching no file is logged and changes nothing (false).
+  bool SearchEpisode(const std::string& episodeSelected, bool reset);
+  void ReadString(const ChatEpisode& chatDataTarget);
+  // The file being played; null before one was read.
+  const ChatEpisode* currentEpisode() const;
+
+  // --- History.
+  void LoadHistoryData();
+  // Stores the newest entry and the count (earlier entries are stored already).
+  void SaveHistoryData();
+  void SetHistoryData(const std::string& historyTarget);
+  // Shows the current episode's history and at most 25 earlier entries, at once.
+  void SetupChattingItemHistory();
+  // Restores the live state of the last step played (once, when the panel starts).
+  void CheckChattingHistory(bool firstStart);
+  // The current episode again from its first line, the earlier episodes' bubbles kept.
+  void ResetStory();
+  // The whole story again from the first file.
+  void RestartStory();
+  // -1: every bubble back to the pool; K >= 0: the bubbles from position K on.
+  void SetChattingItemToPool(int reset);
+  int CheckIndexOfConversationStepHistory(const std::string& target) const;
+
+  // --- Cooldown, next episode, ending, shortage, navigation, audio.
+  void CommandCooldown(const ChatStep& step, bool history, int order = -1);
+  void SetCooldownPrice();
+  void SetNextChattingNotification();
+  std::string SetSentenceNotificationSpawnChat(const std::string& commandString) const;
+  void SetupCooldownPanel(bool set);
+  void SkipCooldown();
+  void CommandNextEpisode(const ChatStep& step);
+  void CommandEndConversation(const ChatStep& step);
+  void CheckEndConversation();
+  void SetEndPanel();
+  void CloseEndChatting();
+  void SetInsufficient(int val);
+  void SetInsuficientPanel(bool set);
+  void PlayMatch3();
+  void TopUp(int val);
+  void ShowResetChatPanel();
+  void CloseResetChatPanel();
+  void ShowChangeLanguagePanel();
+  void CloseChangeLanguagePanel();
+  void CloseChatting();
+  void ShowSwoonix();
+  void ViewProfile();
+  void SetupOnlineStat(std::shared_ptr<const Engine::Sprite> sprite);
+  void PlayVoiceChat(const std::string& audioName);
+  void PauseVoiceChat();
+  void PauseAllAudio();
+  void SetTutorialDone();
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDisable() override;
+
+ private:
+  bool IsLeftMarker(const Engine::Object* marker) const;
+  bool ChoicePending() const;
+  void Place(Engine::Object& item);
+  void Track(SwoonixChattingItem& item);
+  ChatStep ReadHistoryStep(const std::string& text, int order) const;
+  std::string Where(int step) const;
+  void FinishWithoutBubble(bool waitForTap);
+  void FadeToScene(const std::string& sceneName);
+  Engine::Routine RebuildChoiceLayout();
+  // The typing bubble of an incoming picture or voice note.
+  void ShowTypingBubble();
+  void ReturnTypingBubble();
+
+  // The history index the next placed bubble shows.
+  int spawnHistoryIndex_ = -1;
+  Engine::Ref<SwoonixChatBox> typingBubble_;
+  int currentEpisodeIndex_ = -1;
+  bool scrollRunning_ = false;
+  bool scrollAgain_ = false;
+  bool scrollSetAgain_ = false;
+};

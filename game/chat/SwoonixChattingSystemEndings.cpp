@@ -1,0 +1,301 @@
+// SwoonixChattingSystem: cooldowns, episode changes, endings, the shortage panel, navigation and audio.
+#include <charconv>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/prefs/Prefs.h"
+#include "game/chat/ChatKeys.h"
+#include "game/chat/SwoonixChattingManager.h"
+#include "game/chat/SwoonixChattingSystem.h"
+#include "game/chat/SwoonixVoiceChat.h"
+#include "game/economy/CurrencyController.h"
+#include "game/economy/DialogController.h"
+#include "game/infra/UITransition.h"
+#include "game/shared/Currency.h"
+
+namespace {
+constexpr const char* CostumeSelectionSceneName = "CostumeSelection";
+constexpr const char* DateGameScene = "Date_Game";
+constexpr const char* RoomSceneName = "RoomScene";
+
+int ParseInt(std::string_view text) {
+  text = SwoonixChatScript::Trim(text);
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size() ? value : 0;
+}
+
+void SetShown(Engine::Object* o, bool shown) {
+  if (o) o->SetActive(shown);
+}
+
+void ShowShop(int currency) {
+  if (!DialogController::instance) return;
+  DialogController::instance->ShowDialog(currency == Currency::Diamond ? DialogType::ShopDiamond : DialogType::Shop,
+                                         DialogShow::DONT_SHOW_IF_OTHERS_SHOWING);
+}
+}  // namespace
+
+void SwoonixChattingSystem::FadeToScene(const std::string& sceneName) {
+  if (UITransition* transition = runtime().FindFirst<UITransition>()) {
+    transition->FadeOut(sceneName);
+  } else {
+    runtime().LoadScene(sceneName);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cooldown.
+
+void SwoonixChattingSystem::CommandCooldown(const ChatStep& step, bool history, int) {
+  Engine::Prefs& prefs = runtime().prefs();
+  if (!history) {
+    if (chattingManager) chattingManager->SetCharacterCooldown(step.seconds, characterID);
+    SetupCooldownPanel(true);
+    Engine::Log::Info("CooldownPanel be active cause : Command CD {}", cooldownPanel ? cooldownPanel->Path() : "");
+  }
+  const std::string& price = step.price;
+  if (price.find('C') != std::string::npos) {
+    if (skipPriceIcon) skipPriceIcon->sprite = coinSprite;
+    skipPricedDiamond = false;
+    prefs.SetString(ChatKeys::SkipIdentity(characterID), "C");
+  }
+  if (price.find('D') != std::string::npos) {
+    if (skipPriceIcon) skipPriceIcon->sprite = diamondSprite;
+    skipPricedDiamond = true;
+    prefs.SetString(ChatKeys::SkipIdentity(characterID), "D");
+  }
+  std::string amount = SwoonixChatScript::RemoveFirstAndLastLetter(price, false, true);
+  if (cooldownPriceText) cooldownPriceText->SetText(amount);
+  skipPrice = ParseInt(amount);
+  prefs.SetInt(ChatKeys::SkipPrice(characterID), skipPrice);
+  if (!history) {
+    SetNextChattingNotification();
+    SetStateToWait();
+    wait = true;
+  }
+}
+
+std::string SwoonixChattingSystem::SetSentenceNotificationSpawnChat(const std::string& commandString) const {
+  std::vector<std::string> fields = SwoonixChatScript::CutFields(commandString);
+  // The sentence of a three-field line; a two-field line has its sentence in field 1.
+  if (fields.size() >= 3) return SwoonixChatScript::RemoveFirstAndLastLetter(fields[2]);
+  if (fields.size() == 2) return SwoonixChatScript::RemoveFirstAndLastLetter(fields[1]);
+  return {};
+}
+
+void SwoonixChattingSystem::SetNextChattingNotification() {
+  const std::string key = ChatKeys::NotificationSentence(characterID);
+  // The cooldown line is the current step; the return is announced by the one after it.
+  size_t next = static_cast<size_t>(conversationStepNum + 1);
+  std::string text = characterID + " ready to chat";
+  if (conversationStepNum >= 0 && next < fixedConversationStep.size()) {
+    std::vector<std::string> pieces = SwoonixChatScript::CutPieces(fixedConversationStep[next]);
+    const std::string& word = pieces[0];
+    if (word == "goto") return;
+    if (word == "spawnChat") {
+      text = SetSentenceNotificationSpawnChat(pieces.size() > 1 ? pieces[1] : std::string());
+    } else if (word == "spawnImage") {
+      text = characterID + " send an image";
+    }
+  }
+  runtime().prefs().SetString(key, text);
+}
+
+void SwoonixChattingSystem::SetCooldownPrice() {
+  const Engine::Prefs& prefs = runtime().prefs();
+  skipPrice = prefs.GetInt(ChatKeys::SkipPrice(characterID), skipPrice);
+  std::string identity = prefs.GetString(ChatKeys::SkipIdentity(characterID), "");
+  if (identity == "C") {
+    if (skipPriceIcon) skipPriceIcon->sprite = coinSprite;
+    skipPricedDiamond = false;
+  } else if (identity == "D") {
+    if (skipPriceIcon) skipPriceIcon->sprite = diamondSprite;
+    skipPricedDiamond = true;
+  }
+  if (cooldownPriceText) cooldownPriceText->SetText(std::to_string(skipPrice));
+}
+
+void SwoonixChattingSystem::SetupCooldownPanel(bool set) { SetShown(cooldownPanel, set); }
+
+void SwoonixChattingSystem::SkipCooldown() {
+  int currency = skipPricedDiamond ? Currency::Diamond : Currency::Coin;
+  if (CurrencyController::GetBalance(currency) < skipPrice || !CurrencyController::DebitBalance(currency, skipPrice)) {
+    ShowShop(currency);
+    return;
+  }
+  if (chattingManager) chattingManager->SetCharacterCooldown(0, characterID);
+  SetupCooldownPanel(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Next episode.
+
+void SwoonixChattingSystem::CommandNextEpisode(const ChatStep& step) {
+  Engine::Log::Info("CommandNextEpisode() commandString{}", step.pieces.size() > 1 ? step.pieces[1] : "");
+  auto openNext = [this, &step] {
+    if (SearchEpisode(step.nextEpisode, true)) {
+      StartAndContinueChatting();
+      return;
+    }
+    // No such file: nothing moves, and the panel waits rather than replaying the current file.
+    Engine::Log::Warn("{}: the next episode \"{}\" does not exist; the chat waits", step.where, step.nextEpisode);
+    SetStateToWait();
+  };
+  std::string scene = step.scene;
+  if (scene.empty() || scene == "SkipScene") {
+    Engine::Log::Info("CommandNextEpisode() to call continuechatting or wait");
+    openNext();
+    return;
+  }
+  Engine::Prefs& prefs = runtime().prefs();
+  prefs.SetString(ChatKeys::StoryBlock(characterID), step.block);
+  prefs.SetString(ChatKeys::FinishStoryKey(characterID), step.finishKey);
+  if (prefs.GetInt(step.finishKey, 0) != 0) {
+    Engine::Log::Info("swoonixStory Finished");
+    openNext();
+    return;
+  }
+  Engine::Log::Info("swoonixStory not Finish");
+  prefs.SetInt(ChatKeys::AutoStart(characterID), 1);
+  prefs.SetString(std::string(ChatKeys::PlotSceneTarget), scene);
+  if (!step.costumeScene.empty()) {
+    prefs.SetString(std::string(ChatKeys::CostumeSelectionNextScene), scene);
+    prefs.SetString(std::string(ChatKeys::CostumeSelectionScene), step.costumeScene);
+    scene = CostumeSelectionSceneName;
+  }
+  // The panel may be left: should the scene change be refused, a tap meets this step again.
+  SetStateToWait();
+  FadeToScene(scene);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ending.
+
+void SwoonixChattingSystem::CommandEndConversation(const ChatStep& step) {
+  Engine::Log::Info("CommandEndConversation() commandString : {}", step.pieces.size() > 1 ? step.pieces[1] : "");
+  Engine::Prefs& prefs = runtime().prefs();
+  if (step.result == "success") {
+    prefs.SetString(ChatKeys::EndConversationState(characterID), "Success!");
+    SetShown(resetButton, false);
+    SetShown(nextEpisodeButton, true);
+  } else if (step.result == "failed") {
+    prefs.SetString(ChatKeys::EndConversationState(characterID), "Failed!~");
+    SetShown(resetButton, true);
+    SetShown(nextEpisodeButton, false);
+  }
+  prefs.SetString(ChatKeys::EndConversationMassage(characterID), step.message);
+  prefs.SetInt(ChatKeys::EndConversationData(characterID), 1);
+  CheckEndConversation();
+}
+
+void SwoonixChattingSystem::CheckEndConversation() {
+  end = runtime().prefs().GetInt(ChatKeys::EndConversationData(characterID), 0);
+  Engine::Log::Info("CheckEndConversation() end : {}", end);
+  if (end != 0) {
+    SetEndPanel();
+    return;
+  }
+  SetShown(endchatPanel, false);
+  SetShown(resetchatPanel, false);
+  SetShown(changelanguagePanel, false);
+  Engine::Log::Info("endchatPanel.SetActive & resetchatPanel.SetActive false");
+}
+
+void SwoonixChattingSystem::SetEndPanel() {
+  if (endChatMassageText) {
+    endChatMassageText->SetText(runtime().prefs().GetString(ChatKeys::EndConversationMassage(characterID), ""));
+  }
+  // The buttons follow the stored result, also when the panel is shown again later.
+  std::string state = runtime().prefs().GetString(ChatKeys::EndConversationState(characterID), "");
+  if (state == "Success!") {
+    SetShown(resetButton, false);
+    SetShown(nextEpisodeButton, true);
+  } else if (state == "Failed!~") {
+    SetShown(resetButton, true);
+    SetShown(nextEpisodeButton, false);
+  }
+  SetShown(endchatPanel, true);
+  SetStateToWait();
+}
+
+void SwoonixChattingSystem::CloseEndChatting() { SetShown(endchatPanel, false); }
+
+// ---------------------------------------------------------------------------------------------
+// Shortage panel.
+
+void SwoonixChattingSystem::SetInsufficient(int val) {
+  SetShown(insuficientPanel, true);
+  SetShown(buttonPlayMatch3, val == 0);
+  SetShown(buttonTopUpCoin, val == 0);
+  SetShown(buttonTopUpDiamond, val != 0);
+}
+
+void SwoonixChattingSystem::SetInsuficientPanel(bool set) { SetShown(insuficientPanel, set); }
+
+void SwoonixChattingSystem::PlayMatch3() { FadeToScene(DateGameScene); }
+
+void SwoonixChattingSystem::TopUp(int val) { ShowShop(val != 0 ? Currency::Diamond : Currency::Coin); }
+
+// ---------------------------------------------------------------------------------------------
+// Navigation.
+
+void SwoonixChattingSystem::ShowResetChatPanel() { SetShown(resetchatPanel, true); }
+
+void SwoonixChattingSystem::CloseResetChatPanel() { SetShown(resetchatPanel, false); }
+
+void SwoonixChattingSystem::ShowChangeLanguagePanel() {
+  Engine::Log::Info("Swoonixchattingsystem ShowChangeLanguagePanel() called");
+  SetShown(changelanguagePanel, true);
+}
+
+void SwoonixChattingSystem::CloseChangeLanguagePanel() { SetShown(changelanguagePanel, false); }
+
+void SwoonixChattingSystem::CloseChatting() {
+  gameObject().SetActive(false);
+  if (chattingManager) chattingManager->SetChattingPanel(false);
+  runtime().prefs().SetInt(std::string(ChatKeys::ShowListChatting), 1);
+  PauseAllAudio();
+  SetChattingItemToPool(-1);
+}
+
+void SwoonixChattingSystem::ShowSwoonix() {
+  CloseChatting();
+  if (!chattingManager) return;
+  chattingManager->SetAlbumButtonPanel(false);
+  chattingManager->SetButtonPanel(false);
+  chattingManager->SetChattingPanel(false);
+}
+
+void SwoonixChattingSystem::ViewProfile() {
+  Engine::Prefs& prefs = runtime().prefs();
+  prefs.SetString(std::string(ChatKeys::GirlsCharacterSelected), characterID);
+  prefs.SetInt(std::string(ChatKeys::GirlsCharacterSelectedMatched), 1);
+  FadeToScene(RoomSceneName);
+}
+
+void SwoonixChattingSystem::SetupOnlineStat(std::shared_ptr<const Engine::Sprite> sprite) {
+  if (profileOnlineStat) profileOnlineStat->sprite = std::move(sprite);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Audio and tutorial.
+
+void SwoonixChattingSystem::PlayVoiceChat(const std::string& audioName) {
+  if (!chattingManager) return;
+  for (const auto& clip : voiceChatList) {
+    if (clip && clip->name == audioName) chattingManager->SetAndPlayVoiceChat(clip);
+  }
+}
+
+void SwoonixChattingSystem::PauseVoiceChat() {
+  if (chattingManager) chattingManager->PauseVoiceChat();
+}
+
+void SwoonixChattingSystem::PauseAllAudio() {
+  for (const auto& voice : listVoiceChat) {
+    if (SwoonixVoiceChat* v = voice.Get()) v->PauseAudio();
+  }
+}
+
+void SwoonixChattingSystem::SetTutorialDone() { runtime().prefs().SetInt(std::string(ChatKeys::Tutorial2), 1); }

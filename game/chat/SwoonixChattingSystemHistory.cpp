@@ -1,0 +1,231 @@
+// SwoonixChattingSystem: script files, history, replay, restore, reset and restart.
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/prefs/Prefs.h"
+#include "game/chat/ChatKeys.h"
+#include "game/chat/SwoonixChattingItem.h"
+#include "game/chat/SwoonixChattingSystem.h"
+#include "game/chat/SwoonixVoiceChat.h"
+#include "game/shared/Language.h"
+
+// ---------------------------------------------------------------------------------------------
+// Script files.
+
+bool SwoonixChattingSystem::SearchEpisode(const std::string& episodeSelected, bool reset) {
+  const ChatEpisode* episode = chatData.SearchEpisode(episodeSelected);
+  if (!episode) {
+    // Nothing changes: the position, the history and the episode bookkeeping stay as they are.
+    Engine::Log::Warn("SearchEpisode: no episode \"{}\" for {} in {}/{}", episodeSelected, characterID,
+                      chattingDataPath, multiLangSelected);
+    return false;
+  }
+  ReadString(*episode);
+  if (reset) {
+    Engine::Prefs& prefs = runtime().prefs();
+    prefs.SetInt(ChatKeys::EpisodeBeginning(characterID), static_cast<int>(historyConversation.size()));
+    conversationStepNum = 0;
+    prefs.SetInt(ChatKeys::StepNumber(characterID), 0);
+  }
+  return true;
+}
+
+void SwoonixChattingSystem::ReadString(const ChatEpisode& chatDataTarget) {
+  runtime().prefs().SetString(ChatKeys::EpisodeSelected(characterID), chatDataTarget.name);
+  conversationText = chatDataTarget.conversationText;
+  fixedConversationStep = chatDataTarget.fixedConversationStep;
+  SwoonixChatLibrary::RegisterLabels(optionChattings, chatDataTarget);
+  const auto& files = chatData.chatData();
+  currentEpisodeIndex_ = -1;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (&files[i] == &chatDataTarget) currentEpisodeIndex_ = static_cast<int>(i);
+  }
+}
+
+const ChatEpisode* SwoonixChattingSystem::currentEpisode() const {
+  const auto& files = chatData.chatData();
+  if (currentEpisodeIndex_ < 0 || currentEpisodeIndex_ >= static_cast<int>(files.size())) return nullptr;
+  return &files[static_cast<size_t>(currentEpisodeIndex_)];
+}
+
+// ---------------------------------------------------------------------------------------------
+// History.
+
+void SwoonixChattingSystem::LoadHistoryData() {
+  if (test) return;
+  const Engine::Prefs& prefs = runtime().prefs();
+  historyConversation.clear();
+  historyConversation.reserve(static_cast<size_t>(std::max(historyconversationAmount, 0)));
+  // One key buffer for every entry: only the number at its end changes.
+  std::string key = ChatKeys::HistoryEntry(characterID, 0);
+  const size_t prefix = key.size() - 1;
+  for (int i = 0; i < historyconversationAmount; ++i) {
+    key.resize(prefix);
+    key += std::to_string(i);
+    historyConversation.push_back(prefs.GetString(key, ""));
+  }
+}
+
+void SwoonixChattingSystem::SaveHistoryData() {
+  if (test) return;
+  Engine::Prefs& prefs = runtime().prefs();
+  int count = static_cast<int>(historyConversation.size());
+  // Entries are only ever appended (or cut back, their keys deleted), so the newest is the only
+  // one not stored yet: saving costs the same at entry 10 and at entry 10,000.
+  if (count > 0) {
+    prefs.SetString(ChatKeys::HistoryEntry(characterID, count - 1), historyConversation.back());
+  }
+  historyconversationAmountTemp = count;
+  prefs.SetInt(ChatKeys::HistoryAmount(characterID), count);
+}
+
+void SwoonixChattingSystem::SetHistoryData(const std::string& historyTarget) {
+  historyConversation.push_back(historyTarget);
+  historyconversationAmount = static_cast<int>(historyConversation.size());
+  SaveHistoryData();
+}
+
+int SwoonixChattingSystem::CheckIndexOfConversationStepHistory(const std::string& target) const {
+  auto it = std::find(historyConversation.begin(), historyConversation.end(), target);
+  return it == historyConversation.end() ? 0 : static_cast<int>(it - historyConversation.begin());
+}
+
+void SwoonixChattingSystem::SetupChattingItemHistory() {
+  // The screen is rebuilt from the history, however often the panel is shown.
+  SetChattingItemToPool(-1);
+  Engine::Prefs& prefs = runtime().prefs();
+  int beginning = prefs.GetInt(ChatKeys::EpisodeBeginning(characterID), 0);
+  int start = 0;
+  if (beginning - HistoryWindow > 0) {
+    start = beginning - HistoryWindow;
+    prefs.SetInt(ChatKeys::LimitDeduct(characterID), start);
+  }
+  for (int i = start; i < static_cast<int>(historyConversation.size()); ++i) {
+    PlayChatting(historyConversation[static_cast<size_t>(i)], true, i);
+  }
+  spawnHistoryIndex_ = -1;
+  // Before the panel's first start (the hub shows it, then it starts) the value is not read yet:
+  // writing it then would lose a pending episode change.
+  if (started()) prefs.SetInt(ChatKeys::LastCommandNextEpisode(characterID), lastCommandNextEpisode);
+  ScrollToBottom();
+}
+
+void SwoonixChattingSystem::CheckChattingHistory(bool) {
+  // A file not yet begun is started by the hub or by a tap.
+  if (conversationStepNum == 0 && lastCommandNextEpisode != 1) return;
+  // A "setnextepisode" does not advance the position: it is the step itself that is pending.
+  int index = lastCommandNextEpisode == 1 ? conversationStepNum : conversationStepNum - 1;
+  if (index < 0 || index >= static_cast<int>(fixedConversationStep.size())) {
+    Engine::Log::Warn("Check history command not found : step {} is outside {}", index, Where(index));
+    SetStateToWait();
+    return;
+  }
+  ChatStep step =
+      SwoonixChatScript::ReadStep(fixedConversationStep[static_cast<size_t>(index)], index, characterID, Where(index));
+  switch (step.command) {
+    case ChatCommand::SetCooldown:
+      CommandCooldown(step, true);
+      break;
+    case ChatCommand::SetNextEpisode:
+      CommandNextEpisode(step);
+      break;
+    case ChatCommand::SpawnChatBtn:
+      ClearChoiceList();
+      CommandSpawnChatButton(step, false);
+      break;
+    case ChatCommand::SpawnChat:
+      // The replay shows that message already: sending it again would show it twice.
+      StartAndContinueChatting();
+      break;
+    case ChatCommand::SpawnChoice:
+      ClearChoiceList();
+      if (choiceContainer) choiceContainer->SetActive(true);
+      CommandSpawnChoice(step);
+      break;
+    default:
+      Engine::Log::Info("Check history command not found : {}", step.rawWord);
+      SetStateToWait();
+      break;
+  }
+}
+
+void SwoonixChattingSystem::ResetStory() {
+  Engine::Prefs& prefs = runtime().prefs();
+  conversationStepNum = 0;
+  prefs.SetInt(ChatKeys::StepNumber(characterID), 0);
+
+  int size = static_cast<int>(historyConversation.size());
+  int beginning = std::clamp(prefs.GetInt(ChatKeys::EpisodeBeginning(characterID), 0), 0, size);
+  int deduct = prefs.GetInt(ChatKeys::LimitDeduct(characterID), 0);
+  // A deduction left from before a restart may exceed the beginning: keep within [0, beginning].
+  int keep = std::clamp(deduct > 0 ? beginning - deduct : beginning, 0, beginning);
+  historyconversationAmountTemp = keep;
+  prefs.SetInt(ChatKeys::HistoryAmount(characterID), beginning);
+
+  int stored = std::max(historyconversationAmount, size);
+  historyConversation.resize(static_cast<size_t>(beginning));
+  for (int i = beginning; i < stored; ++i) prefs.DeleteKey(ChatKeys::HistoryEntry(characterID, i));
+  historyconversationAmount = beginning;
+  prefs.SetInt(ChatKeys::EndConversationData(characterID), 0);
+
+  ClearChoiceList();
+  // The earlier episodes' items stay: those showing an entry before the beginning.
+  int onScreen = 0;
+  while (onScreen < static_cast<int>(chattingItemTemp.size())) {
+    SwoonixChattingItem* item = chattingItemTemp[static_cast<size_t>(onScreen)].Get();
+    if (!item || item->historyIndex < 0 || item->historyIndex >= beginning) break;
+    ++onScreen;
+  }
+  SetChattingItemToPool(onScreen);
+  CheckEndConversation();
+  StartAndContinueChatting();
+}
+
+void SwoonixChattingSystem::RestartStory() {
+  Engine::Prefs& prefs = runtime().prefs();
+  prefs.SetString(ChatKeys::FirstLanguage(characterID), Language::Current(prefs));
+  conversationStepNum = 0;
+  prefs.SetInt(ChatKeys::StepNumber(characterID), 0);
+  historyconversationAmountTemp = 0;
+  prefs.SetInt(ChatKeys::HistoryAmount(characterID), 0);
+
+  int stored = std::max(historyconversationAmount, static_cast<int>(historyConversation.size()));
+  historyConversation.clear();
+  fixedConversationStep.clear();
+  prefs.SetString(ChatKeys::EpisodeSelected(characterID), "");
+  for (int i = 0; i < stored; ++i) prefs.DeleteKey(ChatKeys::HistoryEntry(characterID, i));
+  historyconversationAmount = 0;
+
+  prefs.SetInt(ChatKeys::EndConversationData(characterID), 0);
+  prefs.SetInt(ChatKeys::EpisodeBeginning(characterID), 0);
+  // The deduction belonged to the old history.
+  prefs.DeleteKey(ChatKeys::LimitDeduct(characterID));
+  lastCommandNextEpisode = 0;
+  prefs.SetInt(ChatKeys::LastCommandNextEpisode(characterID), 0);
+
+  ClearChoiceList();
+  SetChattingItemToPool(0);
+  CheckEndConversation();
+  if (!chatData.chatData().empty()) SearchEpisode(chatData.chatData().front().name, false);
+  StartAndContinueChatting();
+}
+
+void SwoonixChattingSystem::SetChattingItemToPool(int reset) {
+  if (reset < 0) {
+    for (const auto& ref : chattingItemTemp) {
+      if (SwoonixChattingItem* item = ref.Get()) item->BackToPoolContainer();
+    }
+    chattingItemTemp.clear();
+    listVoiceChat.clear();
+    ReturnTypingBubble();
+    return;
+  }
+  for (size_t i = static_cast<size_t>(reset); i < chattingItemTemp.size(); ++i) {
+    if (SwoonixChattingItem* item = chattingItemTemp[i].Get()) item->BackToPoolContainer();
+  }
+  if (static_cast<size_t>(reset) < chattingItemTemp.size()) chattingItemTemp.resize(static_cast<size_t>(reset));
+  // Voice notes that went back to the pool are no longer this panel's.
+  std::erase_if(listVoiceChat,
+                [](const Engine::Ref<SwoonixVoiceChat>& voice) { return !voice || !voice->gameObject().activeSelf(); });
+}

@@ -1,0 +1,127 @@
+#include "game/chat/SwoonixVoiceChat.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/Prefs.h"
+#include "game/chat/ChatKeys.h"
+#include "game/chat/SwoonixChattingSystem.h"
+#include "game/economy/CurrencyController.h"
+#include "game/economy/DialogController.h"
+#include "game/shared/Currency.h"
+#include "game/shared/PriceText.h"
+
+namespace {
+constexpr float ClipTail = 0.5f;
+
+int PriceCurrency(const std::string& priceString) {
+  if (priceString.find('D') != std::string::npos) return Currency::Diamond;
+  if (priceString.find('C') != std::string::npos) return Currency::Coin;
+  return -1;
+}
+
+void SetShown(Engine::Image* image, bool shown) {
+  if (image) image->gameObject().SetActive(shown);
+}
+}  // namespace
+
+std::string SwoonixVoiceChat::OwnershipKey() const { return ChatKeys::ChatVoice(senderName, voiceName); }
+
+void SwoonixVoiceChat::SetVoiceChat() {
+  if (profilPicture && spritesImage) profilPicture->sprite = spritesImage;
+  if (senderNameText) senderNameText->SetText(senderName);
+  if (bubble) {
+    float x = left ? 0.f : 1.f;
+    bubble->anchorMin = {x, bubble->anchorMin.y};
+    bubble->anchorMax = {x, bubble->anchorMax.y};
+    bubble->pivot = {x, bubble->pivot.y};
+    // The character's notes line up with her text bubbles, after her picture's column.
+    bubble->anchoredPosition = {left ? 130.f : -24.f, bubble->anchoredPosition.y};
+  }
+  SetSliderAudio();
+  SetVoiceChatPrice();
+  // A bubble taken from the pool may have been playing when it was returned.
+  StopAudio();
+  if (chattingSystem && gameObject().activeInHierarchy()) chattingSystem->ScrollToBottom();
+}
+
+void SwoonixVoiceChat::SetSliderAudio() {
+  double length = audioplayer && audioplayer->clip ? audioplayer->clip->length : 0;
+  audioLength = static_cast<float>(length) + ClipTail;
+  if (audioSlider) audioSlider->maxValue = audioLength;
+}
+
+void SwoonixVoiceChat::SetVoiceChatPrice() {
+  Engine::Log::Info("Set voice Price");
+  int currency = PriceCurrency(priceString);
+  if (priceVoice) {
+    if (currency == Currency::Coin) priceVoice->sprite = coinSprites;
+    if (currency == Currency::Diamond) priceVoice->sprite = diamondSprites;
+  }
+  price = PriceText::Parse(priceString).amount;
+  if (priceText) priceText->SetText(std::to_string(price));
+  Engine::Prefs& prefs = runtime().prefs();
+  const std::string key = OwnershipKey();
+  if (price == 0) {
+    prefs.SetInt(key, 1);
+    if (locked) locked->SetActive(false);
+  } else if (locked) {
+    locked->SetActive(prefs.GetInt(key, 0) == 0);
+  }
+}
+
+void SwoonixVoiceChat::PlayAudio() {
+  if (locked && locked->activeSelf()) return;
+  if (chattingSystem) chattingSystem->PauseAllAudio();
+  SetShown(pause, true);
+  SetShown(play, false);
+  if (audioplayer) {
+    if (audioplayer->isPaused()) {
+      audioplayer->UnPause();
+    } else {
+      audioplayer->Play();
+    }
+  }
+  audioPlayed = true;
+}
+
+void SwoonixVoiceChat::PauseAudio() {
+  audioPlayed = false;
+  if (audioplayer) audioplayer->Pause();
+  SetShown(pause, false);
+  SetShown(play, true);
+}
+
+void SwoonixVoiceChat::StopAudio() {
+  PauseAudio();
+  if (audioplayer) audioplayer->Stop();
+  timer = 0;
+  if (audioSlider) audioSlider->SetValue(0);
+  audioPlayed = false;
+}
+
+void SwoonixVoiceChat::BuyVoice() {
+  int currency = PriceCurrency(priceString);
+  int balance = currency < 0 ? 0 : CurrencyController::GetBalance(currency);
+  if (currency >= 0 && balance >= price && CurrencyController::DebitBalance(currency, price)) {
+    runtime().prefs().SetInt(OwnershipKey(), 1);
+    SetVoiceChatPrice();
+    return;
+  }
+  if (currency < 0 || !DialogController::instance) return;
+  DialogController::instance->ShowDialog(currency == Currency::Diamond ? DialogType::ShopDiamond : DialogType::Shop,
+                                         DialogShow::DONT_SHOW_IF_OTHERS_SHOWING);
+}
+
+void SwoonixVoiceChat::Update() {
+  if (!audioPlayed) return;
+  timer += time().deltaTime();
+  if (audioSlider) audioSlider->SetValue(timer);
+  if (timer >= audioLength) StopAudio();
+}
+
+void SwoonixVoiceChat::BackToPoolContainer() {
+  StopAudio();
+  SwoonixChattingItem::BackToPoolContainer();
+}

@@ -1,0 +1,240 @@
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Runtime.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiQuery.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/VerticalLayoutGroup.h"
+#include "game/chat/ChatPanelPrefab.h"
+#include "game/chat/SwoonixChatBox.h"
+#include "game/chat/SwoonixChatButton.h"
+#include "game/chat/SwoonixChatImage.h"
+#include "game/chat/SwoonixChattingManager.h"
+#include "game/chat/SwoonixChattingSystem.h"
+#include "game/chat/SwoonixChoiceBox.h"
+#include "game/chat/SwoonixObjectPoolManger.h"
+#include "game/chat/SwoonixTittleChat.h"
+#include "game/chat/SwoonixVoiceChat.h"
+#include "game/economy/CurrencyController.h"
+#include "game/economy/DialogController.h"
+#include "game/economy/GameMasterPrefab.h"
+#include "game/economy/Toast.h"
+#include "game/economy/ToastPanel.h"
+#include "tests/support/SceneFixture.h"
+
+// The chat scene as the hub lays it out, with the real hub: "Canvas" holding "ChatList" (the
+// character's button "Aira"), "Panels" (her panel "Aira"), "ChatPool", "Viewer" (the full-screen
+// picture) and "Toast"; the service layer's dialogs on the persistent "GameMaster". Scripts, photo
+// records and voice clips are written into a content folder of the test's own.
+class ChatPanelFixture : public SceneFixture {
+ public:
+  static constexpr const char* Girl = "Aira";
+  static constexpr const char* Scene = "SwoonixMainmenu";
+  static constexpr const char* PanelPath = "Canvas/Panels/Aira";
+
+  ChatPanelFixture() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name) {
+      if (c == '/') c = '_';
+    }
+    root_ = std::filesystem::temp_directory_path() / ("swoonix_chat_" + std::to_string(getpid()) + "_" + name);
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_);
+    Engine::RuntimeConfig config = DefaultConfig();
+    config.contentRoot = root_;
+    Reset(std::move(config));
+  }
+  ~ChatPanelFixture() override {
+    runtime_.reset();
+    std::filesystem::remove_all(root_);
+  }
+
+  void Write(const std::string& path, const std::string& text) const {
+    std::filesystem::path file = root_ / path;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+  }
+  // One episode file of Aira; the language defaults to the app's default, Indonesian.
+  void Script(const std::string& episode, const std::string& text, const std::string& lang = "id") const {
+    Write("Room/SwoonixChat/" + std::string(Girl) + "/" + lang + "/" + episode + ".txt", text);
+  }
+  // Photo record `number` of Aira whose picture is named `spriteName`.
+  void Photo(int number, const std::string& spriteName) const {
+    Write("Room/Album/" + std::to_string(number) + ".json",
+          R"({"photoComponent": {"unlocked": 0, "photoID": )" + std::to_string(number) +
+              R"(, "girlID": "Aira", "image": "Room/AlbumImage/Aira/)" + spriteName + R"("}, "forFlirt": false})");
+  }
+  // A silent 8 kHz mono WAV of `seconds`.
+  void VoiceClip(const std::string& clipName, double seconds) const {
+    std::filesystem::path file = root_ / "Room/SwoonixVoiceChat" / Girl / (clipName + ".wav");
+    std::filesystem::create_directories(file.parent_path());
+    uint32_t rate = 8000;
+    uint32_t data = static_cast<uint32_t>(seconds * rate);
+    std::ofstream out(file, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + data);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate);
+    u16(1);
+    u16(8);
+    out.write("data", 4);
+    u32(data);
+    out << std::string(data, '\x80');
+  }
+
+  // Builds the scene; `configure` sets Aira's panel up before it is first shown. `others` are more
+  // characters, each with her button and panel, registered after Aira.
+  void LoadChatScene(ChatPoolAmounts amounts = {}, std::function<void(SwoonixChattingSystem&)> configure = {},
+                     std::vector<std::string> others = {}) {
+    LoadScene(Scene, [this, amounts, configure, others](Engine::Scene&) {
+      Engine::Runtime& r = runtime();
+      Engine::Object& canvas = Engine::Canvas::Create(r, "Canvas").gameObject();
+      Engine::Object& hubObject = canvas.CreateChild("Hub");
+      auto& hub = hubObject.AddComponent<SwoonixChattingManager>();
+      hub.voiceChatPlayer = &hubObject.AddComponent<Engine::AudioSource>();
+
+      Engine::Object& list = canvas.CreateChild("ChatList");
+      list.rect().Stretch();
+      list.AddComponent<Engine::VerticalLayoutGroup>().childForceExpandHeight = false;
+      hub.scrollableChattingContainer = &list;
+      Engine::Object& buttonObject = r.Instantiate(MakeChatButton(), &list, Girl);
+      auto* button = buttonObject.GetComponent<SwoonixChatButton>();
+
+      Engine::Object& panels = canvas.CreateChild("Panels");
+      panels.rect().Stretch();
+      panels.SetActive(false);
+      hub.chattingPanelContainer = &panels;
+      Engine::Object& panelObject = r.Instantiate(MakeChatPanel(), &panels, Girl);
+      auto* panel = panelObject.GetComponent<SwoonixChattingSystem>();
+      panel->randMin = panel->randMax = 0.5f;
+      if (configure) configure(*panel);
+
+      Engine::Object& pool = r.Instantiate(MakeChatPool(amounts), &canvas, "ChatPool");
+      hub.swoonixObjectPoolManger = pool.GetComponent<SwoonixObjectPoolManger>();
+      Engine::Object& viewer = r.Instantiate(MakeFullscreenViewer(), &canvas, "Viewer");
+      hub.fullscreenPanel = &viewer;
+      hub.imagePreview = viewer.Find("Picture")->GetComponent<Engine::Image>();
+      Engine::Ref<SwoonixChattingManager> hubRef(&hub);
+      viewer.Find("CloseButton")->GetComponent<Engine::Button>()->onClick.Connect([hubRef] {
+        if (hubRef) hubRef->SetFullScreen(false);
+      });
+      r.Instantiate(MakeToastPanel(), &canvas, "Toast");
+
+      hub.SetupCharacterChatting(Girl, *panel, button);
+      for (const std::string& other : others) {
+        auto* otherButton = r.Instantiate(MakeChatButton(), &list, other).GetComponent<SwoonixChatButton>();
+        auto* otherPanel = r.Instantiate(MakeChatPanel(), &panels, other).GetComponent<SwoonixChattingSystem>();
+        hub.SetupCharacterChatting(other, *otherPanel, otherButton);
+      }
+    });
+    if (!DialogController::instance) runtime().Instantiate(MakeGameMaster(), nullptr, "GameMaster");
+    RunFrames(1);
+  }
+
+  SwoonixChattingManager& hub() { return *Get("Canvas/Hub").GetComponent<SwoonixChattingManager>(); }
+  SwoonixChattingSystem& panel() { return *Get(PanelPath).GetComponent<SwoonixChattingSystem>(); }
+  SwoonixObjectPoolManger& pool() { return *Get("Canvas/ChatPool").GetComponent<SwoonixObjectPoolManger>(); }
+  Engine::Prefs& prefs() { return runtime().prefs(); }
+  std::string Panel(const std::string& child) const { return std::string(PanelPath) + "/" + child; }
+
+  // Taps the character's chat-list button; the panel starts on the next frame.
+  void OpenChat() {
+    Click("Canvas/ChatList/Aira");
+    RunFrames(1);
+  }
+  void TapToContinue() { Click(Panel("ChatView/ClickToContinue")); }
+  void CloseChat() { Click(Panel("Header/BackButton")); }
+  bool Shown(const std::string& child) { return Get(Panel(child)).activeInHierarchy(); }
+  bool Waiting() { return panel().chatState == ChatState::waitchat; }
+  bool Idle() { return Waiting() || panel().chatState == ChatState::chatplayed; }
+
+  // What the screen shows, oldest first: "L:text", "R:text", "T:title", "P:<L|R>:photo", "V:clip".
+  std::vector<std::string> Screen() {
+    std::vector<std::string> out;
+    for (const auto& ref : panel().chattingItemTemp) {
+      SwoonixChattingItem* item = ref.Get();
+      if (!item || !item->gameObject().activeSelf()) continue;
+      if (auto* box = dynamic_cast<SwoonixChatBox*>(item)) {
+        out.push_back((box->gameObject().name() == "ChatRight" ? "R:" : "L:") + box->chatSentence);
+      } else if (auto* title = dynamic_cast<SwoonixTittleChat*>(item)) {
+        out.push_back("T:" + title->chatSentence);
+      } else if (auto* image = dynamic_cast<SwoonixChatImage*>(item)) {
+        out.push_back(std::string("P:") + (image->gameObject().name() == "ChatPhotoLeft" ? "L:" : "R:") +
+                      image->photoName);
+      } else if (auto* voice = dynamic_cast<SwoonixVoiceChat*>(item)) {
+        out.push_back("V:" + voice->voiceName);
+      }
+    }
+    return out;
+  }
+  // The texts of the choice boxes on screen.
+  std::vector<std::string> Choices() {
+    std::vector<std::string> out;
+    for (const auto& box : panel().choice) {
+      if (box && !box->gameObject().pendingDestroy()) out.push_back(box->chatSentenceText->text());
+    }
+    return out;
+  }
+  // Taps an object wherever it is (objects of one name cannot be told apart by path).
+  void TapObject(Engine::Object& o) {
+    runtime().ui().RebuildLayout();
+    Tap(Engine::ScreenCenter(o));
+  }
+  // The chat list from the top.
+  std::vector<std::string> ChatList() {
+    std::vector<std::string> out;
+    Engine::Object& list = Get("Canvas/ChatList");
+    for (size_t i = 0; i < list.childCount(); ++i) out.push_back(list.child(i)->name());
+    return out;
+  }
+  void TapChoice(size_t index) {
+    // Boxes share one name: tap by position.
+    Engine::Object& o = panel().choice.at(index)->gameObject();
+    runtime().ui().RebuildLayout();
+    Tap(Engine::ScreenCenter(o));
+  }
+  int Coins() { return CurrencyController::GetBalance(0); }
+  int Diamonds() { return CurrencyController::GetBalance(1); }
+  void SetCoins(int n) { prefs().SetInt(CurrencyController::BalanceKey(0), n); }
+  void SetDiamonds(int n) { prefs().SetInt(CurrencyController::BalanceKey(1), n); }
+  // The type of the dialog on top, -1 for none.
+  int ShownDialog() {
+    Dialog* dialog = DialogController::instance ? DialogController::instance->current() : nullptr;
+    return dialog ? static_cast<int>(dialog->dialogType) : -1;
+  }
+  std::string ToastText() {
+    return Toast::instance && Toast::instance->toastText ? Toast::instance->toastText->text() : "";
+  }
+
+  // Runs until the panel waits for the player (a tap, a choice or the end of the file).
+  void RunUntilWaiting(double maxSeconds = 60) {
+    RunUntil([this] { return Waiting(); }, maxSeconds, "the chat to wait");
+  }
+  std::vector<std::string> StoredHistory(const std::string& id = Girl) {
+    std::vector<std::string> out;
+    int n = prefs().GetInt(id + "Temp_Amount_History_Conversation_Data", 0);
+    for (int i = 0; i < n; ++i) out.push_back(prefs().GetString(id + "History_Conversation_Data_" + std::to_string(i)));
+    return out;
+  }
+
+ private:
+  std::filesystem::path root_;
+};

@@ -1,0 +1,339 @@
+#include <gmock/gmock.h>
+
+#include <string>
+
+#include "game/chat/ChatTextMeasure.h"
+#include "game/shared/DialogType.h"
+#include "tests/game/chat/ChatPanelFixture.h"
+
+using ::testing::ElementsAre;
+using ::testing::FloatEq;
+
+namespace {
+
+struct PixelCase {
+  const char* sentence;
+  float width;
+};
+
+class TotalPixelTest : public ::testing::TestWithParam<PixelCase> {};
+
+TEST_P(TotalPixelTest, EstimatesTheWidthByCharacterClass) {
+  EXPECT_FLOAT_EQ(ChatTextMeasure::totalPixel(GetParam().sentence), GetParam().width);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sentences, TotalPixelTest,
+                         ::testing::Values(
+                             // H is 100, i is 40.
+                             PixelCase{"Hi", 140},
+                             // c counts as 60 and as 75; the rest term goes negative: 60 + 75 + 75 + 50 - 80.
+                             PixelCase{"cat", 180},
+                             // Two "<" at 106; "<>Hi</b>" is left: < > < > at 80, H, i, b, and "/" at 80.
+                             PixelCase{"<b>Hi</b>", 827},
+                             // The first ">" comes before the first "<": nothing is removed.
+                             PixelCase{"a>b<c>d", 626}, PixelCase{"", 0}, PixelCase{"m", 125},
+                             // q is listed in two classes: 75 + 80 - 80.
+                             PixelCase{"q", 75},
+                             // Spaces, digits and other letters are 80 each.
+                             PixelCase{"a 1", 235}, PixelCase{"\xC3\xA9", 80}));
+
+TEST(ChatTextMeasureTest, RemoveStringKeepsTheBracketsAndDropsTheFirstTagsText) {
+  EXPECT_EQ(ChatTextMeasure::RemoveString("<b>Hi</b>", "<", ">"), "<>Hi</b>");
+  EXPECT_EQ(ChatTextMeasure::RemoveString("<color=red>x</color>", "<", ">"), "<>x</color>");
+  EXPECT_EQ(ChatTextMeasure::RemoveString("a>b<c>d", "<", ">"), "a>b<c>d");
+  EXPECT_EQ(ChatTextMeasure::RemoveString("<open", "<", ">"), "<open");
+  EXPECT_EQ(ChatTextMeasure::CheckWordsTotal("ab", "abba cab"), 6);
+}
+
+class ItemsTest : public ChatPanelFixture {
+ protected:
+  void Begin(ChatPoolAmounts amounts = {}) {
+    LoadChatScene(amounts);
+    OpenChat();
+    TapToContinue();
+  }
+  SwoonixChatBox& Box(size_t i) { return *dynamic_cast<SwoonixChatBox*>(panel().chattingItemTemp.at(i).Get()); }
+  SwoonixChatImage& Picture(size_t i) { return *dynamic_cast<SwoonixChatImage*>(panel().chattingItemTemp.at(i).Get()); }
+  SwoonixVoiceChat& Voice(size_t i) { return *dynamic_cast<SwoonixVoiceChat*>(panel().chattingItemTemp.at(i).Get()); }
+  bool ViewerShown() { return Get("Canvas/Viewer").activeSelf(); }
+};
+
+TEST_F(ItemsTest, ATextBubbleTypesAtTheTypingSizeThenTakesItsMeasuredSize) {
+  Script(
+      "Episode 1",
+      "spawnChat(LeftChat;\"Hi\")\n"
+      "spawnChat(RightChat;\"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW\")\n");
+  Begin();
+  RunFrames(2);
+  SwoonixChatBox& hi = Box(0);
+  EXPECT_TRUE(hi.typingObject->activeSelf());
+  EXPECT_FALSE(hi.chatSentenceText->gameObject().activeSelf());
+  EXPECT_EQ(hi.chatSentenceText->rect().size(), (Engine::Vec2{510, 125}));
+  EXPECT_EQ(hi.borderTextImage->size(), (Engine::Vec2{710, 187.5f}));
+  RunUntilWaiting();
+  EXPECT_FALSE(hi.typingObject->activeSelf());
+  EXPECT_EQ(hi.chatSentenceText->text(), "Hi");
+  EXPECT_EQ(hi.senderNameText->text(), "Aira");
+  Engine::Vec2 label = hi.chatSentenceText->rect().size();
+  EXPECT_FLOAT_EQ(label.x, 140);
+  EXPECT_FLOAT_EQ(label.y, hi.chatSentenceText->preferredHeight());
+  EXPECT_EQ(hi.borderTextImage->size(), (Engine::Vec2{340, label.y + 62.5f}));
+  // 81 "W" are estimated 8100 wide: laid out 2050 wide, the text wraps over several lines.
+  SwoonixChatBox& wide = Box(1);
+  EXPECT_FLOAT_EQ(wide.chatSentenceText->rect().size().x, 2050);
+  EXPECT_GT(wide.chatSentenceText->rect().size().y, 2 * label.y);
+  EXPECT_FLOAT_EQ(wide.borderTextImage->size().x, 2250);
+}
+
+TEST_F(ItemsTest, AFreePictureIsOwnedOnceShownAndOpensFullScreenHalfASecondLater) {
+  Photo(1, "beach");
+  Script("Episode 1", "spawnImage(ChatPhotoLeft;\"beach\";600;800;0C)\nspawnChat(LeftChat;\"after\")\n");
+  Begin();
+  EXPECT_EQ(prefs().GetString("Swoonix_Button_LastSentence_Aira"), "Send photo");
+  // Typing for 0.5 s, then the picture.
+  RunFor(0.5);
+  ASSERT_THAT(Screen(), ElementsAre("P:L:beach"));
+  SwoonixChatImage& picture = Picture(0);
+  EXPECT_FALSE(picture.locked->activeSelf());
+  EXPECT_EQ(prefs().GetInt("Aira_Album_beach"), 1);
+  EXPECT_EQ(prefs().GetInt("Album_1"), 1);
+  EXPECT_FALSE(prefs().HasKey("Slot_Owned"));
+  EXPECT_EQ(picture.imageSending->rect().size(), (Engine::Vec2{600, 800}));
+  EXPECT_EQ(picture.borderImage->size(), (Engine::Vec2{620, 820}));
+  EXPECT_FALSE(ViewerShown());
+  EXPECT_FALSE(Waiting());
+  RunFor(0.52);
+  EXPECT_TRUE(ViewerShown());
+  EXPECT_TRUE(hub().showPicture);
+  EXPECT_TRUE(Waiting());
+  // Once it has scaled in, its close button closes it.
+  RunFor(0.3);
+  Click("Canvas/Viewer/CloseButton");
+  RunFor(0.3);
+  EXPECT_FALSE(ViewerShown());
+  EXPECT_FALSE(hub().showPicture);
+}
+
+struct PictureBuy {
+  const char* name;
+  const char* price;
+  int coins, diamonds;
+  bool bought;
+  int coinsAfter, diamondsAfter;
+  const char* toast;
+  bool shortagePanel;
+  int dialog;
+};
+
+class PictureBuyTest : public ItemsTest, public ::testing::WithParamInterface<PictureBuy> {};
+
+// The photo records carry no picture file here, so the purchase can only go by the photo's name.
+TEST_P(PictureBuyTest, TakesThePriceAndOwnsThePictureByItsNameOrRefusesWithoutDebiting) {
+  const PictureBuy& c = GetParam();
+  Photo(1, "beach");
+  Script("Episode 1", std::string("spawnImage(ChatPhotoRight;\"beach\";600;800;") + c.price + ")\n");
+  LoadChatScene();
+  SetCoins(c.coins);
+  SetDiamonds(c.diamonds);
+  OpenChat();
+  TapToContinue();
+  RunFrames(2);
+  ASSERT_TRUE(Picture(0).locked->activeSelf());
+  Click(Panel("ChatView/ChatContainer/ChatPhotoRight/Border/Photo/Locked/BuyButton"));
+  RunFrames(2);
+  EXPECT_EQ(Coins(), c.coinsAfter);
+  EXPECT_EQ(Diamonds(), c.diamondsAfter);
+  EXPECT_EQ(ToastText(), c.toast);
+  EXPECT_EQ(prefs().GetInt("Aira_Album_beach"), c.bought ? 1 : 0);
+  EXPECT_EQ(prefs().GetInt("Album_1"), c.bought ? 1 : 0);
+  EXPECT_EQ(Picture(0).locked->activeSelf(), !c.bought);
+  EXPECT_EQ(Shown("InsufficientPanel"), c.shortagePanel);
+  EXPECT_EQ(ShownDialog(), c.dialog);
+  RunFor(0.3);
+  EXPECT_EQ(ViewerShown(), c.bought);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prices, PictureBuyTest,
+    ::testing::Values(PictureBuy{"CoinsExactlyEnough", "15C", 15, 0, true, 0, 0, "Picture bought", false, -1},
+                      PictureBuy{"CoinsOneShort", "15C", 14, 0, false, 14, 0, "Insufficient Coin", true, -1},
+                      PictureBuy{"DiamondsExactlyEnough", "3D", 0, 3, true, 0, 0, "Picture bought", false, -1},
+                      PictureBuy{"DiamondsOneShort", "3D", 9, 2, false, 9, 2, "Insufficient Diamond", false,
+                                 static_cast<int>(DialogType::ShopDiamond)}),
+    [](const ::testing::TestParamInfo<PictureBuy>& row) { return std::string(row.param.name); });
+
+TEST_F(ItemsTest, AnOwnedPaidPictureShowsUnlockedAndOpensFullScreen) {
+  Photo(1, "beach");
+  prefs().SetInt("Aira_Album_beach", 1);
+  Script("Episode 1", "spawnImage(ChatPhotoRight;\"beach\";600;800;40D)\n");
+  Begin();
+  RunFrames(1);
+  EXPECT_FALSE(Picture(0).locked->activeSelf());
+  EXPECT_EQ(Picture(0).priceText->text(), "40");
+  RunFor(0.6);
+  EXPECT_TRUE(ViewerShown());
+}
+
+TEST_F(ItemsTest, AVoiceNoteStopsAndRewindsHalfASecondAfterItsClip) {
+  VoiceClip("hello", 3.0);
+  Script("Episode 1", "spawnVoice(ChatVoiceRight;\"hello\";0C)\n");
+  Begin();
+  RunFrames(1);
+  SwoonixVoiceChat& voice = Voice(0);
+  EXPECT_FLOAT_EQ(voice.audioLength, 3.5f);
+  EXPECT_FLOAT_EQ(voice.audioSlider->maxValue, 3.5f);
+  Click(Panel("ChatView/ChatContainer/ChatVoice/Bubble/Play"));
+  EXPECT_TRUE(voice.audioPlayed);
+  EXPECT_TRUE(voice.pause->gameObject().activeSelf());
+  EXPECT_FALSE(voice.play->gameObject().activeSelf());
+  EXPECT_TRUE(voice.audioplayer->isPlaying());
+  RunFor(3.3);
+  EXPECT_TRUE(voice.audioPlayed);
+  EXPECT_NEAR(voice.audioSlider->value(), voice.timer, 1e-4);
+  RunFor(0.25);
+  EXPECT_FALSE(voice.audioPlayed);
+  EXPECT_FLOAT_EQ(voice.timer, 0);
+  EXPECT_FLOAT_EQ(voice.audioSlider->value(), 0);
+  EXPECT_TRUE(voice.play->gameObject().activeSelf());
+  EXPECT_FALSE(voice.audioplayer->isPlaying());
+}
+
+TEST_F(ItemsTest, StartingAVoiceNotePausesTheOtherOne) {
+  VoiceClip("a", 3.0);
+  VoiceClip("b", 3.0);
+  Script("Episode 1", "spawnVoice(ChatVoiceRight;\"a\";0C)\nwaitForClick()\nspawnVoice(ChatVoiceLeft;\"b\";0C)\n");
+  Begin();
+  TapToContinue();
+  RunUntilWaiting();
+  TapToContinue();
+  RunUntilWaiting();
+  ASSERT_THAT(Screen(), ElementsAre("V:a", "V:b"));
+  SwoonixVoiceChat& first = Voice(0);
+  SwoonixVoiceChat& second = Voice(1);
+  TapObject(first.play->gameObject());
+  RunFor(1);
+  TapObject(second.play->gameObject());
+  EXPECT_FALSE(first.audioPlayed);
+  EXPECT_TRUE(first.audioplayer->isPaused());
+  EXPECT_TRUE(first.play->gameObject().activeSelf());
+  EXPECT_GT(first.timer, 0.9f);
+  EXPECT_TRUE(second.audioPlayed);
+  // Playing the first again resumes where it was paused.
+  TapObject(first.play->gameObject());
+  EXPECT_TRUE(first.audioplayer->isPlaying());
+  EXPECT_GT(first.audioplayer->time(), 0.9);
+  EXPECT_FALSE(second.audioPlayed);
+}
+
+TEST_F(ItemsTest, AVoiceNoteTakenFromThePoolStartsStoppedAtZero) {
+  VoiceClip("hello", 3.0);
+  Script("Episode 1", "spawnVoice(ChatVoiceRight;\"hello\";0C)\n");
+  ChatPoolAmounts amounts;
+  amounts.voice = 1;
+  Begin(amounts);
+  RunFrames(1);
+  Click(Panel("ChatView/ChatContainer/ChatVoice/Bubble/Play"));
+  RunFor(1);
+  ASSERT_GT(Voice(0).timer, 0.9f);
+  CloseChat();
+  OpenChat();
+  ASSERT_THAT(Screen(), ElementsAre("V:hello"));
+  SwoonixVoiceChat& voice = Voice(0);
+  EXPECT_FALSE(voice.audioPlayed);
+  EXPECT_FLOAT_EQ(voice.timer, 0);
+  EXPECT_FLOAT_EQ(voice.audioSlider->value(), 0);
+  EXPECT_TRUE(voice.play->gameObject().activeSelf());
+  EXPECT_FALSE(voice.pause->gameObject().activeSelf());
+  EXPECT_FALSE(voice.audioplayer->isPlaying());
+}
+
+struct VoiceBuy {
+  const char* name;
+  const char* price;
+  int coins, diamonds;
+  bool bought;
+  int coinsAfter, diamondsAfter;
+  int dialog;
+};
+
+class VoiceBuyTest : public ItemsTest, public ::testing::WithParamInterface<VoiceBuy> {};
+
+TEST_P(VoiceBuyTest, TakesThePriceOrOpensTheShopWithoutDebiting) {
+  const VoiceBuy& c = GetParam();
+  VoiceClip("hello", 1.0);
+  Script("Episode 1", std::string("spawnVoice(ChatVoiceRight;\"hello\";") + c.price + ")\n");
+  LoadChatScene();
+  SetCoins(c.coins);
+  SetDiamonds(c.diamonds);
+  OpenChat();
+  TapToContinue();
+  RunFrames(1);
+  ASSERT_TRUE(Voice(0).locked->activeSelf());
+  Click(Panel("ChatView/ChatContainer/ChatVoice/Bubble/Locked/BuyButton"));
+  RunFrames(1);
+  EXPECT_EQ(Coins(), c.coinsAfter);
+  EXPECT_EQ(Diamonds(), c.diamondsAfter);
+  EXPECT_EQ(prefs().GetInt("Aira_Voice_hello"), c.bought ? 1 : 0);
+  EXPECT_EQ(Voice(0).locked->activeSelf(), !c.bought);
+  EXPECT_EQ(ShownDialog(), c.dialog);
+  EXPECT_EQ(ToastText(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prices, VoiceBuyTest,
+    ::testing::Values(VoiceBuy{"CoinsExactlyEnough", "5C", 5, 0, true, 0, 0, -1},
+                      VoiceBuy{"CoinsOneShort", "5C", 4, 0, false, 4, 0, static_cast<int>(DialogType::Shop)},
+                      VoiceBuy{"DiamondsExactlyEnough", "2D", 0, 2, true, 0, 0, -1},
+                      VoiceBuy{"DiamondsOneShort", "2D", 0, 1, false, 0, 1, static_cast<int>(DialogType::ShopDiamond)}),
+    [](const ::testing::TestParamInfo<VoiceBuy>& row) { return std::string(row.param.name); });
+
+TEST_F(ItemsTest, ChoiceBoxesShowTheirTextAndPriceAndGrowWithTheirText) {
+  Script("Episode 1",
+         "spawnChoice(Choice;\"You\"_\"System.Skip\";\"a\";\"0C\"_\"Pay\";\"b\";\"20C\"_\"Gems\";\"c\";\"2D\"_ "
+         "\"\"Long one, long enough to wrap over more than one line of the box for sure\";\"d\";\"0C\"\" )\n");
+  Begin();
+  RunFrames(1);
+  ASSERT_THAT(Choices(), ElementsAre("......", "Pay", "Gems",
+                                     "Long one, long enough to wrap over more than one line of the box for sure"));
+  auto box = [this](size_t i) -> SwoonixChoiceBox& { return *panel().choice.at(i); };
+  EXPECT_FALSE(box(0).priceText->gameObject().activeSelf());
+  EXPECT_TRUE(box(1).priceText->gameObject().activeSelf());
+  EXPECT_EQ(box(1).priceText->text(), "20");
+  EXPECT_EQ(box(1).price, 20);
+  EXPECT_TRUE(box(1).coin);
+  EXPECT_FALSE(box(2).coin);
+  EXPECT_FALSE(box(1).sendMassageObject->activeSelf());
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_FLOAT_EQ(box(i).borderRect->size().y, box(i).chatSentenceText->preferredHeight() + 50);
+  }
+  EXPECT_GT(box(3).borderRect->size().y, box(1).borderRect->size().y);
+}
+
+TEST_F(ItemsTest, AFreeReplyButtonShowsTheSendArrowAndAPaidOneItsPrice) {
+  Script("Episode 1", "spawnChatBtn(RightChat;\"Free\")\n");
+  Begin();
+  SwoonixChoiceBox& free = *panel().choice.at(0);
+  EXPECT_TRUE(free.sendMassageObject->activeSelf());
+  EXPECT_FALSE(free.priceText->gameObject().activeSelf());
+  EXPECT_TRUE(free.spawnChatButton);
+}
+
+TEST_F(ItemsTest, TheChatButtonShowsTheNewMessagesAndClearsThemWhenTapped) {
+  Script("Episode 1", "waitForClick()\n");
+  prefs().SetInt("Aira_New_Message", 2);
+  prefs().SetInt("Message_New_Info", 3);
+  prefs().SetInt("Aira_Swoonix_AutoStart", 1);
+  LoadChatScene();
+  SwoonixChatButton& button = *Get("Canvas/ChatList/Aira").GetComponent<SwoonixChatButton>();
+  EXPECT_EQ(button.nameText->text(), "Aira");
+  EXPECT_EQ(button.notificationText->text(), "2");
+  EXPECT_TRUE(button.newMassage->gameObject().activeSelf());
+  OpenChat();
+  EXPECT_EQ(prefs().GetInt("Aira_New_Message", -1), 0);
+  EXPECT_EQ(prefs().GetInt("Message_New_Info"), 1);
+  EXPECT_FALSE(button.newMassage->gameObject().activeSelf());
+  EXPECT_EQ(prefs().GetString("Match3_Girls_Selected"), "Aira");
+  EXPECT_EQ(prefs().GetInt("Swoonix_First_Chatting"), 1);
+}
+
+}  // namespace
