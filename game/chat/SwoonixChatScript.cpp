@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <system_error>
 
 #include "game/shared/PriceText.h"
@@ -292,6 +293,8 @@ bool SwoonixChatScript::ParseDecimal(std::string_view text, float& value) {
   float parsed = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed, std::chars_format::general);
   if (ec != std::errc() || end != text.data() + text.size()) return false;
+  // A sign lets "-inf" and "-nan" through the check above.
+  if (!std::isfinite(parsed)) return false;
   value = parsed;
   return true;
 }
