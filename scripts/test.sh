@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: debug and ASan+UBSan builds, the content linter and
-# the layering check. Installs dependencies first (Debian packages).
+# Builds and runs the whole test suite: every test in a Debug build with AddressSanitizer and
+# UndefinedBehaviorSanitizer, the content linter, the layering check and, in CI, a short
+# fuzzing run. Installs dependencies first (Debian packages).
+#   --all   also builds and runs the plain debug preset (what the sanitized run adds to it
+#           is the sanitizers; CI skips it to stay well inside its time on two cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+presets=(asan)
+if [[ "${1:-}" == "--all" ]]; then presets=(debug asan); fi
 
 ./scripts/setup.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 
 tools/check_layers.sh
 
-for preset in debug asan; do
+for preset in "${presets[@]}"; do
   echo "== $preset: configure and build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
@@ -17,8 +23,14 @@ for preset in debug asan; do
   ctest --preset "$preset" -j "$jobs"
 done
 
-if [[ -x build/debug/app/swoonix && -d content/Room/SwoonixChat ]]; then
+if [[ -d content/Room/SwoonixChat ]]; then
   echo "== content linter"
-  build/debug/app/swoonix script check content
+  "build/${presets[-1]}/app/swoonix" script check content
+fi
+# Fuzzing (clang + libFuzzer, tools/fuzz.sh): in CI, or when SWOONIX_FUZZ_SECONDS asks for it.
+if [[ -n "${SWOONIX_FUZZ_SECONDS:-}" || -n "${CI:-}" ]]; then
+  if [[ -x tools/fuzz.sh ]]; then
+    tools/fuzz.sh --seconds "${SWOONIX_FUZZ_SECONDS:-15}"
+  fi
 fi
 echo "== all tests passed"
