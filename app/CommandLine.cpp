@@ -15,9 +15,9 @@ template <class T> bool ParseNumber(const std::string& text, T& out) {
 
 std::string UsageText() {
   return R"(Usage:
-  swoonix [--content DIR] [--save FILE]
+  swoonix [--content DIR] [--save FILE] [--time-host URL]
       Plays in a window (needs a display). Mouse = finger, Escape = back.
-  swoonix --headless [--content DIR] [--save FILE] [--seed N] [--fps N]
+  swoonix --headless [--content DIR] [--save FILE] [--time-host URL] [--seed N] [--fps N]
           [--shot-scale F] [--quiet] --script FILE|-
       Runs the scenes on a virtual clock, driven by a script (- reads standard input).
   swoonix prefs [--save FILE]
@@ -35,6 +35,8 @@ Options:
   --content DIR    content root (default: the repository's content/ folder)
   --save FILE      preferences file (default: $XDG_DATA_HOME/swoonix/prefs.db, else
                    ~/.local/share/swoonix/prefs.db; headless without --save keeps them in memory)
+  --time-host URL  the time service's host, "gettime.php" is asked there (default: the content's
+                   Config/GameConfig.json); headless runs reach the network only with this option
   --seed N         random seed (default 1)
   --fps N          virtual frames per second when headless (default 60)
   --shot-scale F   screenshot size as a fraction of 1080 x 1920, 0 < F <= 1 (default 1)
@@ -51,7 +53,8 @@ Script commands, one per line ('#' starts a comment, blank lines are ignored; a 
   drag TEXT DX DY [SECONDS]   press on the widget, move by DX DY over SECONDS (0.3), release
   key back                    press and release the back key
   pref int|float|string KEY VALUE   set a preference
-  show                        print every visible text, top to bottom, as "screen: TEXT"
+  show                        print every text a player can read (not under an opaque panel),
+                              top to bottom, as "screen: TEXT"
   expect TEXT                 fail unless a visible text contains TEXT
   expect-not TEXT             fail if a visible text contains TEXT
   screenshot FILE.png         render the current frame offscreen to a PNG
@@ -64,7 +67,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   ParsedCommandLine result;
   AppOptions& o = result.options;
   bool headless = false, prefs = false, help = false;
-  bool contentGiven = false, headlessOnly = false;
+  bool contentGiven = false, headlessOnly = false, timeHostGiven = false;
   auto fail = [&](std::string message) {
     result.error = std::move(message);
     return result;
@@ -97,6 +100,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--save") {
       if (!value(v) || v.empty()) return fail("--save needs a file");
       o.save = v;
+    } else if (a == "--time-host") {
+      if (!value(v) || v.empty()) return fail("--time-host needs a URL");
+      o.timeHost = v;
+      timeHostGiven = true;
     } else if (a == "--seed") {
       if (!value(v) || !ParseNumber(v, o.seed)) return fail("--seed needs a whole number");
       headlessOnly = true;
@@ -122,7 +129,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return result;
   }
   if (prefs) {
-    if (headless || headlessOnly || contentGiven) return fail("prefs takes only --save");
+    if (headless || headlessOnly || contentGiven || timeHostGiven) return fail("prefs takes only --save");
     o.mode = AppOptions::Mode::Prefs;
     return result;
   }

@@ -20,6 +20,8 @@ struct AppOptions {
   /// Screenshots are this fraction of the 1080 x 1920 reference size.
   float shotScale = 1;
   bool quiet = false;
+  /// The time service's host (GameConfig's `timeServiceHost`); empty: the content's setting.
+  std::string timeHost;
 };
 
 /// The outcome of parsing: options, or a usage error to print (exit code 2).

@@ -1,6 +1,8 @@
 #include "app/GameSetup.h"
 
+#include "app/TimeHostSetting.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/net/CurlTransport.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/PrefsBackend.h"
 #include "engine/resources/Resources.h"
@@ -22,7 +24,14 @@ Engine::RuntimeConfig GameConfig(const AppOptions& options, std::unique_ptr<Engi
   config.seed = options.seed;
   config.prefsBackend = std::move(prefs);
   config.audioBackend = std::move(audio);
+  // A time service named on the command line is reached over real HTTP, also headless.
+  if (!options.timeHost.empty()) config.httpTransport = std::make_unique<Engine::CurlTransport>();
   return config;
+}
+
+void StartGame(Engine::Runtime& runtime, const AppOptions& options) {
+  if (!options.timeHost.empty()) UseTimeServiceHost(options.timeHost);
+  StartGame(runtime);
 }
 
 void StartGame(Engine::Runtime& runtime) {

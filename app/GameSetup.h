@@ -18,6 +18,8 @@ Engine::RuntimeConfig GameConfig(const AppOptions& options, std::unique_ptr<Engi
 
 /// Registers the game's scenes and loads the first one, as the game does at launch.
 void StartGame(Engine::Runtime& runtime);
+/// The same, with the command line's settings applied first (`--time-host`).
+void StartGame(Engine::Runtime& runtime, const AppOptions& options);
 
 /// The scene the game starts in.
 inline constexpr const char* FirstScene = "splash";

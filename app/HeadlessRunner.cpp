@@ -51,7 +51,7 @@ HeadlessRunner::HeadlessRunner(const AppOptions& options, std::ostream& out)
     prefs = std::make_unique<Engine::MemoryPrefsBackend>();
   runtime_ = std::make_unique<Engine::Runtime>(
       GameConfig(options, std::move(prefs), std::make_unique<Engine::SilentAudioBackend>()));
-  StartGame(*runtime_);
+  StartGame(*runtime_, options_);
   // The first frame the player would see.
   Frame();
 }
@@ -169,8 +169,10 @@ bool HeadlessRunner::Execute(const ScriptCommand& cmd, std::string& error) {
       return true;
     }
     case K::Show:
-      for (const std::string& text : VisibleTexts()) {
-        std::istringstream lines(text);
+      // What a player reads: texts hidden under an opaque screen or card are left out.
+      for (const Engine::VisibleText& shown : Engine::CollectVisibleTexts(*runtime_)) {
+        if (shown.covered) continue;
+        std::istringstream lines(shown.text);
         std::string line;
         while (std::getline(lines, line)) out_ << "screen: " << line << '\n';
       }
@@ -273,6 +275,18 @@ std::vector<Engine::Object*> AllTapTargets(Engine::Runtime& runtime) {
 
 bool HeadlessRunner::TapTarget(const std::string& text, Engine::Vec2& centre, std::string& error) {
   std::vector<Engine::TapTarget> matches = Engine::FindTapTargets(*runtime_, text);
+  // A player taps the widget itself: a container matched through a widget inside it (a list
+  // around its rows) is no target of its own, and one covered up yields to one in reach.
+  std::vector<Engine::TapTarget> found;
+  for (const Engine::TapTarget& t : matches) {
+    bool container = std::any_of(matches.begin(), matches.end(), [&](const Engine::TapTarget& other) {
+      return other.object != t.object && other.object->IsChildOf(*t.object);
+    });
+    if (!container) found.push_back(t);
+  }
+  if (std::any_of(found.begin(), found.end(), [](const Engine::TapTarget& t) { return t.reachable; }))
+    std::erase_if(found, [](const Engine::TapTarget& t) { return !t.reachable; });
+  matches = std::move(found);
   if (matches.size() == 1) {
     const Engine::TapTarget& t = matches[0];
     if (!t.reachable) {

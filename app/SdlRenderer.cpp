@@ -99,10 +99,14 @@ void SdlRenderer::DrawQuad(const Frame& f, const Engine::Affine2& toScreen, Engi
                                    {topLeft.x, topLeft.y + size.y}};
   const SDL_FPoint tex[4] = {{uv.x, uv.y}, {uv.x + uv.w, uv.y}, {uv.x + uv.w, uv.y + uv.h}, {uv.x, uv.y + uv.h}};
   SDL_Color c = ToSdl(color);
+  // An upright quad lands on whole pixels: neighbours (the pieces of a 9-sliced panel) then share
+  // their edges exactly, with no line of background left between them.
+  bool upright = std::fabs(toScreen.b) < 1e-6f && std::fabs(toScreen.c) < 1e-6f;
   SDL_Vertex v[4];
   for (int i = 0; i < 4; ++i) {
     Engine::Vec2 p = toScreen.Apply(corners[i]);
     v[i].position = {f.viewport.x + p.x * f.sx, f.viewport.y + p.y * f.sy};
+    if (upright) v[i].position = {std::round(v[i].position.x), std::round(v[i].position.y)};
     v[i].color = c;
     v[i].tex_coord = tex[i];
   }

@@ -122,7 +122,7 @@ int RunWindow(const AppOptions& options) {
   config.realClock = [=] { return static_cast<double>(SDL_GetPerformanceCounter() - startCounter) / frequency; };
   auto runtime = std::make_unique<Engine::Runtime>(std::move(config));
   float canvasW = runtime->referenceWidth(), canvasH = runtime->referenceHeight();
-  StartGame(*runtime);
+  StartGame(*runtime, options);
 
   SdlRenderer drawer(win.renderer);
   Engine::InputSystem& input = runtime->input();

@@ -11,6 +11,7 @@ packages=(
   libcurl4-openssl-dev ca-certificates
   libfreetype-dev fonts-dejavu-core
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
+  time  # GNU time: peak memory in tools/perf_report.sh
 )
 
 # Only for regenerating the sample content's art and voices (tools/content/build.sh); the game,

@@ -24,6 +24,16 @@ constexpr const char* TypeInt = "int";
 constexpr const char* TypeFloat = "float";
 constexpr const char* TypeString = "string";
 
+// The one object of a store, as SQLite keeps its text in sqlite_schema.
+constexpr const char* TableSql =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID";
+constexpr const char* SelectSql = "SELECT key, type, value FROM prefs";
+constexpr const char* UpsertSql =
+    "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
+constexpr const char* DeleteSql = "DELETE FROM prefs WHERE key = ?1";
+constexpr const char* DeleteAllSql = "DELETE FROM prefs";
+
 bool IsCorruption(int rc) {
   int primary = rc & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
@@ -110,6 +120,11 @@ void SqlitePrefsBackend::Open() {
 
   std::string reason;
   Probe probe = OpenConnection(readOnlyFile, false) ? Inspect(reason) : Probe::Failed;
+  if ((probe == Probe::Fresh || probe == Probe::Valid) && !readOnlyFile && sqlite3_db_readonly(db_, "main") == 1) {
+    // A header naming a newer write format opens without an error but refuses every write.
+    probe = Probe::Broken;
+    reason = "a file format this SQLite cannot write";
+  }
   if (probe == Probe::Failed && readOnlyFile) {
     // A WAL file in a folder we cannot write has no shared-memory file to read through;
     // the file cannot change under us, so read it as immutable.
@@ -146,7 +161,7 @@ void SqlitePrefsBackend::Open() {
     Log::Warn("preferences file {} has no write permission: opened read-only, changes will not be saved",
               file_.string());
     if (hasTable_ &&
-        sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &select_, nullptr) != SQLITE_OK) {
+        sqlite3_prepare_v2(db_, SelectSql, -1, &select_, nullptr) != SQLITE_OK) {
       hasTable_ = false;
     }
     return;
@@ -189,20 +204,26 @@ bool SqlitePrefsBackend::OpenConnection(bool readOnlyFile, bool immutable) {
 SqlitePrefsBackend::Probe SqlitePrefsBackend::Inspect(std::string& reason) {
   auto failure = [&](int rc) {
     reason = ErrorText();
-    return IsCorruption(rc) ? Probe::Broken : Probe::Failed;
+    // These queries are fixed, so a plain error comes from the file ("unsupported file format");
+    // busy, locked and I/O errors may pass and leave the file where it is.
+    return IsCorruption(rc) || (rc & 0xff) == SQLITE_ERROR ? Probe::Broken : Probe::Failed;
   };
   int version = 0, objects = 0;
   if (int rc = QueryInt(db_, "PRAGMA user_version", version); rc != SQLITE_OK) return failure(rc);
   if (int rc = QueryInt(db_, "SELECT count(*) FROM sqlite_schema", objects); rc != SQLITE_OK) return failure(rc);
-  if (version == 0 && objects == 0) return Probe::Fresh;
-  if (version != SchemaVersion) {
+  // An empty schema is only a new store when the file is sound too: writing the table into a
+  // damaged file fails, and the store would stay unsaved on every start.
+  bool fresh = version == 0 && objects == 0;
+  if (!fresh && version != SchemaVersion) {
     reason = version == 0 ? "not a preferences store (foreign schema)"
                           : fmt::format("schema version {}, expected {}", version, SchemaVersion);
     return Probe::Broken;
   }
 
   sqlite3_stmt* check = nullptr;
-  int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
+  // The full check: quick_check misses keys out of order, after which an upsert adds a second row
+  // for its key and the value read back is the old one. On a table without indexes it costs no more.
+  int rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &check, nullptr);
   std::string verdict;
   if (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
     verdict = ColumnText(check, 0);
@@ -216,12 +237,23 @@ SqlitePrefsBackend::Probe SqlitePrefsBackend::Inspect(std::string& reason) {
     reason = "failed the integrity check: " + verdict;
     return Probe::Broken;
   }
+  if (fresh) return Probe::Fresh;
 
   sqlite3_stmt* probe = nullptr;
-  rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &probe, nullptr);
+  rc = sqlite3_prepare_v2(db_, SelectSql, -1, &probe, nullptr);
   sqlite3_finalize(probe);
   if (rc != SQLITE_OK) {
     reason = IsCorruption(rc) ? ErrorText() : "not a preferences store (no prefs table with key, type and value)";
+    return Probe::Broken;
+  }
+  // Only the table this code creates: a view, other constraints, an index or a trigger can make
+  // every commit fail, and left in place the file would keep the game from saving on every start.
+  int ours = 0;
+  std::string sameTable = fmt::format(
+      "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs' AND sql = '{}'", TableSql);
+  if (int qc = QueryInt(db_, sameTable.c_str(), ours); qc != SQLITE_OK) return failure(qc);
+  if (ours != 1 || objects != 1) {
+    reason = "not a preferences store (the prefs table is not the one this game creates, or other objects are there)";
     return Probe::Broken;
   }
   return Probe::Valid;
@@ -230,10 +262,10 @@ SqlitePrefsBackend::Probe SqlitePrefsBackend::Inspect(std::string& reason) {
 bool SqlitePrefsBackend::CreateSchema() {
   std::string sql = fmt::format(
       "BEGIN IMMEDIATE;"
-      "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID;"
+      "{};"
       "PRAGMA user_version = {};"
       "COMMIT;",
-      SchemaVersion);
+      TableSql, SchemaVersion);
   if (Exec(sql.c_str())) return true;
   std::string error = ErrorText();
   Exec("ROLLBACK");
@@ -245,12 +277,8 @@ bool SqlitePrefsBackend::Prepare() {
   auto prepare = [&](const char* sql, sqlite3_stmt*& stmt) {
     return sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) == SQLITE_OK;
   };
-  return prepare("SELECT key, type, value FROM prefs", select_) &&
-         prepare(
-             "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
-             "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value",
-             upsert_) &&
-         prepare("DELETE FROM prefs WHERE key = ?1", delete_) && prepare("DELETE FROM prefs", deleteAll_);
+  return prepare(SelectSql, select_) && prepare(UpsertSql, upsert_) && prepare(DeleteSql, delete_) &&
+         prepare(DeleteAllSql, deleteAll_);
 }
 
 PrefsSnapshot SqlitePrefsBackend::Load() {

@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/PointerEvents.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiCast.h"
@@ -83,11 +84,24 @@ class RaycastVisitor : public UiVisitor {
   Vec2 point_;
 };
 
+// Drawn this opaque or more, a plain rect or a 9-sliced panel hides what lies under it. Icons
+// (simple sprites) have see-through parts and hide nothing.
+constexpr float CoveringAlpha = 0.9f;
+
+bool Contains(Rect outer, Rect inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+         inner.y + inner.height <= outer.y + outer.height;
+}
+
 class TextVisitor : public UiVisitor {
  public:
   bool Visit(const UiNode& node) override {
     if (node.alpha <= 0) return false;
     for (auto& c : node.object->components()) {
+      if (auto* image = UiCast<Image>(c.get())) {
+        if (image->isActiveAndEnabled()) Cover(node, *image);
+        continue;
+      }
       auto* label = UiCast<Label>(c.get());
       if (!label || !label->isActiveAndEnabled() || label->DrawColor(node.alpha).a <= 0) continue;
       Rect screen = ScreenBounds(node.toScreen, label->rect().rect());
@@ -95,10 +109,26 @@ class TextVisitor : public UiVisitor {
       std::string text = label->plainText();
       if (text.empty()) continue;
       texts.push_back({std::move(text), screen, node.object});
+      seen.push_back(Intersect(screen, node.clip));
     }
     return true;
   }
   std::vector<VisibleText> texts;
+
+ private:
+  void Cover(const UiNode& node, const Image& image) {
+    if (image.DrawColor(node.alpha).a < CoveringAlpha) return;
+    if (image.sprite && image.type != Image::Type::Sliced) return;
+    // Rotated or sheared rects cover their bounds only roughly: they hide nothing.
+    const Affine2& m = node.toScreen;
+    if (std::fabs(m.b) > 1e-4f || std::fabs(m.c) > 1e-4f) return;
+    Rect cover = Intersect(ScreenBounds(m, image.rect().rect()), node.clip);
+    if (cover.width <= 0 || cover.height <= 0) return;
+    for (size_t i = 0; i < texts.size(); ++i)
+      if (!texts[i].covered && Contains(cover, seen[i])) texts[i].covered = true;
+  }
+  // The on-screen part of each text, by index.
+  std::vector<Rect> seen;
 };
 
 class TapVisitor : public UiVisitor {

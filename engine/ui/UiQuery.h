@@ -17,6 +17,8 @@ struct VisibleText {
   /// The label's rect in screen space (axis-aligned bounds).
   Rect screenRect;
   Object* object = nullptr;
+  /// An opaque plain or 9-sliced image drawn after it hides all of its visible part.
+  bool covered = false;
 };
 
 /// A widget a player could tap.
@@ -27,7 +29,7 @@ struct TapTarget {
   bool reachable = false;
 };
 
-/// Visible texts sorted top to bottom, then left to right.
+/// Visible texts sorted top to bottom, then left to right, covered ones included (flagged).
 std::vector<VisibleText> CollectVisibleTexts(Runtime& runtime);
 /// Visible interactable widgets (buttons, toggles, sliders, and any raycast target with a
 /// click or down handler) whose object name, own label text or a descendant label's text

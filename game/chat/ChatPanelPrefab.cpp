@@ -6,6 +6,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Runtime.h"
+#include "engine/resources/Resources.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ContentSizeFitter.h"
@@ -24,6 +26,7 @@
 #include "game/chat/SwoonixObjectPoolManger.h"
 #include "game/chat/SwoonixTittleChat.h"
 #include "game/chat/SwoonixVoiceChat.h"
+#include "game/infra/LocalizedText.h"
 
 namespace {
 
@@ -32,22 +35,47 @@ using Engine::Object;
 using Engine::TextAnchor;
 using Engine::Vec2;
 
+// The content art's palette (tools/content/art.py), for the parts drawn without art.
 constexpr Color PanelBackground = Color::Hex(0xffffff);
-constexpr Color HeaderColor = Color::Hex(0xfafafa);
-constexpr Color HeaderText = Color::Hex(0x222222);
-constexpr Color SubtleText = Color::Hex(0x8e8e93);
-constexpr Color IncomingBubble = Color::Hex(0xe9e9eb);
-constexpr Color IncomingText = Color::Hex(0x111111);
-constexpr Color OutgoingBubble = Color::Hex(0xff4f8b);
+constexpr Color ChatBackground = Color::Hex(0xfff7f0);
+constexpr Color HeaderColor = Color::Hex(0xffffff);
+constexpr Color HeaderText = Color::Hex(0x3b2a4a);
+constexpr Color SubtleText = Color::Hex(0x8a7f96);
+constexpr Color Separator = Color::Hex(0xffe3ec);
+constexpr Color IncomingBubble = Color::Hex(0xffffff);
+constexpr Color IncomingText = Color::Hex(0x3b2a4a);
+constexpr Color OutgoingBubble = Color::Hex(0xff5c8a);
 constexpr Color OutgoingText = Color::Hex(0xffffff);
-constexpr Color AvatarColor = Color::Hex(0xc7c7cc);
-constexpr Color TitleBubble = Color::Hex(0xf2f2f7);
-constexpr Color ChoiceColor = Color::Hex(0xffe3ee);
-constexpr Color AccentColor = Color::Hex(0xff4f8b);
-constexpr Color CoinColor = Color::Hex(0xffc83d);
-constexpr Color OverlayDim = Color::Hex(0x000000, 0.55f);
+constexpr Color AvatarColor = Color::Hex(0xe6dcea);
+constexpr Color TitleBubble = Color::Hex(0xebe7ee);
+constexpr Color TitleText = Color::Hex(0x6b5a70);
+constexpr Color ChoiceColor = Color::Hex(0xffffff);
+constexpr Color AccentColor = Color::Hex(0xff5c8a);
+constexpr Color CoinColor = Color::Hex(0xffc23d);
+constexpr Color OnlineColor = Color::Hex(0x3dd68c);
+constexpr Color OverlayDim = Color::Hex(0x2a1b33, 0.6f);
 constexpr Color OverlayBox = Color::Hex(0xffffff);
 constexpr Color LockColor = Color::Hex(0x1c1c1e, 0.8f);
+constexpr Color TrackColor = Color::Hex(0xffe3ec);
+
+// The art under content/UI/ the chat is drawn with; every part has a plain look without it.
+namespace Art {
+constexpr const char* Background = "UI/Backgrounds/app_background";
+constexpr const char* BubbleLeft = "UI/Chat/bubble_left";
+constexpr const char* BubbleRight = "UI/Chat/bubble_right";
+constexpr const char* BubbleTitle = "UI/Chat/bubble_title";
+constexpr const char* Choice = "UI/Buttons/choice_box";
+constexpr const char* Primary = "UI/Buttons/button_primary";
+constexpr const char* Secondary = "UI/Buttons/button_secondary";
+constexpr const char* Panel = "UI/Panels/panel";
+constexpr const char* Back = "UI/Icons/back";
+constexpr const char* Close = "UI/Icons/close";
+constexpr const char* Coin = "UI/Icons/coin";
+constexpr const char* Diamond = "UI/Icons/diamond";
+constexpr const char* Heart = "UI/Icons/heart";
+constexpr const char* Play = "UI/Icons/voice_play";
+constexpr const char* Pause = "UI/Icons/voice_pause";
+}  // namespace Art
 
 constexpr float HeaderHeight = 170;
 constexpr float AvatarSize = 90;
@@ -96,27 +124,73 @@ Engine::Image& Fill(Object& o, Color color, bool raycast = false) {
   return image;
 }
 
-Engine::Label& Text(Object& o, std::string text, float fontSize, Color color, TextAnchor alignment, bool wrap = true) {
+// The content's sprite at `path`, or null when the content has none.
+std::shared_ptr<const Engine::Sprite> LoadArt(Object& o, const char* path) {
+  Engine::Resources& resources = o.runtime().resources();
+  std::string file = std::string(path) + ".png";
+  if (!resources.Exists(file)) return nullptr;
+  return resources.LoadSprite(file);
+}
+
+// The image shows the sprite in its own colours (9-sliced when it has borders); without the art
+// it keeps its colour. True when the art was found.
+bool Skin(Engine::Image& image, const char* path) {
+  auto sprite = LoadArt(image.gameObject(), path);
+  if (!sprite) return false;
+  image.sprite = sprite;
+  image.color = Color{1, 1, 1, image.color.a};
+  const Engine::Sprite::Border& b = sprite->border;
+  bool sliced = b.left > 0 || b.right > 0 || b.top > 0 || b.bottom > 0;
+  image.type = sliced ? Engine::Image::Type::Sliced : Engine::Image::Type::Simple;
+  image.preserveAspect = !sliced;
+  return true;
+}
+
+// A label; a non-empty `key` shows the English table's text when the game is in English (the
+// authored text is the Indonesian one).
+Engine::Label& Text(Object& o, std::string text, float fontSize, Color color, TextAnchor alignment, bool wrap = true,
+                    const char* key = nullptr) {
   auto& label = o.AddComponent<Engine::Label>(std::move(text));
   label.fontSize = fontSize;
   label.color = color;
   label.alignment = alignment;
   label.wrap = wrap;
   label.raycastTarget = false;
+  if (key) o.AddComponent<LocalizedText>().key = key;
   return label;
 }
 
-// A coloured button with a centred caption; `onClick` runs on a tap.
+// A button with a centred bold caption ("Label"); `onClick` runs on a tap. With `art` its face
+// is that sprite, else a rect of `color`.
 Engine::Button& MakeButton(Object& o, Color color, const std::string& caption, float fontSize,
-                           std::function<void()> onClick, Color captionColor = OutgoingText) {
-  Fill(o, color, true);
+                           std::function<void()> onClick, Color captionColor = OutgoingText,
+                           const char* art = nullptr, const char* key = nullptr) {
+  Engine::Image& face = Fill(o, color, true);
+  if (art) Skin(face, art);
   auto& button = o.AddComponent<Engine::Button>();
   if (onClick) button.onClick.Connect(std::move(onClick));
   if (!caption.empty()) {
     Object& label = Stretched(o, "Label");
-    Text(label, caption, fontSize, captionColor, TextAnchor::MiddleCenter, false).bold = true;
+    Text(label, caption, fontSize, captionColor, TextAnchor::MiddleCenter, false, key).bold = true;
   }
   return button;
+}
+
+// A round icon button: the icon art alone, or `glyph` on a rect of `color` without it.
+Engine::Button& IconButton(Object& o, const char* art, const std::string& glyph, float fontSize, Color color,
+                           Color glyphColor, std::function<void()> onClick) {
+  if (LoadArt(o, art)) {
+    Engine::Button& button = MakeButton(o, Color::White(), "", 0, std::move(onClick), OutgoingText, art);
+    return button;
+  }
+  return MakeButton(o, color, glyph, fontSize, std::move(onClick), glyphColor);
+}
+
+// An icon image: the art, else a rect of `color`.
+Engine::Image& Icon(Object& o, const char* art, Color color) {
+  Engine::Image& image = Fill(o, color);
+  Skin(image, art);
+  return image;
 }
 
 // A callback on a component of the object being built: it does nothing once that is gone.
@@ -136,6 +210,40 @@ std::function<void()> OnCall(T& target, F fn) {
   };
 }
 
+// The face of a bubble whose rect is drawn scaled down (its sizes are in its own, larger units):
+// it covers the bubble but works in canvas units, so the art's corners keep their radius
+// instead of shrinking with the scale.
+class BubbleFace : public Engine::Component {
+ public:
+  // The scale the bubble is drawn at.
+  float bubbleScale = 1;
+
+  void OnEnable() override { Follow(); }
+  void LateUpdate() override { Follow(); }
+
+ private:
+  void Follow() {
+    Engine::Object* bubble = gameObject().parent();
+    if (!bubble || bubbleScale <= 0) return;
+    Vec2 size = bubble->rect().size() * bubbleScale;
+    if (rect().sizeDelta.x != size.x || rect().sizeDelta.y != size.y) rect().sizeDelta = size;
+  }
+};
+
+// The bubble's face, its first child (drawn under the text): the art over the whole bubble, or
+// a plain rect of `color` without it.
+void AddBubbleFace(Object& bubble, Color color, const char* art, float scale) {
+  Object& face = bubble.CreateChild("Face");
+  face.SetSiblingIndex(0);
+  face.rect().anchorMin = face.rect().anchorMax = {0, 1};
+  face.rect().pivot = {0, 1};
+  face.rect().anchoredPosition = {0, 0};
+  face.rect().localScale = {1 / scale, 1 / scale, 1};
+  Fill(face, color);
+  Skin(*face.GetComponent<Engine::Image>(), art);
+  face.AddComponent<BubbleFace>().bubbleScale = scale;
+}
+
 // The item's height in the chat container's column.
 void ItemLayout(Object& root, float height) {
   root.rect().sizeDelta = {1000, height};
@@ -148,11 +256,12 @@ void BuildIncomingBubble(Object& root) {
   auto& box = root.AddComponent<SwoonixChatBox>();
   Object& avatar = TopLeft(root, "Avatar", {20, -10}, {AvatarSize, AvatarSize});
   box.profilPicture = &Fill(avatar, AvatarColor);
+  box.profilPicture->preserveAspect = true;
   Object& sender = TopLeft(root, "Sender", {BubbleLeft + 10, -4}, {700, 36});
   box.senderNameText = &Text(sender, "", 26, SubtleText, TextAnchor::MiddleLeft, false);
   Object& bubble = TopLeft(root, "Bubble", {BubbleLeft, -SenderLine}, {710, 187.5f});
   bubble.rect().localScale = {BubbleScale, BubbleScale, 1};
-  Fill(bubble, IncomingBubble);
+  AddBubbleFace(bubble, IncomingBubble, Art::BubbleLeft, BubbleScale);
   box.borderTextImage = &bubble.rect();
   Object& text =
       TopLeft(bubble, "Text", {TextInsetX, -TextInsetY}, {SwoonixChatBox::TypingWidth, SwoonixChatBox::TypingHeight});
@@ -171,14 +280,16 @@ Object& BuildLock(Object& parent, Engine::Label*& priceText, Engine::Image*& pri
                   bool flat = false) {
   Object& locked = Stretched(parent, "Locked");
   Fill(locked, LockColor, true);
-  Vec2 priceAt = flat ? Vec2{-120, 0} : Vec2{0, 40};
+  Vec2 priceAt = flat ? Vec2{-150, 0} : Vec2{0, 50};
   Object& icon = Place(locked, "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 0.5f}, priceAt + Vec2{-8, 0}, {56, 56});
-  priceIcon = &Fill(icon, CoinColor);
-  Object& price = Place(locked, "Price", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, priceAt + Vec2{8, 0}, {160, 60});
+  priceIcon = &Icon(icon, Art::Coin, CoinColor);
+  Object& price = Place(locked, "Price", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, priceAt + Vec2{8, 0}, {120, 60});
   priceText = &Text(price, "0", 44, OutgoingText, TextAnchor::MiddleLeft, false);
-  Vec2 buyAt = flat ? Vec2{140, 0} : Vec2{0, -50};
-  Object& button = Place(locked, "BuyButton", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, buyAt, {220, 80});
-  MakeButton(button, AccentColor, "Buy", 36, std::move(buy));
+  priceText->bold = true;
+  Vec2 buyAt = flat ? Vec2{120, 0} : Vec2{0, -50};
+  Vec2 buySize{flat ? 240.f : 300.f, 90};
+  Object& button = Place(locked, "BuyButton", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, buyAt, buySize);
+  MakeButton(button, AccentColor, "Buy", 36, std::move(buy), OutgoingText, Art::Primary);
   return locked;
 }
 
@@ -188,18 +299,21 @@ void BuildImageBubble(Object& root, bool left) {
   if (left) {
     Object& avatar = TopLeft(root, "Avatar", {20, -10}, {AvatarSize, AvatarSize});
     image.profilPicture = &Fill(avatar, AvatarColor);
+    image.profilPicture->preserveAspect = true;
     Object& sender = TopLeft(root, "Sender", {BubbleLeft + 10, -4}, {700, 36});
     image.senderNameText = &Text(sender, "", 26, SubtleText, TextAnchor::MiddleLeft, false);
   }
   Object& border = left ? TopLeft(root, "Border", {BubbleLeft, -SenderLine}, {620, 820})
                         : TopRight(root, "Border", {-24, -8}, {620, 820});
-  Fill(border, left ? IncomingBubble : OutgoingBubble);
+  Skin(Fill(border, left ? IncomingBubble : OutgoingBubble), left ? Art::BubbleLeft : Art::BubbleRight);
   image.borderImage = &border.rect();
   Object& photo = Place(border, "Photo", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 800});
   image.imageSending = &Fill(photo, AvatarColor, true);
   image.imageSending->preserveAspect = true;
   photo.AddComponent<Engine::Button>().onClick.Connect(On(image, &SwoonixChatImage::SetImageFullscreen));
   Object& locked = BuildLock(photo, image.priceText, image.priceImage, On(image, &SwoonixChatImage::BuyImage));
+  image.coinSprites = LoadArt(root, Art::Coin);
+  image.diamondSprites = LoadArt(root, Art::Diamond);
   image.locked = &locked;
   image.borderOffsets = {20, 20};
   image.yRectBaseOffset = left ? SenderLine + 12 : 16;
@@ -228,7 +342,7 @@ Engine::Prefab MakeChatBoxRight() {
     auto& box = root.AddComponent<SwoonixChatBox>();
     Object& bubble = TopRight(root, "Bubble", {-24, -8}, {710, 187.5f});
     bubble.rect().localScale = {BubbleScale, BubbleScale, 1};
-    Fill(bubble, OutgoingBubble);
+    AddBubbleFace(bubble, OutgoingBubble, Art::BubbleRight, BubbleScale);
     box.borderTextImage = &bubble.rect();
     Object& text =
         TopLeft(bubble, "Text", {TextInsetX, -TextInsetY}, {SwoonixChatBox::TypingWidth, SwoonixChatBox::TypingHeight});
@@ -245,11 +359,11 @@ Engine::Prefab MakeTittleChat() {
     auto& title = root.AddComponent<SwoonixTittleChat>();
     Object& border = Place(root, "Border", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -10}, {710, 187.5f});
     border.rect().localScale = {TitleScale, TitleScale, 1};
-    Fill(border, TitleBubble);
+    AddBubbleFace(border, TitleBubble, Art::BubbleTitle, TitleScale);
     title.borderTextImage = &border.rect();
     Object& text = Place(border, "Text", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
                          {SwoonixChatBox::TypingWidth, SwoonixChatBox::TypingHeight});
-    title.chatSentenceText = &Text(text, "", 100, SubtleText, TextAnchor::MiddleCenter);
+    title.chatSentenceText = &Text(text, "", 100, TitleText, TextAnchor::MiddleCenter);
     text.SetActive(false);
     title.itemExtraHeight = 20;
   };
@@ -276,17 +390,17 @@ Engine::Prefab MakeVoiceChat() {
     auto& voice = root.AddComponent<SwoonixVoiceChat>();
     voice.audioplayer = &root.AddComponent<Engine::AudioSource>();
     Object& bubble = TopLeft(root, "Bubble", {20, -10}, {600, 130});
-    Fill(bubble, IncomingBubble);
+    Skin(Fill(bubble, IncomingBubble), Art::BubbleLeft);
     voice.bubble = &bubble.rect();
-    Object& play = Place(bubble, "Play", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {20, 0}, {90, 90});
-    MakeButton(play, AccentColor, ">", 44, On(voice, &SwoonixVoiceChat::PlayAudio));
+    Object& play = Place(bubble, "Play", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {24, 0}, {90, 90});
+    IconButton(play, Art::Play, ">", 44, AccentColor, OutgoingText, On(voice, &SwoonixVoiceChat::PlayAudio));
     voice.play = play.GetComponent<Engine::Image>();
-    Object& pause = Place(bubble, "Pause", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {20, 0}, {90, 90});
-    MakeButton(pause, AccentColor, "||", 40, On(voice, &SwoonixVoiceChat::PauseAudio));
+    Object& pause = Place(bubble, "Pause", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {24, 0}, {90, 90});
+    IconButton(pause, Art::Pause, "||", 40, AccentColor, OutgoingText, On(voice, &SwoonixVoiceChat::PauseAudio));
     voice.pause = pause.GetComponent<Engine::Image>();
     pause.SetActive(false);
     Object& track = Place(bubble, "Progress", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {140, 0}, {420, 16});
-    Fill(track, AvatarColor);
+    Fill(track, TrackColor);
     auto& slider = track.AddComponent<Engine::Slider>();
     slider.draggable = false;
     slider.interactable = false;
@@ -296,6 +410,8 @@ Engine::Prefab MakeVoiceChat() {
     slider.fillRect = &fill.rect();
     voice.audioSlider = &slider;
     Object& locked = BuildLock(bubble, voice.priceText, voice.priceVoice, On(voice, &SwoonixVoiceChat::BuyVoice), true);
+    voice.coinSprites = LoadArt(root, Art::Coin);
+    voice.diamondSprites = LoadArt(root, Art::Diamond);
     voice.locked = &locked;
   };
 }
@@ -306,21 +422,25 @@ Engine::Prefab MakeChoiceBox() {
     root.rect().sizeDelta = {1000, 120};
     root.AddComponent<Engine::LayoutElement>().preferredHeight = 120;
     auto& box = root.AddComponent<SwoonixChoiceBox>();
-    MakeButton(root, ChoiceColor, "", 0, On(box, &SwoonixChoiceBox::SelectItemChatting));
+    MakeButton(root, ChoiceColor, "", 0, On(box, &SwoonixChoiceBox::SelectItemChatting), OutgoingText, Art::Choice);
     box.borderRect = &root.rect();
     box.baseOffsetFromText = 50;
     Object& text = Stretched(root, "Text");
     text.rect().sizeDelta = {-260, -50};
     text.rect().anchoredPosition = {-100, 0};
-    box.chatSentenceText = &Text(text, "", 40, HeaderText, TextAnchor::MiddleLeft);
+    // What a reply with nothing to say ("System.Skip") shows.
+    box.chatSentenceText = &Text(text, "......", 40, HeaderText, TextAnchor::MiddleLeft);
     Object& price = Place(root, "Price", {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-30, 0}, {120, 60});
     box.priceText = &Text(price, "", 40, HeaderText, TextAnchor::MiddleRight, false);
-    Object& icon = Place(root, "Icon", {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-160, 0}, {50, 50});
-    box.coinPriceImage = &Fill(icon, CoinColor);
+    box.priceText->bold = true;
+    Object& icon = Place(root, "Icon", {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-160, 0}, {56, 56});
+    box.coinPriceImage = &Icon(icon, Art::Coin, CoinColor);
+    box.coinSprite = LoadArt(root, Art::Coin);
+    box.diamondSprite = LoadArt(root, Art::Diamond);
     box.priceImageObject = &icon;
-    Object& send = Place(root, "Send", {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-30, 0}, {80, 80});
-    Fill(send, AccentColor);
-    Text(Stretched(send, "Arrow"), ">", 44, OutgoingText, TextAnchor::MiddleCenter, false);
+    Object& send = Place(root, "Send", {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-24, 0}, {84, 84});
+    Skin(Fill(send, AccentColor), Art::Primary);
+    Text(Stretched(send, "Arrow"), "\xE2\x80\xBA", 60, OutgoingText, TextAnchor::MiddleCenter, false).bold = true;
     box.sendMassageObject = &send;
   };
 }
@@ -334,17 +454,22 @@ Engine::Prefab MakeChatButton() {
     MakeButton(root, PanelBackground, "", 0, On(button, &SwoonixChatButton::OnClick));
     Object& picture = Place(root, "Picture", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {30, 0}, {130, 130});
     button.profilePictures = &Fill(picture, AvatarColor);
+    button.profilePictures->preserveAspect = true;
     Object& online = Place(root, "OnlineStat", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {135, -45}, {30, 30});
-    button.onlineStatus = &Fill(online, Color::Hex(0x34c759));
+    button.onlineStatus = &Fill(online, OnlineColor);
     Object& name = Place(root, "Name", {0, 0.5f}, {1, 0.5f}, {0, 0.5f}, {190, 30}, {-330, 56});
     button.nameText = &Text(name, "", 44, HeaderText, TextAnchor::MiddleLeft, false);
     button.nameText->bold = true;
+    // One line of the last message: wrapped at the row's width, the lines after the first dropped.
     Object& sentence = Place(root, "Sentence", {0, 0.5f}, {1, 0.5f}, {0, 0.5f}, {190, -30}, {-330, 50});
-    button.sentenceText = &Text(sentence, "", 34, SubtleText, TextAnchor::MiddleLeft, false);
+    button.sentenceText = &Text(sentence, "", 34, SubtleText, TextAnchor::UpperLeft);
     button.sentenceText->truncate = true;
+    Object& line = Place(root, "Separator", {0, 0}, {1, 0}, {0.5f, 0}, {95, 0}, {-190, 2});
+    Fill(line, Separator);
     Object& badge = Place(root, "Badge", {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-40, 0}, {64, 64});
     button.newMassage = &Fill(badge, AccentColor);
     button.notificationText = &Text(Stretched(badge, "Count"), "0", 32, OutgoingText, TextAnchor::MiddleCenter, false);
+    button.notificationText->bold = true;
     badge.SetActive(false);
   };
 }
@@ -382,45 +507,55 @@ Object& Overlay(Object& panel, std::string name, Object*& box, Vec2 boxSize) {
       Place(panel, std::move(name), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -HeaderHeight / 2}, {0, -HeaderHeight});
   Fill(overlay, OverlayDim, true);
   box = &Place(overlay, "Box", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, boxSize);
-  Fill(*box, OverlayBox, true);
+  Skin(Fill(*box, OverlayBox, true), Art::Panel);
   overlay.SetActive(false);
   return overlay;
 }
 
-Object& BoxButton(Object& box, std::string name, Vec2 position, const std::string& caption,
-                  std::function<void()> onClick, Color color = AccentColor) {
-  Object& o = Place(box, std::move(name), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, {560, 110});
-  MakeButton(o, color, caption, 40, std::move(onClick));
+// A wide button of a box: filled for what the player came for, outlined for going back.
+Object& BoxButton(Object& box, std::string name, Vec2 position, const std::string& caption, const char* key,
+                  std::function<void()> onClick, bool primary = true) {
+  Object& o = Place(box, std::move(name), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, {620, 110});
+  Color face = primary ? AccentColor : OverlayBox;
+  Color ink = primary ? OutgoingText : AccentColor;
+  MakeButton(o, face, caption, 40, std::move(onClick), ink, primary ? Art::Primary : Art::Secondary, key);
   return o;
 }
 
-Engine::Label& BoxText(Object& box, std::string name, Vec2 position, Vec2 size, std::string text, float fontSize) {
+Engine::Label& BoxText(Object& box, std::string name, Vec2 position, Vec2 size, std::string text, float fontSize,
+                       const char* key = nullptr) {
   Object& o = Place(box, std::move(name), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
-  return Text(o, std::move(text), fontSize, HeaderText, TextAnchor::MiddleCenter);
+  return Text(o, std::move(text), fontSize, HeaderText, TextAnchor::MiddleCenter, true, key);
 }
 
 void BuildHeader(Object& root, SwoonixChattingSystem& panel) {
   Object& header = Place(root, "Header", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, HeaderHeight});
   Fill(header, HeaderColor, true);
-  Object& back = Place(header, "BackButton", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {20, 0}, {110, 110});
-  panel.backButton =
-      &MakeButton(back, HeaderColor, "<", 64, On(panel, &SwoonixChattingSystem::CloseChatting), AccentColor);
-  Object& picture = Place(header, "ProfilePicture", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {150, 0}, {120, 120});
+  Object& line = Place(header, "Separator", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 3});
+  Fill(line, Separator);
+  Object& back = Place(header, "BackButton", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {20, 0}, {100, 100});
+  panel.backButton = &IconButton(back, Art::Back, "<", 64, HeaderColor, AccentColor,
+                                 On(panel, &SwoonixChattingSystem::CloseChatting));
+  Object& picture = Place(header, "ProfilePicture", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {140, 0}, {120, 120});
   panel.profilePictureImage = &Fill(picture, AvatarColor);
-  Object& online = Place(header, "OnlineStat", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {245, -45}, {30, 30});
-  panel.profileOnlineStat = &Fill(online, Color::Hex(0x34c759));
-  Object& name = Place(header, "Name", {0, 0.5f}, {1, 0.5f}, {0, 0.5f}, {300, 22}, {-500, 60});
+  panel.profilePictureImage->preserveAspect = true;
+  Object& online = Place(header, "OnlineStat", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {235, -45}, {30, 30});
+  panel.profileOnlineStat = &Fill(online, OnlineColor);
+  Object& name = Place(header, "Name", {0, 0.5f}, {1, 0.5f}, {0, 0.5f}, {290, 22}, {-520, 60});
   panel.nameText = &Text(name, "", 48, HeaderText, TextAnchor::MiddleLeft, false);
   panel.nameText->bold = true;
-  Object& to = Place(header, "ToNames", {0, 0.5f}, {1, 0.5f}, {0, 0.5f}, {300, -32}, {-500, 44});
+  Object& to = Place(header, "ToNames", {0, 0.5f}, {1, 0.5f}, {0, 0.5f}, {290, -32}, {-520, 44});
   panel.toNames = &Text(to, "", 30, SubtleText, TextAnchor::MiddleLeft, false);
-  Object& reset = Place(header, "ResetButton", {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-20, 0}, {160, 90});
-  MakeButton(reset, ChoiceColor, "Reset", 32, On(panel, &SwoonixChattingSystem::ShowResetChatPanel), AccentColor);
+  Object& reset = Place(header, "ResetButton", {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-24, 0}, {190, 90});
+  MakeButton(reset, ChoiceColor, "Ulangi", 34, On(panel, &SwoonixChattingSystem::ShowResetChatPanel), AccentColor,
+             Art::Secondary, "swoonix_reset");
 }
 
 void BuildChatView(Object& root, SwoonixChattingSystem& panel) {
   Object& view = Place(root, "ChatView", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -HeaderHeight / 2}, {0, -HeaderHeight});
-  Fill(view, PanelBackground, true);
+  Engine::Image& background = Fill(view, ChatBackground, true);
+  // The backdrop fills the view: stretched, not fitted.
+  if (Skin(background, Art::Background)) background.preserveAspect = false;
   view.AddComponent<Engine::RectMask>();
   auto& scroll = view.AddComponent<Engine::ScrollRect>();
   scroll.movementType = Engine::ScrollRect::MovementType::Clamped;
@@ -443,7 +578,8 @@ void BuildChatView(Object& root, SwoonixChattingSystem& panel) {
   panel.showBottomButtonDistance = viewHeight + 1300;
 
   Object& bottom = Place(root, "SetBottomButton", {1, 0}, {1, 0}, {1, 0}, {-30, ChoiceArea + 30}, {110, 110});
-  MakeButton(bottom, AccentColor, "v", 48, On(panel, &SwoonixChattingSystem::SetToBottom));
+  MakeButton(bottom, AccentColor, "\xE2\x86\x93", 52, On(panel, &SwoonixChattingSystem::SetToBottom), OutgoingText,
+             Art::Primary);
   bottom.SetActive(false);
   panel.setBottomButton = &bottom;
 }
@@ -457,12 +593,12 @@ void BuildInteraction(Object& root, SwoonixChattingSystem& panel) {
   Fill(tap, Color::Clear(), true);
   tap.AddComponent<Engine::Button>().onClick.Connect(On(panel, &SwoonixChattingSystem::StartAndContinueChatting));
   Object& hint = Place(tap, "Hint", {0, 0}, {1, 0}, {0.5f, 0}, {0, 40}, {0, 60});
-  Text(hint, "Tap to continue", 32, SubtleText, TextAnchor::MiddleCenter, false);
+  Text(hint, "Ketuk untuk lanjut", 32, SubtleText, TextAnchor::MiddleCenter, false, "swoonix_tap_to_continue");
   tap.SetActive(false);
   panel.clickToContinuePanel = &tap;
 
   Object& choices = Place(root, "ChoiceContainer", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, ChoiceArea});
-  Fill(choices, Color::Hex(0xffffff, 0.96f), true);
+  Fill(choices, Color::Hex(0xfff7f0, 0.96f), true);
   auto& column = choices.AddComponent<Engine::VerticalLayoutGroup>();
   column.padding = {40, 40, 24, 24};
   column.spacing = 16;
@@ -492,53 +628,68 @@ void BuildOverlays(Object& root, SwoonixChattingSystem& panel) {
   Object& cooldown = Overlay(root, "CooldownPanel", box, {860, 620});
   panel.cooldownPanel = &cooldown;
   panel.cooldownTittleText = &BoxText(*box, "Title", {0, 200}, {780, 100}, "", 42);
+  panel.cooldownTittleText->bold = true;
   panel.cooldownText = &BoxText(*box, "Countdown", {0, 70}, {780, 120}, "", 80);
-  Object& skip = BoxButton(*box, "SkipButton", {0, -150}, "", On(panel, &SwoonixChattingSystem::SkipCooldown));
-  Object& skipIcon = Place(skip, "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 0.5f}, {-10, 0}, {56, 56});
-  panel.skipPriceIcon = &Fill(skipIcon, CoinColor);
-  Object& skipPrice = Place(skip, "Price", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {10, 0}, {240, 70});
+  panel.cooldownText->color = AccentColor;
+  panel.cooldownText->bold = true;
+  // The skip button: what it does on the left, its price on the right.
+  Object& skip = BoxButton(*box, "SkipButton", {0, -150}, "", nullptr, On(panel, &SwoonixChattingSystem::SkipCooldown));
+  Object& caption = Place(skip, "Label", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {-280, 0}, {360, 80});
+  Text(caption, "Jangan tunggu", 38, OutgoingText, TextAnchor::MiddleLeft, false, "swoonix_cooldown_skip").bold = true;
+  Object& skipIcon = Place(skip, "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 0.5f}, {160, 0}, {56, 56});
+  panel.skipPriceIcon = &Icon(skipIcon, Art::Coin, CoinColor);
+  Object& skipPrice = Place(skip, "Price", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {172, 0}, {120, 70});
   panel.cooldownPriceText = &Text(skipPrice, "", 44, OutgoingText, TextAnchor::MiddleLeft, false);
+  panel.cooldownPriceText->bold = true;
+  panel.coinSprite = LoadArt(root, Art::Coin);
+  panel.diamondSprite = LoadArt(root, Art::Diamond);
 
   Object& endPanel = Overlay(root, "EndChatPanel", box, {860, 700});
   panel.endchatPanel = &endPanel;
   panel.endChatMassageText = &BoxText(*box, "Message", {0, 160}, {780, 280}, "", 44);
-  panel.resetButton =
-      &BoxButton(*box, "ResetButton", {0, -120}, "Try again", On(panel, &SwoonixChattingSystem::ShowResetChatPanel));
+  panel.resetButton = &BoxButton(*box, "ResetButton", {0, -120}, "Ulangi cerita", "swoonix_end_reset",
+                                 On(panel, &SwoonixChattingSystem::ShowResetChatPanel), false);
   // What the next-episode button leads to is bound by the hub's scene.
-  panel.nextEpisodeButton =
-      &BoxButton(*box, "NextEpisodeButton", {0, -250}, "Next", On(panel, &SwoonixChattingSystem::CloseEndChatting));
+  panel.nextEpisodeButton = &BoxButton(*box, "NextEpisodeButton", {0, -250}, "Episode berikutnya", "swoonix_end_next",
+                                       On(panel, &SwoonixChattingSystem::CloseEndChatting));
 
-  Object& resetPanel = Overlay(root, "ResetChatPanel", box, {860, 620});
+  Object& resetPanel = Overlay(root, "ResetChatPanel", box, {860, 660});
   panel.resetchatPanel = &resetPanel;
-  BoxText(*box, "Title", {0, 210}, {780, 100}, "Play the chat again?", 42);
-  BoxButton(*box, "ResetButton", {0, 70}, "This episode", On(panel, &SwoonixChattingSystem::ResetStory));
-  BoxButton(*box, "RestartButton", {0, -60}, "From the start", On(panel, &SwoonixChattingSystem::RestartStory));
-  BoxButton(*box, "CloseButton", {0, -190}, "Cancel", On(panel, &SwoonixChattingSystem::CloseResetChatPanel),
-            AvatarColor);
+  BoxText(*box, "Title", {0, 230}, {780, 100}, "Ulangi obrolan?", 46, "swoonix_reset_title").bold = true;
+  BoxButton(*box, "ResetButton", {0, 90}, "Episode ini saja", "swoonix_reset_episode",
+            On(panel, &SwoonixChattingSystem::ResetStory));
+  BoxButton(*box, "RestartButton", {0, -40}, "Dari awal", "swoonix_reset_all",
+            On(panel, &SwoonixChattingSystem::RestartStory));
+  BoxButton(*box, "CloseButton", {0, -200}, "Batal", "dialog_cancel",
+            On(panel, &SwoonixChattingSystem::CloseResetChatPanel), false);
 
-  Object& language = Overlay(root, "ChangeLanguagePanel", box, {860, 500});
+  Object& language = Overlay(root, "ChangeLanguagePanel", box, {860, 520});
   panel.changelanguagePanel = &language;
-  BoxText(*box, "Message", {0, 80}, {780, 240},
-          "This chat was started in another language. Restart it to play it in the current one.", 38);
-  BoxButton(*box, "OkButton", {0, -150}, "OK", On(panel, &SwoonixChattingSystem::CloseChangeLanguagePanel));
+  BoxText(*box, "Message", {0, 80}, {780, 260},
+          "Obrolan ini dimulai dalam bahasa lain. Ulangi obrolan untuk berganti bahasa.", 38,
+          "swoonix_language_notice");
+  BoxButton(*box, "OkButton", {0, -160}, "OK", "dialog_ok",
+            On(panel, &SwoonixChattingSystem::CloseChangeLanguagePanel));
 
   Object& shortage = Overlay(root, "InsufficientPanel", box, {860, 760});
   panel.insuficientPanel = &shortage;
-  BoxText(*box, "Message", {0, 270}, {780, 120}, "Not enough", 46);
-  panel.buttonPlayMatch3 =
-      &BoxButton(*box, "PlayMatch3", {0, 110}, "Play a date", On(panel, &SwoonixChattingSystem::PlayMatch3));
-  panel.buttonTopUpCoin =
-      &BoxButton(*box, "TopUpCoin", {0, -20}, "Get coins", OnCall(panel, [](SwoonixChattingSystem& p) { p.TopUp(0); }));
-  panel.buttonTopUpDiamond = &BoxButton(*box, "TopUpDiamond", {0, -20}, "Get diamonds",
-                                        OnCall(panel, [](SwoonixChattingSystem& p) { p.TopUp(1); }));
-  BoxButton(*box, "CloseButton", {0, -250}, "Close",
-            OnCall(panel, [](SwoonixChattingSystem& p) { p.SetInsuficientPanel(false); }), AvatarColor);
+  BoxText(*box, "Message", {0, 270}, {780, 120}, "Saldo tidak cukup", 46, "swoonix_insufficient_title").bold = true;
+  panel.buttonPlayMatch3 = &BoxButton(*box, "PlayMatch3", {0, 110}, "Main kencan match-3", "swoonix_insufficient_play",
+                                      On(panel, &SwoonixChattingSystem::PlayMatch3));
+  panel.buttonTopUpCoin = &BoxButton(*box, "TopUpCoin", {0, -20}, "Tambah koin", "swoonix_insufficient_topup_coin",
+                                     OnCall(panel, [](SwoonixChattingSystem& p) { p.TopUp(0); }));
+  panel.buttonTopUpDiamond =
+      &BoxButton(*box, "TopUpDiamond", {0, -20}, "Tambah berlian", "swoonix_insufficient_topup_diamond",
+                 OnCall(panel, [](SwoonixChattingSystem& p) { p.TopUp(1); }));
+  BoxButton(*box, "CloseButton", {0, -250}, "Tutup", "dialog_close",
+            OnCall(panel, [](SwoonixChattingSystem& p) { p.SetInsuficientPanel(false); }), false);
 }
 
 void BuildTutorial(Object& root, SwoonixChattingSystem& panel) {
   Object& tutorial = Stretched(root, "Tutorial");
-  Object& hand = Place(tutorial, "Hand", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, ChoiceArea / 2}, {70, 70});
-  Fill(hand, AccentColor).color.a = 0;
+  // A pulsing heart beside what to tap, clear of its text.
+  Object& hand = Place(tutorial, "Hand", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, ChoiceArea / 2}, {90, 90});
+  Icon(hand, Art::Heart, AccentColor).color.a = 0;
   auto& animator = tutorial.AddComponent<Engine::Animator>();
   auto handAlpha = [](float from, float to) {
     return [from, to](Object& o, float t) {
@@ -558,7 +709,7 @@ void BuildTutorial(Object& root, SwoonixChattingSystem& panel) {
     };
   };
   animator.AddState("Idle", 0.25f, handAlpha(0.85f, 0));
-  animator.AddState("Tutorial 1", 1, handPulse({0, ChoiceArea / 2}), true);
+  animator.AddState("Tutorial 1", 1, handPulse({440, ChoiceArea / 2}), true);
   animator.AddState("Tutorial 2", 1, handPulse({0, 960 + 110}), true);
   panel.animator = &animator;
 }
@@ -587,7 +738,7 @@ Engine::Prefab MakeFullscreenViewer() {
     Fill(root, Color::Hex(0x000000, 0.9f), true);
     Object& picture = Place(root, "Picture", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1000, 1500});
     Fill(picture, AvatarColor).preserveAspect = true;
-    Object& close = Place(root, "CloseButton", {1, 1}, {1, 1}, {1, 1}, {-30, -30}, {110, 110});
+    Object& close = Place(root, "CloseButton", {1, 1}, {1, 1}, {1, 1}, {-30, -30}, {120, 120});
     MakeButton(close, AccentColor, "X", 48, {});
     root.SetActive(false);
   };

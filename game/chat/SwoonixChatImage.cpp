@@ -66,6 +66,12 @@ void SwoonixChatImage::SetImageFullscreen() {
 }
 
 void SwoonixChatImage::BuyImage() {
+  // Bought through another bubble of the same picture: open this lock, charge nothing.
+  if (runtime().prefs().GetInt(OwnershipKey(), 0) != 0) {
+    SetImagePrice();
+    SetImageFullscreen();
+    return;
+  }
   int currency = PriceCurrency(priceString);
   int balance = currency < 0 ? 0 : CurrencyController::GetBalance(currency);
   if (currency >= 0 && balance >= price && CurrencyController::DebitBalance(currency, price)) {

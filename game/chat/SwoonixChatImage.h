@@ -50,7 +50,8 @@ class SwoonixChatImage : public SwoonixChattingItem {
   void SetImagePrice();
   // A tap on the photo: the hub shows it full screen.
   void SetImageFullscreen();
-  // The buy button: debits and owns the picture, or reports the shortage (nothing debited).
+  // The buy button: debits and owns the picture, or reports the shortage (nothing debited). A
+  // picture already owned (bought through another bubble) only unlocks.
   void BuyImage();
 
   // senderName + "_Album_" + photoName.

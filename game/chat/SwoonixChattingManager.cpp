@@ -1,41 +1,78 @@
 #include "game/chat/SwoonixChattingManager.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/LayoutRebuilder.h"
 #include "game/album/PhotoOwnership.h"
+#include "game/chat/ChatCooldownText.h"
 #include "game/chat/ChatKeys.h"
 #include "game/chat/SwoonixChatButton.h"
 #include "game/chat/SwoonixChatLibrary.h"
 #include "game/chat/SwoonixChattingSystem.h"
+#include "game/chat/SwoonixNotificationBehavior.h"
+#include "game/economy/EnergyManager.h"
+#include "game/infra/UITransition.h"
+#include "game/matching/MatchCardDrag.h"
+#include "game/matching/MatchKeys.h"
+#include "game/matching/MatchSwoonix.h"
+#include "game/matching/MatchedSwoonixCards.h"
 #include "game/shared/Language.h"
 
 namespace {
 constexpr float PanelAnimation = 0.25f;
+constexpr const char* GoToChattingSystem = "GoTo_ChattingSystem";
+constexpr const char* GoToChattingSystemCharacter = "GoTo_ChattingSystem_Character";
 
 void SetShown(Engine::Object* o, bool shown) {
   if (o) o->SetActive(shown);
 }
 
-// "mm:ss" below an hour, else "hh:mm:ss" (the hours of the day only).
-std::string CooldownText(float seconds) {
-  long total = std::max(0L, std::lround(seconds));
-  if (total < 3600) return fmt::format("{:02}:{:02}", total / 60, total % 60);
-  return fmt::format("{:02}:{:02}:{:02}", (total / 3600) % 24, (total / 60) % 60, total % 60);
+// A canvas group on the object, made when it has none (the reveal and the fades work on it).
+Engine::CanvasGroup* GroupOf(Engine::Object* o) {
+  if (!o) return nullptr;
+  if (auto* group = o->GetComponent<Engine::CanvasGroup>()) return group;
+  return &o->AddComponent<Engine::CanvasGroup>();
 }
 }  // namespace
 
 void SwoonixChattingManager::Start() {
+  if (!energyManager) energyManager = runtime().FindFirst<EnergyManager>(true);
+  if (!matchSwoonixManager) matchSwoonixManager = runtime().FindFirst<MatchSwoonix>(true);
+  if (photoAlbumItems.empty() && !photosLoaded_) {
+    photoAlbumItems = PhotoBehavior::LoadPhotos(runtime().resources(), albumPath);
+  }
+  photosLoaded_ = true;
+  if (matchSwoonixManager) SetupCharacterChatData();
   SetupCharacterButtonSwoonixOrder(false, "");
   SetMassageButtonInfo();
+  if (matchSwoonixManager) {
+    // The deck is the first screen.
+    SetButtonPanel(false);
+    SetChattingPanel(false);
+    SetAlbumButtonPanel(false);
+    SetBottomPanel(true);
+  }
+  // The deck has dealt its cards by now: it was built, and so started, before the hub.
+  CheckFromRoomScene();
+  LoadCooldownRemaining();
+  firstMatch = runtime().prefs().GetInt(std::string(ChatKeys::FirstChatting), 0);
+  if (firstMatch == 1) {
+    SetupNotFirstPlay();
+  } else {
+    SetupFirstPlay();
+  }
 }
 
 void SwoonixChattingManager::Update() { UpdateTimer(); }
+
+// ---------------------------------------------------------------------------------------------
+// Set-up.
 
 std::vector<PhotoBehavior> SwoonixChattingManager::GetPhotosEachCharacters(const std::string& nameID) {
   if (photoAlbumItems.empty() && !photosLoaded_) {
@@ -45,10 +82,60 @@ std::vector<PhotoBehavior> SwoonixChattingManager::GetPhotosEachCharacters(const
   return PhotoBehavior::PhotosOf(photoAlbumItems, nameID);
 }
 
+void SwoonixChattingManager::SetupCharacterChatData() {
+  if (!matchSwoonixManager) return;
+  Engine::Runtime& r = runtime();
+  const std::string language = Language::Current(r.prefs());
+  const std::vector<MatchSwoonixScriptable>& profiles = matchSwoonixManager->girlsSwoonixComponentList;
+  characterChatData.clear();
+  characterChatData.reserve(profiles.size());
+  swoonixChatButtons.clear();
+  if (!characterPanelTemplate || !chattingPanelContainer) {
+    Engine::Log::Error("SwoonixChattingManager: no chat panel template or container; no chats");
+    return;
+  }
+  for (const MatchSwoonixScriptable& profile : profiles) {
+    const std::string& n = profile.name;
+    SwoonixChatButton* button = nullptr;
+    if (characterButtonTemplate && characterButtonContainer) {
+      button = r.Instantiate(characterButtonTemplate, characterButtonContainer, n).GetComponent<SwoonixChatButton>();
+    }
+    Engine::Object& panelObject = r.Instantiate(characterPanelTemplate, chattingPanelContainer, n);
+    auto* panel = panelObject.GetComponent<SwoonixChattingSystem>();
+    if (!panel) {
+      Engine::Log::Error("SwoonixChattingManager: the chat panel template has no SwoonixChattingSystem");
+      r.DestroyImmediate(panelObject);
+      if (button) r.DestroyImmediate(button->gameObject());
+      continue;
+    }
+    CharacterChatting& record =
+        SetupCharacterChatting(n, *panel, button, profile.profileSwoonixSprite, profile.matched);
+    record.matchImage = profile.swoonixImages;
+    record.matchSprite = profile.swoonixImagesSprite;
+    record.done = false;
+
+    if (matchedCardTemplate && matchedCardContainer) {
+      Engine::Object& cardObject = r.Instantiate(matchedCardTemplate, matchedCardContainer, n);
+      if (auto* card = cardObject.GetComponent<MatchedSwoonixCards>()) {
+        card->nameID = n;
+        card->age = profile.age;
+        card->description = profile.Description(language);
+        card->profileSprite = profile.swoonixImagesSprite;
+        card->swoonixChattingManager = this;
+        card->Setup();
+        record.characterMatchedButton = card;
+      }
+      if (record.matched != 1) cardObject.SetActive(false);
+    }
+    if (record.matched != 1 && button) button->gameObject().SetActive(false);
+  }
+}
+
 CharacterChatting& SwoonixChattingManager::SetupCharacterChatting(const std::string& nameID,
                                                                   SwoonixChattingSystem& panel,
                                                                   SwoonixChatButton* button,
-                                                                  std::shared_ptr<const Engine::Sprite> profileSprite) {
+                                                                  std::shared_ptr<const Engine::Sprite> profileSprite,
+                                                                  int matchedDefault) {
   const Engine::Prefs& prefs = runtime().prefs();
   CharacterChatting* record = FindCharacter(nameID);
   if (!record) {
@@ -57,7 +144,8 @@ CharacterChatting& SwoonixChattingManager::SetupCharacterChatting(const std::str
   }
   int index = static_cast<int>(record - characterChatData.data());
   record->nameID = nameID;
-  record->matched = prefs.GetInt("Swoonix_Matched_" + nameID, 1);
+  record->matched = prefs.GetInt(MatchKeys::Matched(nameID), matchedDefault);
+  record->profileSprite = profileSprite;
   record->characterPanelObject = &panel;
   record->characterButtonObject = button;
   record->lastChatting = prefs.GetString(ChatKeys::ButtonLastSentence(nameID), "");
@@ -94,6 +182,13 @@ CharacterChatting* SwoonixChattingManager::FindCharacter(const std::string& name
   return nullptr;
 }
 
+const CharacterChatting* SwoonixChattingManager::FindCharacter(const std::string& nameID) const {
+  for (const CharacterChatting& record : characterChatData) {
+    if (record.nameID == nameID) return &record;
+  }
+  return nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------
 // What the panels call.
 
@@ -107,8 +202,11 @@ void SwoonixChattingManager::SetupCharacterButtonSwoonixOrder(bool unlock, const
   if (unlock && buttonID.empty()) return;
   std::erase(swoonixChatButtons, nullptr);
   if (unlock) {
+    // Above every order there is, whatever the size of the cast.
+    int top = 0;
+    for (const SwoonixChatButton* button : swoonixChatButtons) top = std::max(top, button->itemOrder + 1);
     for (SwoonixChatButton* button : swoonixChatButtons) {
-      if (button->nameID == buttonID) button->itemOrder = TopOrder;
+      if (button->nameID == buttonID) button->itemOrder = top;
     }
   }
   std::stable_sort(swoonixChatButtons.begin(), swoonixChatButtons.end(),
@@ -145,6 +243,11 @@ void SwoonixChattingManager::SetCharacterCooldown(float duration, const std::str
   record->done = false;
 }
 
+bool SwoonixChattingManager::IsCooldownRunning(const std::string& idTarget) const {
+  const CharacterChatting* record = FindCharacter(idTarget);
+  return record && !record->done && record->cooldownTime >= 0;
+}
+
 void SwoonixChattingManager::SetFullScreen(bool set, float wait, std::shared_ptr<const Engine::Sprite> targetSprite) {
   if (targetSprite && imagePreview) imagePreview->sprite = std::move(targetSprite);
   if (!fullscreenPanel) return;
@@ -156,6 +259,7 @@ void SwoonixChattingManager::SetFullScreen(bool set, float wait, std::shared_ptr
     if (!self || !self->fullscreenPanel) return;
     Engine::Object& panel = *self->fullscreenPanel;
     Engine::Ref<Engine::Object> viewer(&panel);
+    self->runtime().tweens().KillAll(panel.rect());
     if (set) {
       self->showPicture = true;
       panel.SetActive(true);
@@ -217,7 +321,7 @@ void SwoonixChattingManager::SetShowListChatting(int val) {
 }
 
 void SwoonixChattingManager::UnlockPhotoImage(const PhotoBehavior& target) {
-  // The album's badges (its buttons and tab) are refreshed by the album side of the hub.
+  // The album's badges belong to the album side of the hub, which this scene does not have yet.
   PhotoOwnership::UnlockPhotoImage(runtime().prefs(), target);
 }
 
@@ -232,6 +336,17 @@ void SwoonixChattingManager::ContinueChat(CharacterChatting& record, const char*
   if (SwoonixChatButton* button = record.characterButtonObject.Get()) button->SetNewMessage(false);
   runtime().prefs().SetInt(ChatKeys::AutoStart(record.nameID), 0);
   Engine::Log::Info("{}", why);
+}
+
+void SwoonixChattingManager::HideOtherPanels(const std::string& selected) {
+  // One panel at a time: another one open is closed as its back button would.
+  for (CharacterChatting& record : characterChatData) {
+    SwoonixChattingSystem* panel = record.characterPanelObject.Get();
+    if (!panel || record.nameID == selected || !panel->gameObject().activeSelf()) continue;
+    panel->PauseAllAudio();
+    panel->SetChattingItemToPool(-1);
+    panel->gameObject().SetActive(false);
+  }
 }
 
 void SwoonixChattingManager::SelectCharacterToChat(const std::string& selected, bool isButton) {
@@ -261,9 +376,11 @@ void SwoonixChattingManager::SelectCharacterToChat(const std::string& selected, 
     return;
   }
   CharacterSelected = selected;
+  HideOtherPanels(selected);
   SetChattingPanel(true);
   SwoonixChattingSystem& panel = *record->characterPanelObject;
   if (SwoonixChatButton* button = record->characterButtonObject.Get()) button->gameObject().SetActive(true);
+  if (MatchedSwoonixCards* card = record->characterMatchedButton.Get()) card->gameObject().SetActive(true);
   panel.gameObject().SetActive(true);
   panel.SetupChattingItemHistory();
   panel.CheckEndConversation();
@@ -272,6 +389,103 @@ void SwoonixChattingManager::SelectCharacterToChat(const std::string& selected, 
   if (!isButton) ContinueChat(*record, "will auto chatting(isbutton False)");
   if (warnLanguage) panel.ShowChangeLanguagePanel();
 }
+
+// ---------------------------------------------------------------------------------------------
+// A new match.
+
+void SwoonixChattingManager::SwipeLiked(const std::string& selected) {
+  CharacterChatting* record = FindCharacter(selected);
+  if (!record) {
+    Engine::Log::Warn("SwipeLiked: no chat of {}", selected);
+    return;
+  }
+  record->matched = runtime().prefs().GetInt(MatchKeys::Matched(selected), 1);
+  if (SwoonixChatButton* button = record->characterButtonObject.Get()) button->matched = record->matched;
+  if (characterLikesYou) characterLikesYou->SetText(selected + " likes you too!");
+  if (matchedPreview && record->matchSprite) matchedPreview->sprite = record->matchSprite;
+  if (!record->matchImage.name.empty()) UnlockPhotoImage(record->matchImage);
+
+  matchSequence_.Kill();
+  Engine::Ref<SwoonixChattingManager> self(this);
+  matchSequence_ = runtime().tweens().CreateSequence();
+  matchSequence_.SetLink(*this);
+  Engine::CanvasGroup* fade = GroupOf(matchedPanel);
+  if (matchedPanel) {
+    matchedPanel->SetActive(true);
+    runtime().tweens().KillAll(*fade);
+    fade->alpha = 0;
+    matchSequence_.Insert(0, Engine::Tweens::Fade(*fade, 1, MatchFade));
+  }
+  if (matchedPanelTittle) {
+    Engine::RectTransform& title = matchedPanelTittle->rect();
+    title.localScale = {MatchTitleScale, MatchTitleScale, 1};
+    matchSequence_.Insert(0, Engine::Tweens::Scale(title, 1, MatchFade));
+  }
+  matchSequence_.InsertCallback(MatchFade, [self, selected] {
+    if (!self) return;
+    self->SetButtonPanel(true);
+    self->SetBottomPanel(false);
+    self->SelectCharacterToChat(selected, true);
+  });
+  if (matchedPanel) matchSequence_.Insert(MatchFade, Engine::Tweens::Fade(*fade, 0, MatchFade));
+  matchSequence_.InsertCallback(2 * MatchFade, [self, selected] {
+    if (!self) return;
+    SetShown(self->matchedPanel, false);
+    self->SetButtonPanel(true);
+    self->SetBottomPanel(false);
+    self->SelectCharacterToChat(selected, false);
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entry from other scenes.
+
+std::string SwoonixChattingManager::SceneBefore() const {
+  // The fader starts after the hub, so its copy may not be read yet: the key is the source.
+  if (UITransition* fader = runtime().FindFirst<UITransition>(true); fader && fader->started()) {
+    return fader->sceneBefore;
+  }
+  return runtime().prefs().GetString(UITransition::SceneBeforeKey, "");
+}
+
+void SwoonixChattingManager::OpenChatFromOtherScene(const std::string& target) {
+  if (matchSwoonixManager) {
+    if (MatchCardDrag* card = matchSwoonixManager->FindCard(target); card && card->matched != 1) {
+      // Her card leaves as a like; the deck then hands the match to SwipeLiked.
+      card->gameObject().SetActive(true);
+      card->SwipeLiked();
+      return;
+    }
+  }
+  SelectCharacterToChat(target, false);
+  SetButtonPanel(true);
+  SetBottomPanel(false);
+}
+
+void SwoonixChattingManager::CheckFromRoomScene() {
+  Engine::Prefs& prefs = runtime().prefs();
+  const std::string before = SceneBefore();
+  if (before.empty()) return;
+  const std::string plotScene = prefs.GetString(std::string(ChatKeys::PlotSceneTarget), "");
+  auto handOver = [&] {
+    if (prefs.GetInt(GoToChattingSystem, 0) != 1) return;
+    OpenChatFromOtherScene(prefs.GetString(GoToChattingSystemCharacter, ""));
+    prefs.SetInt(GoToChattingSystem, 0);
+  };
+  if (before == RoomScene || before == plotScene) handOver();
+  if (before == DateGameScene) {
+    if (prefs.GetInt(std::string(ChatKeys::ShowListChatting), 0) == 1) {
+      SetButtonPanel(true);
+      SetBottomPanel(false);
+      prefs.SetInt(std::string(ChatKeys::ShowListChatting), 0);
+    } else {
+      handOver();
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Badges and banners.
 
 void SwoonixChattingManager::SetMessageNotif(int val) {
   Engine::Prefs& prefs = runtime().prefs();
@@ -288,16 +502,71 @@ void SwoonixChattingManager::SetMassageButtonInfo() {
   SetShown(notifMessage, total > 0);
 }
 
-void SwoonixChattingManager::SetupNotFirstPlay() {
-  // The header and bottom bars' reveal belongs to the hub's own layout.
+void SwoonixChattingManager::SendNotification(size_t index) {
+  if (index >= characterChatData.size()) return;
+  SetNotificationPanel(index);
+  CharacterChatting& record = characterChatData[index];
+  Engine::Prefs& prefs = runtime().prefs();
+  const std::string& n = record.nameID;
+  prefs.SetInt(ChatKeys::NotificationSended(n), 1);
+  SwoonixChattingSystem* panel = record.characterPanelObject.Get();
+  if (!panel || !panel->gameObject().activeInHierarchy()) {
+    prefs.SetInt(ChatKeys::NewMessage(n), prefs.GetInt(ChatKeys::NewMessage(n), 0) + 1);
+    const std::string total(ChatKeys::MessageNewInfo);
+    prefs.SetInt(total, prefs.GetInt(total, 0) + 1);
+    if (SwoonixChatButton* button = record.characterButtonObject.Get()) button->Setup();
+    record.notifSended = true;
+    record.autoChatStart = true;
+    if (SwoonixChatButton* button = record.characterButtonObject.Get()) button->SetNewMessage(true);
+    prefs.SetInt(ChatKeys::AutoStart(n), 1);
+    if (panel) panel->SetupCooldownPanel(false);
+  }
+  SetMassageButtonInfo();
+}
+
+void SwoonixChattingManager::SetNotificationPanel(size_t index) {
+  if (index >= characterChatData.size()) return;
+  CharacterChatting& record = characterChatData[index];
+  const std::string& n = record.nameID;
+  const std::string sentence = runtime().prefs().GetString(ChatKeys::NotificationSentence(n), "");
+  if (notificationPanel && notificationTemplate) {
+    Engine::Object& banner = runtime().Instantiate(notificationTemplate, notificationPanel, n);
+    if (auto* behavior = banner.GetComponent<SwoonixNotificationBehavior>()) {
+      behavior->senderName = n;
+      behavior->chatSentence = sentence;
+      behavior->spritesImage = record.profileSprite;
+      behavior->swoonixChattingManager = this;
+      behavior->SetChatBox();
+    }
+    Engine::CanvasGroup& fade = *GroupOf(&banner);
+    fade.alpha = 0;
+    Engine::Ref<Engine::Object> bannerRef(&banner);
+    Engine::Sequence timeline = runtime().tweens().CreateSequence();
+    timeline.SetLink(*this);
+    timeline.Insert(0, Engine::Tweens::Fade(fade, 1, BannerFade));
+    timeline.Insert(BannerShown, Engine::Tweens::Fade(fade, 0, BannerFade));
+    timeline.InsertCallback(BannerShown + BannerFade, [bannerRef] {
+      if (bannerRef) bannerRef->runtime().Destroy(*bannerRef);
+    });
+  }
+  // The same sentence becomes her preview.
+  SetButtonCharacterSentence(sentence, n);
 }
 
 void SwoonixChattingManager::RebuildNotificationLayout() {
-  // The banner area belongs to the hub's own layout.
+  if (!notificationPanel || notificationLayoutPending_ || !gameObject().activeInHierarchy()) return;
+  notificationLayoutPending_ = true;
+  StartRoutine(RebuildNotificationLayoutAtEndOfFrame());
+}
+
+Engine::Routine SwoonixChattingManager::RebuildNotificationLayoutAtEndOfFrame() {
+  co_await Engine::EndOfFrame();
+  notificationLayoutPending_ = false;
+  if (notificationPanel) Engine::LayoutRebuilder::ForceRebuildLayoutImmediate(notificationPanel->rect());
 }
 
 // ---------------------------------------------------------------------------------------------
-// Countdowns.
+// Countdowns and time away.
 
 void SwoonixChattingManager::UpdateTimer() {
   float dt = time().deltaTime();
@@ -308,10 +577,12 @@ void SwoonixChattingManager::UpdateTimer() {
     SwoonixChatButton* button = record.characterButtonObject.Get();
     if (record.cooldownTime >= 0) {
       record.cooldownTime -= dt;
-      if (panel && panel->gameObject().activeInHierarchy()) {
+      // A countdown that ran out in this frame ends on the next one, without showing its panel
+      // again (a skip has just hidden it).
+      if (record.cooldownTime >= 0 && panel && panel->gameObject().activeInHierarchy()) {
         panel->SetupOnlineStat(offlineStatSprite);
         if (button) button->SetupOnlineStat(offlineStatSprite);
-        if (panel->cooldownText) panel->cooldownText->SetText(CooldownText(record.cooldownTime));
+        if (panel->cooldownText) panel->cooldownText->SetText(ChatCooldownText::Format(record.cooldownTime));
         panel->SetupCooldownPanel(true);
       }
       continue;
@@ -333,28 +604,77 @@ void SwoonixChattingManager::UpdateTimer() {
   }
 }
 
-void SwoonixChattingManager::SendNotification(size_t index) {
-  if (index >= characterChatData.size()) return;
-  CharacterChatting& record = characterChatData[index];
-  Engine::Prefs& prefs = runtime().prefs();
-  const std::string& n = record.nameID;
-  // The banner itself (SetNotificationPanel) belongs to the hub's own layout; its text is stored.
-  std::string sentence = prefs.GetString(ChatKeys::NotificationSentence(n), "");
-  if (!sentence.empty()) SetButtonCharacterSentence(sentence, n);
-  prefs.SetInt(ChatKeys::NotificationSended(n), 1);
-  SwoonixChattingSystem* panel = record.characterPanelObject.Get();
-  if (!panel || !panel->gameObject().activeInHierarchy()) {
-    prefs.SetInt(ChatKeys::NewMessage(n), prefs.GetInt(ChatKeys::NewMessage(n), 0) + 1);
-    const std::string total(ChatKeys::MessageNewInfo);
-    prefs.SetInt(total, prefs.GetInt(total, 0) + 1);
-    record.notifSended = true;
-    record.autoChatStart = true;
-    prefs.SetInt(ChatKeys::AutoStart(n), 1);
-    if (SwoonixChatButton* button = record.characterButtonObject.Get()) {
-      button->Setup();
-      button->SetNewMessage(true);
-    }
-    if (panel) panel->SetupCooldownPanel(false);
+void SwoonixChattingManager::LoadCooldownRemaining() {
+  const Engine::Prefs& prefs = runtime().prefs();
+  for (CharacterChatting& record : characterChatData) {
+    record.cooldownTime = prefs.GetFloat(ChatKeys::CharacterCooldown(record.nameID), 0);
+    record.done = false;
   }
-  SetMassageButtonInfo();
+  cooldownsLoadedAt_ = time().time();
+  cooldownsLoaded_ = true;
+}
+
+void SwoonixChattingManager::SaveCooldownRemaining() {
+  Engine::Prefs& prefs = runtime().prefs();
+  for (const CharacterChatting& record : characterChatData) {
+    prefs.SetFloat(ChatKeys::CharacterCooldown(record.nameID), record.cooldownTime);
+  }
+}
+
+void SwoonixChattingManager::SaveCooldownData() {
+  if (energyManager) energyManager->SaveLastOnline();
+  SaveCooldownRemaining();
+}
+
+void SwoonixChattingManager::GetTimeElapsedData() {
+  float away = energyManager ? energyManager->GetTimeElapsed() : 0;
+  // The time away reaches up to the server time's arrival, but the countdowns have been counting
+  // since the scene started: that part is taken off once only.
+  if (cooldownsLoaded_) away = std::max(0.f, away - static_cast<float>(time().time() - cooldownsLoadedAt_));
+  for (CharacterChatting& record : characterChatData) {
+    float remaining = record.cooldownTime - away;
+    record.notifSended = remaining <= 0;
+    record.cooldownTime = remaining > 0 ? remaining : -0.1f;
+  }
+}
+
+void SwoonixChattingManager::SetNotifSended() {
+  for (CharacterChatting& record : characterChatData) record.notifSended = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// First and later visits.
+
+void SwoonixChattingManager::ShowFirstPlayParts(bool shown) {
+  SetShown(bottomObject, shown);
+  SetShown(matchAndProfileObject, shown);
+}
+
+void SwoonixChattingManager::SetupFirstPlay() {
+  if (Engine::CanvasGroup* header = GroupOf(headerObject)) {
+    runtime().tweens().KillAll(*header);
+    header->alpha = 0;
+    header->interactable = false;
+    header->blocksRaycasts = false;
+  }
+  ShowFirstPlayParts(false);
+  barsShown_ = false;
+}
+
+void SwoonixChattingManager::SetupNotFirstPlay() {
+  if (Engine::CanvasGroup* header = GroupOf(headerObject)) {
+    header->alpha = 1;
+    header->interactable = true;
+    header->blocksRaycasts = true;
+  }
+  ShowFirstPlayParts(true);
+  // The bars grow in when they appear, not again on every chat opened.
+  if (barsShown_) return;
+  barsShown_ = true;
+  for (Engine::Object* part : {headerObject, bottomObject, matchAndProfileObject}) {
+    if (!part) continue;
+    runtime().tweens().KillAll(part->rect());
+    part->rect().localScale.y = 0;
+    Engine::Tweens::ScaleY(part->rect(), 1, BarsReveal);
+  }
 }

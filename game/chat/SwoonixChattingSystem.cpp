@@ -18,6 +18,7 @@
 #include "game/chat/SwoonixTittleChat.h"
 #include "game/chat/SwoonixVoiceChat.h"
 #include "game/economy/EnergyManager.h"
+#include "game/infra/LocalizedText.h"
 #include "game/shared/Language.h"
 #include "game/shared/PriceText.h"
 
@@ -44,8 +45,12 @@ void SwoonixChattingSystem::Start() {
   lastCommandNextEpisode = prefs.GetInt(ChatKeys::LastCommandNextEpisode(characterID), 0);
 
   if (nameText) nameText->SetText(characterID);
-  if (toNames) toNames->SetText("to " + characterID);
-  if (cooldownTittleText) cooldownTittleText->SetText(characterID + " will be back later");
+  // The texts set here follow the language of the table (English ones without a table).
+  if (toNames) toNames->SetText(LocalizedText::Lookup("swoonix_online", "Online"));
+  if (cooldownTittleText) {
+    cooldownTittleText->SetText(
+        LocalizedText::Lookup("swoonix_cooldown_title", "{name} will be back later", characterID));
+  }
   if (profilePictureImage && profilePictureSprite) profilePictureImage->sprite = profilePictureSprite;
 
   multiLangSelected = Language::Current(prefs);
@@ -470,7 +475,9 @@ void SwoonixChattingSystem::SpawnChatImage(Engine::Object*, const std::string& i
     placePicture();
     return;
   }
-  if (chattingManager) chattingManager->SetButtonCharacterSentence("Send photo", characterID);
+  if (chattingManager) {
+    chattingManager->SetButtonCharacterSentence(LocalizedText::Lookup("swoonix_photo_sent", "Send photo"), characterID);
+  }
   if (!left) {
     scrollingToBottom = true;
     if (placePicture()) applyOwnership();
@@ -558,7 +565,9 @@ void SwoonixChattingSystem::SpawnVoiceChat(Engine::Object*, const std::string& v
     placeVoice();
     return;
   }
-  if (chattingManager) chattingManager->SetButtonCharacterSentence("Send Voice", characterID);
+  if (chattingManager) {
+    chattingManager->SetButtonCharacterSentence(LocalizedText::Lookup("swoonix_voice_sent", "Send Voice"), characterID);
+  }
   if (!left) {
     scrollingToBottom = true;
     placeVoice();

@@ -10,6 +10,7 @@
 #include "game/chat/SwoonixVoiceChat.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
+#include "game/infra/BundleSceneLoader.h"
 #include "game/infra/UITransition.h"
 #include "game/shared/Currency.h"
 
@@ -73,6 +74,12 @@ void SwoonixChattingSystem::CommandCooldown(const ChatStep& step, bool history, 
     SetNextChattingNotification();
     SetStateToWait();
     wait = true;
+  } else if (chattingManager && chattingManager->IsCooldownRunning(characterID)) {
+    // Restored while she is still away: the chat stays held, so no tap plays past the cooldown;
+    // the hub's countdown ends it and continues the chat.
+    wait = true;
+    SetupCooldownPanel(true);
+    SetStateToWait();
   }
 }
 
@@ -226,7 +233,9 @@ void SwoonixChattingSystem::CloseEndChatting() { SetShown(endchatPanel, false); 
 
 void SwoonixChattingSystem::SetInsufficient(int val) {
   SetShown(insuficientPanel, true);
-  SetShown(buttonPlayMatch3, val == 0);
+  // The date minigame is offered only where it can be played: a button leading nowhere is hidden.
+  bool dateAvailable = runtime().scenes().Has(DateGameScene) || runtime().FindFirst<BundleSceneLoader>(true);
+  SetShown(buttonPlayMatch3, val == 0 && dateAvailable);
   SetShown(buttonTopUpCoin, val == 0);
   SetShown(buttonTopUpDiamond, val != 0);
 }
@@ -265,6 +274,8 @@ void SwoonixChattingSystem::ShowSwoonix() {
   chattingManager->SetAlbumButtonPanel(false);
   chattingManager->SetButtonPanel(false);
   chattingManager->SetChattingPanel(false);
+  // Back on the deck: its mark on the navigation bar shows again.
+  chattingManager->SetBottomPanel(true);
 }
 
 void SwoonixChattingSystem::ViewProfile() {

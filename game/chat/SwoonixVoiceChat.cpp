@@ -102,6 +102,11 @@ void SwoonixVoiceChat::StopAudio() {
 }
 
 void SwoonixVoiceChat::BuyVoice() {
+  // Bought through another bubble of the same note: open this lock, charge nothing.
+  if (runtime().prefs().GetInt(OwnershipKey(), 0) != 0) {
+    SetVoiceChatPrice();
+    return;
+  }
   int currency = PriceCurrency(priceString);
   int balance = currency < 0 ? 0 : CurrencyController::GetBalance(currency);
   if (currency >= 0 && balance >= price && CurrencyController::DebitBalance(currency, price)) {

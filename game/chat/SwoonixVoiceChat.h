@@ -54,7 +54,8 @@ class SwoonixVoiceChat : public SwoonixChattingItem {
   void PauseAudio();
   // Paused, stopped and rewound: timer and slider at 0.
   void StopAudio();
-  // Debits and owns the note, or opens the shop of the price's currency (nothing debited).
+  // Debits and owns the note, or opens the shop of the price's currency (nothing debited). A note
+  // already owned (bought through another bubble) only unlocks.
   void BuyVoice();
 
   // senderName + "_Voice_" + voiceName.

@@ -28,9 +28,12 @@ int CurrencyController::GetBalance(int currency) {
 
 bool CurrencyController::DebitBalance(int currency, int amount) {
   if (!CheckCurrency(currency, "DebitBalance")) return false;
-  int64_t after = static_cast<int64_t>(GetBalance(currency)) - amount;
+  int before = GetBalance(currency);
+  int64_t after = static_cast<int64_t>(before) - amount;
   if (after < 0) return false;
-  CurrentPrefs().SetInt(BalanceKey(currency), static_cast<int>(std::min<int64_t>(after, INT_MAX)));
+  after = std::min<int64_t>(after, INT_MAX);
+  CurrentPrefs().SetInt(BalanceKey(currency), static_cast<int>(after));
+  Engine::Log::Info("{}: {} - {} = {}", BalanceKey(currency), before, amount, after);
   onBalanceChanged.Emit();
   return true;
 }
@@ -38,8 +41,10 @@ bool CurrencyController::DebitBalance(int currency, int amount) {
 void CurrencyController::CreditBalance(int currency, int amount) {
   if (!CheckCurrency(currency, "CreditBalance")) return;
   // Saturate rather than wrap: a huge reward must never turn into a debt.
-  int64_t after = std::clamp<int64_t>(static_cast<int64_t>(GetBalance(currency)) + amount, 0, INT_MAX);
+  int before = GetBalance(currency);
+  int64_t after = std::clamp<int64_t>(static_cast<int64_t>(before) + amount, 0, INT_MAX);
   CurrentPrefs().SetInt(BalanceKey(currency), static_cast<int>(after));
+  Engine::Log::Info("{}: {} + {} = {}", BalanceKey(currency), before, amount, after);
   onBalanceChanged.Emit();
   onBallanceIncreased.Emit(amount);
 }

@@ -17,6 +17,7 @@
 #include "game/economy/DialogController.h"
 #include "game/economy/ServerTimeReceivers.h"
 #include "game/economy/Toast.h"
+#include "game/infra/BundleSceneLoader.h"
 #include "game/infra/TimeService.h"
 #include "game/infra/UITransition.h"
 #include "game/shared/Currency.h"
@@ -64,6 +65,11 @@ void EnergyManager::OnDisable() { isRestoring = false; }
 
 void EnergyManager::Update() {
   serverTime += time().deltaMicros();
+  if (leaving_) {
+    // A fade that was replaced or refused gives the buttons back.
+    UITransition* fader = runtime().activeScene().FindFirst<UITransition>();
+    if (!fader || !fader->isFading()) leaving_ = false;
+  }
   RefreshDisplayCopies();
 }
 
@@ -175,7 +181,21 @@ Engine::Routine EnergyManager::RestoreEnergy() {
   }
 }
 
+bool EnergyManager::RefuseEntry(const std::string& nameScene) {
+  if (nameScene.empty()) return false;
+  if (leaving_) {
+    Engine::Log::Info("EnergyManager: already leaving this scene; {} not entered again", nameScene);
+    return true;
+  }
+  if (!runtime().scenes().Has(nameScene) && !runtime().FindFirst<BundleSceneLoader>(true)) {
+    Engine::Log::Error("EnergyManager: '{}' is not a scene; nothing spent", nameScene);
+    return true;
+  }
+  return false;
+}
+
 void EnergyManager::UseEnergy(const std::string& nameScene) {
+  if (RefuseEntry(nameScene)) return;
   if (!nameScene.empty()) {
     // The diamond pays for this unit only when there is a unit to spend.
     if (!setUp_ || currentEnergy_ <= 0) {
@@ -192,7 +212,10 @@ void EnergyManager::UseEnergy(const std::string& nameScene) {
   Spend(nameScene);
 }
 
-void EnergyManager::UseEnergyScene(const std::string& nameScene) { Spend(nameScene); }
+void EnergyManager::UseEnergyScene(const std::string& nameScene) {
+  if (RefuseEntry(nameScene)) return;
+  Spend(nameScene);
+}
 
 void EnergyManager::Spend(const std::string& nameScene) {
   if (!setUp_ || currentEnergy_ <= 0) {
@@ -205,7 +228,10 @@ void EnergyManager::Spend(const std::string& nameScene) {
     // cap but not yet stopped: a due time left behind by a catch-up must not pay out at once.
     if (wasFull) nextEnergyTime = serverTime + int64_t{restoreDuration_} * MicrosPerSecond;
     if (!isRestoring) StartRestoring();
-    if (!nameScene.empty()) FadeToScene(nameScene);
+    if (!nameScene.empty()) {
+      leaving_ = true;
+      FadeToScene(nameScene);
+    }
   }
   Save();
 }
@@ -225,6 +251,7 @@ void EnergyManager::BuyEnergy() {
     return;
   }
   if (currentEnergy_ >= maxEnergy_) return;
+  if (!buyHold_.Free(time())) return;
   if (CurrencyController::GetBalance(Currency::Diamond) <= 0 ||
       !CurrencyController::DebitBalance(Currency::Diamond, 1)) {
     ShowToast("Insufficient Diamond!!", ToastType::toast_Default);
@@ -232,6 +259,7 @@ void EnergyManager::BuyEnergy() {
       DialogController::instance->ShowDialog(DialogType::ShopDiamond, DialogShow::DONT_SHOW_IF_OTHERS_SHOWING);
     return;
   }
+  buyHold_.Take(time());
   ShowToast("Success Bought Energy.", ToastType::toast_Costume);
   AddEnergy(1);
 }

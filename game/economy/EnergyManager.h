@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/routine/Routine.h"
+#include "game/economy/PurchaseHold.h"
 #include "game/infra/RuntimeSignal.h"
 
 namespace Engine {
@@ -72,11 +73,13 @@ class EnergyManager : public Engine::Component {
   bool isSetUp() const { return setUp_; }
 
   // Spends one unit. An empty name is a plain spend; a scene name (from a scene button) first
-  // pays one diamond, then spends and fades to that scene. Nothing is paid without a unit.
+  // pays one diamond, then spends and fades to that scene. Nothing is paid without a unit, for
+  // a scene that cannot be loaded, or while this scene is already being left for another.
   void UseEnergy(const std::string& nameScene);
-  // Spends one unit without any diamond; a non-empty name fades to that scene.
+  // Spends one unit without any diamond; a non-empty name fades to that scene (refused as above).
   void UseEnergyScene(const std::string& nameScene);
-  // One unit for one diamond; nothing at the cap.
+  // One unit for one diamond; nothing at the cap, nor within the purchase hold of the last one
+  // (a double tap buys one unit).
   void BuyEnergy();
   // Adds up to the cap; neither starts regeneration nor moves its schedule.
   void AddEnergy(int value);
@@ -110,6 +113,8 @@ class EnergyManager : public Engine::Component {
   Engine::Routine RestoreEnergy();
   void StartRestoring();
   void Spend(const std::string& nameScene);
+  // Refusal (logged) of a scene entry: unknown scene, or this scene is being left already.
+  bool RefuseEntry(const std::string& nameScene);
   void FadeToScene(const std::string& nameScene);
   void HandOff();
   // The countdown label (and the clamp at the cap).
@@ -128,4 +133,7 @@ class EnergyManager : public Engine::Component {
   bool serverTimeKnown_ = false;
   bool setUp_ = false;
   Engine::RoutineHandle restoring_;
+  PurchaseHold buyHold_;
+  // A paid scene entry is under way: the fade to it runs, or the load is due at the frame's end.
+  bool leaving_ = false;
 };

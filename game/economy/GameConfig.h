@@ -19,6 +19,8 @@ struct GameConfig {
   AdUnitIds adUnitIds;
   // Host of the time service ("gettime.php" is requested there); empty: no time service.
   std::string timeServiceHost;
+  // Seconds a time request may take before the time counts as unknown.
+  double timeServiceTimeoutSeconds = 10;
 
   template <class V> void Fields(V& v) {
     v("rewardedVideoAmount", rewardedVideoAmount);
@@ -33,5 +35,6 @@ struct GameConfig {
     v("youRingCost", youRingCost);
     v("adUnitIds", adUnitIds);
     v("timeServiceHost", timeServiceHost);
+    v("timeServiceTimeoutSeconds", timeServiceTimeoutSeconds);
   }
 };

@@ -2,7 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
+#include "engine/core/Runtime.h"
 #include "game/economy/CurrencyController.h"
+#include "game/economy/Dialog.h"
 #include "game/economy/DialogController.h"
 #include "game/economy/Toast.h"
 #include "game/shared/Currency.h"
@@ -76,6 +78,22 @@ bool ShopExchange::ChangeKey(const std::vector<ChangeDiamondKeyItem>& table, int
   if (!CurrencyController::DebitBalance(Currency::Diamond, e->DiamondValue)) return false;
   CurrencyController::CreditBalance(Currency::Key, e->keyValue);
   if (!successMessage.empty()) ShowToast(successMessage, ToastType::toast_Green);
+  return true;
+}
+
+bool ShopExchange::PressCoin(const Dialog& shop, int index, const std::string& shortageMessage) {
+  const Engine::Time& time = shop.runtime().time();
+  if (shop.isClosing() || !coinHold.Free(time, index)) return false;
+  if (!ChangeCoin(coinItems, index, shortageMessage)) return false;
+  coinHold.Take(time, index);
+  return true;
+}
+
+bool ShopExchange::PressKey(const Dialog& shop, int index, const std::string& successMessage) {
+  const Engine::Time& time = shop.runtime().time();
+  if (shop.isClosing() || !keyHold.Free(time, index)) return false;
+  if (!ChangeKey(keyItems, index, successMessage)) return false;
+  keyHold.Take(time, index);
   return true;
 }
 

@@ -3,7 +3,10 @@
 #include <vector>
 
 #include "engine/resources/Resources.h"
+#include "game/economy/PurchaseHold.h"
 #include "game/shared/DialogType.h"
+
+class Dialog;
 
 // One entry of the coin exchange: diamonds paid for coins.
 struct ChangeDiamondItem {
@@ -34,6 +37,8 @@ struct ShopExchange {
 
   std::vector<ChangeDiamondItem> coinItems;
   std::vector<ChangeDiamondKeyItem> keyItems;
+  // Each row pays once per press (see PurchaseHold).
+  PurchaseHold coinHold, keyHold;
 
   // A missing or broken table is logged and left empty.
   static ShopExchange Load(const Engine::Resources& resources);
@@ -43,6 +48,10 @@ struct ShopExchange {
   static bool ChangeCoin(const std::vector<ChangeDiamondItem>& table, int index, const std::string& shortageMessage);
   // Diamonds for keys, as ChangeCoin; on success toasts `successMessage` (green) unless empty.
   static bool ChangeKey(const std::vector<ChangeDiamondKeyItem>& table, int index, const std::string& successMessage);
+  // A row of `shop` pressed: ChangeCoin / ChangeKey on this table, refused while the shop closes
+  // and while the row's purchase hold lasts.
+  bool PressCoin(const Dialog& shop, int index, const std::string& shortageMessage);
+  bool PressKey(const Dialog& shop, int index, const std::string& successMessage);
   // Builds the requested shop and shows it over the one on screen, which closes.
   static void OpenShop(DialogType type);
 };

@@ -14,3 +14,15 @@ void LocalizedText::Start() {
   const std::string& value = LocalizationManager::instance->GetLocalizedValue(key);
   if (!value.empty()) label->SetText(value);
 }
+
+std::string LocalizedText::Lookup(const std::string& key, std::string fallback, std::string_view name) {
+  std::string text = std::move(fallback);
+  if (LocalizationManager::instance) {
+    const std::string& value = LocalizationManager::instance->GetLocalizedValue(key);
+    if (!value.empty()) text = value;
+  }
+  constexpr std::string_view Name = "{name}";
+  for (size_t at = text.find(Name); at != std::string::npos; at = text.find(Name, at + name.size()))
+    text.replace(at, Name.size(), name);
+  return text;
+}

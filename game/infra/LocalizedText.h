@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/ui/Label.h"
@@ -14,4 +15,8 @@ class LocalizedText : public Engine::Component {
   Engine::Label* label = nullptr;
 
   void Start() override;
+
+  // A text set by code: the table's value for `key` (the table is the current language's), or
+  // `fallback` without a table or value; every "{name}" in it becomes `name`.
+  static std::string Lookup(const std::string& key, std::string fallback, std::string_view name = {});
 };

@@ -51,6 +51,13 @@ std::string TimeService::UrlFor(std::string_view host) {
   return url + Path;
 }
 
+double TimeService::ConfiguredTimeoutSeconds() {
+  double seconds = ConfigController::Config().timeServiceTimeoutSeconds;
+  if (seconds > 0 && seconds <= MaxTimeoutSeconds) return seconds;
+  Engine::Log::Warn("Time service: a time-out of {} s is not usable; waiting {} s", seconds, TimeoutSeconds);
+  return TimeoutSeconds;
+}
+
 std::optional<int64_t> TimeService::ParseAnswer(std::string_view body) { return DateTimeText::Parse(Trim(body)); }
 
 ServerTimeResult TimeService::Interpret(const Engine::HttpResponse& response, int64_t deviceNow) {
@@ -62,13 +69,17 @@ ServerTimeResult TimeService::Interpret(const Engine::HttpResponse& response, in
     return result;
   }
   result.known = true;
-  if (auto parsed = ParseAnswer(response.body)) {
+  result.unixSeconds = deviceNow;
+  result.source = ServerTimeSource::DeviceClock;
+  std::optional<int64_t> parsed = ParseAnswer(response.body);
+  if (!parsed) {
+    result.detail = "the answer is not a time";
+  } else if (*parsed > deviceNow + MaxSkewSeconds || *parsed < deviceNow - MaxSkewSeconds) {
+    result.detail = "the answer " + DateTimeText::Format(*parsed) + " is more than a day from the device's clock " +
+                    DateTimeText::Format(deviceNow);
+  } else {
     result.unixSeconds = *parsed;
     result.source = ServerTimeSource::Server;
-  } else {
-    result.unixSeconds = deviceNow;
-    result.source = ServerTimeSource::DeviceClock;
-    result.detail = "the answer is not a time";
   }
   return result;
 }
@@ -91,7 +102,7 @@ void TimeService::Fetch(Engine::Component& owner, std::string_view host, Callbac
   }
   if (!StartsWithNoCase(url, "https://"))
     Engine::Log::Info("Time service: {} is not encrypted; use it for local testing only", url);
-  Engine::HttpRequest request{url, TimeoutSeconds, MaxAnswerBytes};
+  Engine::HttpRequest request{url, ConfiguredTimeoutSeconds(), MaxAnswerBytes};
   owner.runtime().http().Get(
       std::move(request),
       [url, onDone = std::move(onDone)](const Engine::HttpResponse& response) {
@@ -99,8 +110,7 @@ void TimeService::Fetch(Engine::Component& owner, std::string_view host, Callbac
         if (!result.known)
           Engine::Log::Error("Time service: {} failed: {}", url, result.detail);
         else if (result.source == ServerTimeSource::DeviceClock)
-          Engine::Log::Warn("Time service: {} answered something that is not a time; using the device's UTC clock",
-                            url);
+          Engine::Log::Warn("Time service: {}: {}; using the device's UTC clock", url, result.detail);
         onDone(result);
       },
       &owner);

@@ -12,7 +12,7 @@
 // Where a known server time came from.
 enum class ServerTimeSource {
   Server,       // the time service's answer
-  DeviceClock,  // the device's UTC clock: no time service configured, or an answer that is not a time
+  DeviceClock,  // the device's UTC clock: no time service configured, or an answer that is not a believable time
 };
 
 // The outcome of one fetch of the server time.
@@ -29,25 +29,40 @@ struct ServerTimeResult {
 // The game's clock source: HTTP GET of "gettime.php" on the configured host, answered by a UTC
 // date-time "yyyy-MM-dd HH:mm:ss". The host comes from GameConfig's `timeServiceHost`; when it
 // is empty the device's UTC clock serves, so a fresh install plays offline.
+//
+// The rules, for every answer:
+// - no answer (network failure, reset, time-out, non-2xx status, an answer past MaxAnswerBytes):
+//   the time is unknown, and whoever asked writes no time stamp;
+// - a 2xx answer that is not exactly one date-time: the device's clock;
+// - a date-time more than MaxSkewSeconds from the device's clock (a date years ahead or behind):
+//   not believed, the device's clock as well. Such an answer comes from a broken or hostile
+//   service; believing it would store time stamps years off, while the device's clock is what
+//   the game trusts offline anyway, so refusing the answer never gives more than playing offline.
 class TimeService {
  public:
   static constexpr const char* Path = "gettime.php";
   // An answer is one short line; anything longer is refused unread.
   static constexpr size_t MaxAnswerBytes = 256;
+  // The request's time-out on the runtime's clock, unless GameConfig's
+  // `timeServiceTimeoutSeconds` names another (above 0, at most MaxTimeoutSeconds).
   static constexpr double TimeoutSeconds = 10;
+  static constexpr double MaxTimeoutSeconds = 60;
+  // A device clock set by hand in the wrong time zone is up to 14 hours off; a day covers it.
+  static constexpr int64_t MaxSkewSeconds = 24 * 3600;
 
   using Callback = std::function<void(const ServerTimeResult&)>;
 
   // GameConfig's host, blanks trimmed.
   static std::string ConfiguredHost();
+  // GameConfig's time-out, or TimeoutSeconds when it is not a usable number of seconds.
+  static double ConfiguredTimeoutSeconds();
   // The request URL for `host`: "https://" is assumed when no scheme is given, and "gettime.php"
   // is appended as a path segment ("http://127.0.0.1:8080" -> "http://127.0.0.1:8080/gettime.php").
   // Empty for an empty host.
   static std::string UrlFor(std::string_view host);
   // The answer's date-time; surrounding ASCII blanks and line ends are allowed, nothing else.
   static std::optional<int64_t> ParseAnswer(std::string_view body);
-  // What a response means: a failed request is unknown time; an answer that is not a time is
-  // the device's clock (`deviceNow`).
+  // What a response means, by the rules above; `deviceNow` is the device's clock.
   static ServerTimeResult Interpret(const Engine::HttpResponse& response, int64_t deviceNow);
 
   // Fetches from the configured host. `onDone` runs once in a later frame, never from inside

@@ -2,8 +2,10 @@
 
 #include "game/scenes/MainMenuScene.h"
 #include "game/scenes/SplashScene.h"
+#include "game/scenes/SwoonixMainmenuScene.h"
 
 void RegisterScenes(Engine::SceneRegistry& registry) {
   registry.Register("splash", BuildSplash);
   registry.Register("mainMenu", BuildMainMenu);
+  registry.Register("SwoonixMainmenu", BuildSwoonixMainmenu);
 }

@@ -2,5 +2,5 @@
 #include "engine/core/Scene.h"
 
 // Registers every built-in scene by name: "splash" (SplashScene.h), which opens "mainMenu"
-// (MainMenuScene.h) after 3 s.
+// (MainMenuScene.h) after 3 s, and the chat app "SwoonixMainmenu" (SwoonixMainmenuScene.h).
 void RegisterScenes(Engine::SceneRegistry& registry);

@@ -20,10 +20,11 @@ TEST(HeadlessApp, SplashShowsTheMainMenuAfterThreeSecondsAndNotBefore) {
                          "show\n");
   EXPECT_EQ(run.exitCode, 0) << run.err;
   // Only screen lines reach standard output, top to bottom (left to right within a row): the
-  // balances with their "+" buttons, the title, the tagline, the language button.
+  // balances with their "+" buttons, the title, the tagline, the way into the chat app, the
+  // language button.
   EXPECT_EQ(run.out,
             "screen: 50\nscreen: +\nscreen: 0\nscreen: +\nscreen: 0\nscreen: +\n"
-            "screen: Swoonix\nscreen: Temukan cinta sejatimu\nscreen: Bahasa\nscreen: ID\n");
+            "screen: Swoonix\nscreen: Temukan cinta sejatimu\nscreen: MULAI BRO\nscreen: Bahasa\nscreen: ID\n");
 }
 
 TEST(HeadlessApp, FailingLineExitsOneNamingItsNumberAndText) {
@@ -35,7 +36,7 @@ TEST(HeadlessApp, FailingLineExitsOneNamingItsNumberAndText) {
       {"wait 0.1\n# a comment\nexpect Nope\nshow\n", "script line 3: expect Nope: no visible text contains \"Nope\""},
       {"until Nope 0.5\n", "script line 1: until Nope 0.5: no visible text contains \"Nope\" after 0.5 s"},
       {"expect-not SWOONIX\n", "script line 1: expect-not SWOONIX: a visible text contains \"SWOONIX\""},
-      {"scene nowhere\n", "no scene named \"nowhere\" (scenes: mainMenu, splash)"},
+      {"scene nowhere\n", "no scene named \"nowhere\" (scenes: SwoonixMainmenu, mainMenu, splash)"},
       // Checked before anything runs: the show on line 1 prints nothing.
       {"show\nfly away\n", "script line 2: fly away: unknown command 'fly'"},
   };
@@ -64,15 +65,15 @@ TEST(HeadlessApp, TapPressesTheOneWidgetByLabelOrNameAndListsCandidatesOtherwise
 
   AppRun ambiguous = RunScript(dir, "until Bahasa 5\nwait 0.6\ntap +\n");
   EXPECT_EQ(ambiguous.exitCode, 1);
-  // Each "+" and the balance pill around it.
-  EXPECT_TRUE(Has(ambiguous.err, "6 visible interactable widgets match \"+\"")) << ambiguous.err;
+  // The three "+" buttons; the balance pills around them match only through them and do not count.
+  EXPECT_TRUE(Has(ambiguous.err, "3 visible interactable widgets match \"+\"")) << ambiguous.err;
 
   AppRun none = RunScript(dir, "until Bahasa 5\nwait 0.6\ntap Begin\n");
   EXPECT_EQ(none.exitCode, 1);
   EXPECT_TRUE(Has(none.err, "script line 3: tap Begin: no visible interactable widget is labelled or named \"Begin\""))
       << none.err;
-  EXPECT_TRUE(Has(none.err, "candidates: \"Bahasa\" (Canvas/LanguageButton), \"50\" (Canvas/TopBar/CoinButton), "
-                            "\"+\" (Canvas/TopBar/CoinButton/CoinPlus)"))
+  EXPECT_TRUE(Has(none.err, "candidates: \"Bahasa\" (Canvas/LanguageButton), \"MULAI BRO\" (Canvas/PlayButton), "
+                            "\"50\" (Canvas/TopBar/CoinButton), \"+\" (Canvas/TopBar/CoinButton/CoinPlus)"))
       << none.err;
 }
 

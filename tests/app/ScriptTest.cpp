@@ -101,11 +101,13 @@ TEST(CommandLine, AcceptsEachModeAndRefusesMisplacedOrUnknownOptions) {
   EXPECT_EQ(parse({"--content", "c"}).options.content.string(), "c");
   EXPECT_EQ(parse({"prefs", "--save", "s.db"}).options.mode, AppOptions::Mode::Prefs);
   EXPECT_EQ(parse({"--help"}).options.mode, AppOptions::Mode::Help);
+  EXPECT_EQ(parse({"--time-host", "http://127.0.0.1:8080"}).options.timeHost, "http://127.0.0.1:8080");
 
   const std::vector<std::vector<std::string>> refused = {
       {"--bogus"},           {"--headless"},      {"--script", "x"},        {"--headless", "--script"},
       {"prefs", "--seed", "1"}, {"--headless", "--script", "x", "--fps", "0"},
-      {"--headless", "--script", "x", "--shot-scale", "2"}, {"extra"}};
+      {"--headless", "--script", "x", "--shot-scale", "2"}, {"extra"}, {"--time-host"},
+      {"prefs", "--time-host", "http://127.0.0.1:8080"}};
   for (const auto& args : refused) EXPECT_FALSE(parse(args).ok()) << args[0];
 }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -13,12 +14,16 @@
 #include <thread>
 
 #include "engine/core/Runtime.h"
+#include "engine/json/Json.h"
 #include "engine/net/CurlTransport.h"
 #include "engine/net/HttpClient.h"
+#include "engine/prefs/Prefs.h"
 #include "game/economy/ConfigController.h"
 #include "game/economy/EnergyManager.h"
 #include "game/infra/TimeService.h"
+#include "game/infra/WallClock.h"
 #include "game/shared/DateTimeText.h"
+#include "tests/app/AppProcess.h"
 
 using namespace std::chrono_literals;
 
@@ -92,10 +97,12 @@ TEST(TimeServerCommand, RefusesBadOptions) {
 // itself after a few seconds whatever happens.
 class LoopbackTimeServer {
  public:
-  explicit LoopbackTimeServer(TimeServerMode mode = TimeServerMode::Normal) {
+  // `systemClock`: the server's clock is this machine's, else it reads T.
+  explicit LoopbackTimeServer(TimeServerMode mode = TimeServerMode::Normal, bool systemClock = false) {
     TimeServerOptions options;
     options.mode = mode;
-    options.clock = [] { return T; };
+    options.slowSeconds = 4;
+    if (!systemClock) options.clock = [] { return T; };
     options.exitAfterSeconds = 5;
     options.stop = &stop_;
     options.onListening = [this](int port) {
@@ -130,6 +137,8 @@ struct CurlRuntime {
     Engine::RuntimeConfig config;
     config.httpTransport = std::make_unique<Engine::CurlTransport>();
     runtime = std::make_unique<Engine::Runtime>(std::move(config));
+    // The device's clock reads what the server's does: its answers are believable.
+    WallClock::SetNow(T);
   }
   bool RunUntil(const std::function<bool()>& pred) {
     auto limit = std::chrono::steady_clock::now() + 2s;
@@ -140,9 +149,10 @@ struct CurlRuntime {
     }
     return true;
   }
-  void UseHost(const std::string& host) {
+  void UseHost(const std::string& host, double timeoutSeconds = TimeService::TimeoutSeconds) {
     GameConfig config;
     config.timeServiceHost = host;
+    config.timeServiceTimeoutSeconds = timeoutSeconds;
     ConfigController::SetConfig(config);
   }
 };
@@ -181,32 +191,129 @@ TEST(TimeServerLoopback, EnergyCatchesUpAfterTheServersClockIsAdvanced) {
   EXPECT_NEAR(energy->GetTimeElapsed(), 601, 1);
 }
 
-TEST(TimeServerLoopback, HostileAnswersAreFailuresOrTheDeviceClock) {
+// Every way the service can misbehave, against the energy bar of a scene: a failure leaves the
+// time unknown, so energy stays unset and nothing is stored; an answer that is no believable time
+// gives way to the device's clock. No time stamp is ever written before set-up, and the game keeps
+// running frames and loading scenes.
+TEST(TimeServerLoopback, HostileAnswersAreFailuresOrTheDeviceClockAndStoreNothingEarly) {
+  const char* const timeKeys[] = {EnergyManager::NextEnergyTimeKey, EnergyManager::LastEnergyTimeKey,
+                                  EnergyManager::LastOnlineKey};
   struct Case {
     const char* name;
     TimeServerMode mode;
     bool known;
     ServerTimeSource source;
+    const char* failure;  // the failure's name in the detail, for unknown times
   };
   const Case cases[] = {
-      {"garbage", TimeServerMode::Garbage, true, ServerTimeSource::DeviceClock},
-      {"500", TimeServerMode::Status500, false, ServerTimeSource::Server},
-      {"huge", TimeServerMode::Huge, false, ServerTimeSource::Server},
-      {"reset", TimeServerMode::Reset, false, ServerTimeSource::Server},
+      {"normal", TimeServerMode::Normal, true, ServerTimeSource::Server, ""},
+      {"garbage", TimeServerMode::Garbage, true, ServerTimeSource::DeviceClock, ""},
+      {"future", TimeServerMode::Future, true, ServerTimeSource::DeviceClock, ""},
+      {"past", TimeServerMode::Past, true, ServerTimeSource::DeviceClock, ""},
+      {"500", TimeServerMode::Status500, false, ServerTimeSource::Server, "Status 500"},
+      {"huge", TimeServerMode::Huge, false, ServerTimeSource::Server, "TooLarge"},
+      {"reset", TimeServerMode::Reset, false, ServerTimeSource::Server, "Network"},
+      {"slow", TimeServerMode::Slow, false, ServerTimeSource::Server, "Timeout"},
   };
+  constexpr double Timeout = 0.5;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LoopbackTimeServer server(c.mode);
     ASSERT_NE(server.port(), 0);
     CurlRuntime game;
-    game.UseHost(server.Host());
-    Engine::Component& owner = game.runtime->CreateObject("Owner").AddComponent<Engine::Component>();
+    Engine::Runtime& r = *game.runtime;
+    game.UseHost(server.Host(), Timeout);
+    EnergyManager* energy = nullptr;
     std::optional<ServerTimeResult> result;
-    TimeService::Fetch(owner, [&](const ServerTimeResult& r) { result = r; });
-    ASSERT_TRUE(game.RunUntil([&] { return result.has_value(); }));
+    r.scenes().Register("RoomScene", [&](Engine::Scene&) {
+      Engine::Object& bar = r.CreateObject("EnergyBar");
+      energy = &bar.AddComponent<EnergyManager>(5, 300);
+      TimeService::Fetch(*energy, [&](const ServerTimeResult& answer) { result = answer; });
+    });
+    r.scenes().Register("Elsewhere", [](Engine::Scene&) {});
+    ASSERT_TRUE(r.LoadSceneImmediate("RoomScene"));
+
+    int earlyStamps = 0;
+    auto settled = [&] {
+      if (!energy->isSetUp())
+        for (const char* key : timeKeys) earlyStamps += r.prefs().HasKey(key);
+      return result.has_value() && (!c.known || energy->isSetUp());
+    };
+    ASSERT_TRUE(game.RunUntil(settled));
+    EXPECT_EQ(earlyStamps, 0);
     EXPECT_EQ(result->known, c.known) << result->detail;
+    EXPECT_EQ(energy->isSetUp(), c.known);
+    const int64_t device = WallClock::Now();
     if (c.known) {
-      EXPECT_EQ(result->source, c.source);
+      EXPECT_EQ(result->source, c.source) << result->detail;
+      // The device's clock or a server reading the same: never ten years off.
+      EXPECT_NEAR(static_cast<double>(energy->loginTime / EnergyManager::MicrosPerSecond), static_cast<double>(T), 2);
+      energy->UseEnergy("");
+      energy->SaveLastOnline();
+      EXPECT_EQ(energy->CurrentEnergy(), 4);
+      for (const char* key : timeKeys) {
+        auto stamp = DateTimeText::Parse(r.prefs().GetString(key));
+        ASSERT_TRUE(stamp.has_value()) << key;
+        EXPECT_LE(std::abs(*stamp - device), 300 + 2) << key << " " << r.prefs().GetString(key);
+      }
+    } else {
+      EXPECT_NE(result->detail.find(c.failure), std::string::npos) << result->detail;
+      energy->UseEnergy("");
+      energy->BuyEnergy();
+      energy->SaveLastOnline();
+      for (int i = 0; i < 5; ++i) r.Tick(Engine::Time::Frame60Micros);
+      EXPECT_EQ(energy->CurrentEnergy(), 0);
+      EXPECT_EQ(r.prefs().ToJson(), R"({"ints":{},"floats":{},"strings":{}})");
+    }
+    // The game goes on.
+    r.LoadScene("Elsewhere");
+    r.Tick(Engine::Time::Frame60Micros);
+    EXPECT_EQ(r.activeSceneName(), "Elsewhere");
+  }
+}
+
+// The real game told to ask the loopback service: it plays on whatever the service answers, and
+// the logout time it stores when it quits is the service's reading, the device's clock's, or
+// none at all when the time stayed unknown.
+TEST(TimeServerLoopback, TheGameKeepsPlayingAndStoresOnlyBelievableTimes) {
+  struct Case {
+    const char* name;
+    TimeServerMode mode;
+    bool stamped;
+  };
+  const Case cases[] = {
+      {"normal", TimeServerMode::Normal, true}, {"garbage", TimeServerMode::Garbage, true},
+      {"future", TimeServerMode::Future, true}, {"past", TimeServerMode::Past, true},
+      {"500", TimeServerMode::Status500, false}, {"huge", TimeServerMode::Huge, false},
+      {"reset", TimeServerMode::Reset, false},   {"slow", TimeServerMode::Slow, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackTimeServer server(c.mode, true);
+    ASSERT_NE(server.port(), 0);
+    ScratchDir dir;
+    const std::string save = (dir / "prefs.db").string();
+    // Past the request's ten-second time-out, then a like on the deck: her chat still comes.
+    AppRun run = RunScript(dir, "scene SwoonixMainmenu\nwait 12\ntap LikeButton\nwait 4\nexpect Laras\n",
+                           {"--save", save, "--time-host", server.Host()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("AddressSanitizer"), std::string::npos) << run.err;
+
+    AppRun stored = RunApp({"prefs", "--save", save});
+    ASSERT_EQ(stored.exitCode, 0) << stored.err;
+    auto json = nlohmann::json::parse(stored.out, nullptr, false);
+    ASSERT_TRUE(json.is_object()) << stored.out;
+    const auto& strings = json["strings"];
+    for (const char* key : {EnergyManager::NextEnergyTimeKey, EnergyManager::LastEnergyTimeKey}) {
+      EXPECT_FALSE(strings.contains(key)) << key << ": a full bar has no schedule to store";
+    }
+    ASSERT_EQ(strings.contains(EnergyManager::LastOnlineKey), c.stamped) << stored.out;
+    if (c.stamped) {
+      auto stamp = DateTimeText::Parse(strings[EnergyManager::LastOnlineKey].get<std::string>());
+      ASSERT_TRUE(stamp.has_value());
+      EXPECT_LE(std::abs(*stamp - DateTimeText::SystemNow()), 600) << "never years off";
+    } else {
+      EXPECT_FALSE(json["ints"].contains(EnergyManager::CurrentEnergyKey)) << stored.out;
     }
   }
 }

@@ -103,6 +103,26 @@ TEST_F(UiQueryTest, CoveredTargetsComeLastAndAreUnreachable) {
   EXPECT_FALSE(targets[1].reachable);
 }
 
+TEST_F(UiQueryTest, TextsUnderAnOpaqueRectDrawnLaterAreCoveredButNotTheirBackgroundsDimsOrPartCovers) {
+  Label& own = Text(root, "Own", "own", {0, 600});
+  Child(own.gameObject(), "Sticker", {400, 100}).AddComponent<Image>();  // a child draws over its parent
+  Object& card = Child(root, "Card", {300, 200}, {0, 200});
+  card.AddComponent<Image>();
+  Text(card, "OnCard", "on card", {});
+  Text(root, "Under", "under", {0, -200});
+  Text(root, "Partly", "partly", {0, -600});
+  Object& sheet = Canvas::Create(runtime(), "Sheet", 5).gameObject();
+  Child(sheet, "Opaque", {600, 200}, {0, -200}).AddComponent<Image>();
+  Child(sheet, "Half", {600, 200}, {0, -600}).AddComponent<Image>().rect().sizeDelta = {100, 200};
+  Child(sheet, "Dim", {1080, 600}, {0, 400}).AddComponent<Image>().color = {0, 0, 0, 0.5f};
+  RunFrames(1);
+
+  std::vector<std::string> covered, shown;
+  for (const VisibleText& t : CollectVisibleTexts(runtime())) (t.covered ? covered : shown).push_back(t.text);
+  EXPECT_EQ(covered, (std::vector<std::string>{"own", "under"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"on card", "partly"}));
+}
+
 TEST_F(UiQueryTest, CanvasAndScreenSpacesMeetAtTheReferenceResolution) {
   EXPECT_EQ(CanvasToScreen({0, 0}), (Vec2{540, 960}));
   EXPECT_EQ(CanvasToScreen({-540, 960}), (Vec2{0, 0}));

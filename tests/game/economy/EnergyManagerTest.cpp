@@ -79,7 +79,11 @@ class EnergyTest : public SceneFixture {
     config.httpTransport = std::move(transport);
     Reset(std::move(config));
     UseHost("http://time.test");
+    PinDeviceClock();
   }
+
+  // The service's answers are believed only near the device's clock: the device reads t0.
+  void PinDeviceClock() { WallClock::SetNow(t0); }
 
   static void UseHost(const std::string& host) {
     GameConfig config;
@@ -370,6 +374,7 @@ TEST_F(EnergyTest, UsingEnergyFromASceneButtonPaysADiamondOnlyWithAUnitToSpend) 
     config.httpTransport = std::move(transport);
     Reset(std::move(config));
     UseHost("http://time.test");
+    PinDeviceClock();
     runtime().scenes().Register("Date_Game", [](Engine::Scene&) {});
     StoreVisit(c.energy, t0 + 200, t0 - 100);
     prefs().SetInt(CurrencyController::BalanceKey(Currency::Diamond), c.diamonds);
@@ -412,6 +417,7 @@ TEST_F(EnergyTest, AFailedTimeRequestLeavesEnergyUnsetAndWritesNothing) {
     config.httpTransport = std::move(transport);
     Reset(std::move(config));
     UseHost("http://time.test");
+    PinDeviceClock();
     if (std::string(c.name) != "never answers") AnswerWith(c.response);
     OpenScene();
     RunFor(12);  // past the request's time-out
@@ -520,6 +526,7 @@ TEST_F(EnergyTest, TheChatHubIsToldOfTheTimeAwayOnceSetUp) {
     config.httpTransport = std::move(transport);
     Reset(std::move(config));
     UseHost("http://time.test");
+    PinDeviceClock();
     prefs().SetString("LastOnline_logout", Text(c.logout));
     AnswerAt(now);
     std::vector<std::string> log;

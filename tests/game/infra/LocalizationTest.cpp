@@ -19,10 +19,12 @@ namespace {
 constexpr const char* EnglishTable = R"({"items": [
   {"key": "start", "value": "Start"},
   {"key": "blank", "value": ""},
-  {"key": "which", "value": "english table"}]})";
+  {"key": "which", "value": "english table"},
+  {"key": "back", "value": "{name} is back, {name}!"}]})";
 constexpr const char* IndonesianTable = R"({"items": [
   {"key": "start", "value": "Mulai sekarang"},
-  {"key": "which", "value": "indonesian table"}]})";
+  {"key": "which", "value": "indonesian table"},
+  {"key": "back", "value": "{name} kembali"}]})";
 
 class LocalizationTest : public SceneFixture {
  public:
@@ -73,6 +75,26 @@ TEST_F(LocalizationTest, LabelsTakeTheEnglishValueOnlyWhenTheLanguageIsEnglish) 
     EXPECT_EQ(Text("absent"), "Mulai");
     EXPECT_EQ(LocalizationManager::instance->GetLocalizedValue("absent"), "");
   }
+}
+
+TEST_F(LocalizationTest, CodeTextsComeFromTheCurrentLanguagesTableWithTheNameFilledIn) {
+  struct Case {
+    const char* langPref;
+    const char* back;
+  };
+  for (const Case& c : {Case{"id", "Aira kembali"}, Case{"en", "Aira is back, Aira!"}}) {
+    SCOPED_TRACE(c.langPref);
+    Use(EnglishTable, IndonesianTable);
+    runtime().prefs().SetString("LangPref", c.langPref);
+    Open({});
+    EXPECT_EQ(LocalizedText::Lookup("back", "{name} returns", "Aira"), c.back);
+    // A missing or empty value falls back, with the name filled in all the same.
+    EXPECT_EQ(LocalizedText::Lookup("absent", "{name} returns", "Aira"), "Aira returns");
+    EXPECT_EQ(LocalizedText::Lookup("blank", "plain"), "plain");
+  }
+  // No table at all: the fallback; a name that reads "{name}" is filled in once, not forever.
+  Reset(ServiceFixture::ContentConfig(content.root()));
+  EXPECT_EQ(LocalizedText::Lookup("back", "{name} returns", "{name}"), "{name} returns");
 }
 
 TEST_F(LocalizationTest, BrokenTablesAreLoggedAndLabelsKeepTheirText) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,9 +36,12 @@ TEST(TimeServiceUrl, JoinsTheHostAndThePath) {
   for (const Case& c : cases) EXPECT_EQ(TimeService::UrlFor(c.host), c.url) << '"' << c.host << '"';
 }
 
-TEST(TimeServiceAnswer, OnlyAnExactUtcDateTimeIsAServerTime) {
-  const int64_t device = At("2031-01-01 00:00:00");
+TEST(TimeServiceAnswer, OnlyAnExactUtcDateTimeNearTheDeviceClockIsAServerTime) {
+  const int64_t device = At("2024-05-01 12:30:00");
   const int64_t served = At("2024-05-01 12:00:00");
+  constexpr int64_t Day = TimeService::MaxSkewSeconds;
+  constexpr int64_t TenYears = 3652LL * 86400;
+  auto answer = [](int64_t seconds) { return FakeHttpTransport::Ok(DateTimeText::Format(seconds)); };
   struct Case {
     const char* name;
     Engine::HttpResponse response;
@@ -60,6 +64,14 @@ TEST(TimeServiceAnswer, OnlyAnExactUtcDateTimeIsAServerTime) {
                                          "12:00:00",
                                          19)),
        true, ServerTimeSource::DeviceClock, device},
+      {"a day ahead", answer(device + Day), true, ServerTimeSource::Server, device + Day},
+      {"a day behind", answer(device - Day), true, ServerTimeSource::Server, device - Day},
+      {"a day and a second ahead", answer(device + Day + 1), true, ServerTimeSource::DeviceClock, device},
+      {"a day and a second behind", answer(device - Day - 1), true, ServerTimeSource::DeviceClock, device},
+      {"ten years ahead", answer(device + TenYears), true, ServerTimeSource::DeviceClock, device},
+      {"ten years behind", answer(device - TenYears), true, ServerTimeSource::DeviceClock, device},
+      {"year 9999", FakeHttpTransport::Ok("9999-12-31 23:59:59"), true, ServerTimeSource::DeviceClock, device},
+      {"year 1", FakeHttpTransport::Ok("0001-01-01 00:00:00"), true, ServerTimeSource::DeviceClock, device},
       {"status 500", FakeHttpTransport::Status(500, "2024-05-01 12:00:00"), false, ServerTimeSource::Server, 0},
       {"status 302", FakeHttpTransport::Status(302), false, ServerTimeSource::Server, 0},
       {"timeout", FakeHttpTransport::Fail(Failure::Timeout, "timed out"), false, ServerTimeSource::Server, 0},
@@ -76,6 +88,8 @@ TEST(TimeServiceAnswer, OnlyAnExactUtcDateTimeIsAServerTime) {
     }
     EXPECT_EQ(r.source, c.source);
     EXPECT_EQ(r.unixSeconds, c.seconds);
+    // Whatever stands in for the service says why.
+    EXPECT_EQ(r.detail.empty(), c.source == ServerTimeSource::Server) << r.detail;
   }
 }
 
@@ -93,6 +107,8 @@ class TimeServiceFetchTest : public SceneFixture {
     config.httpTransport = std::move(transport);
     Reset(std::move(config));
     owner = &runtime().CreateObject("Owner").AddComponent<Engine::Component>();
+    // Answers are believed only near the device's clock.
+    WallClock::SetNow(At("2024-05-01 12:00:00"));
   }
   void UseHost(const std::string& host) {
     GameConfig config;
@@ -138,15 +154,30 @@ TEST_F(TimeServiceFetchTest, AnAnswerPastTheSizeCapIsAFailure) {
   }
 }
 
-TEST_F(TimeServiceFetchTest, AServiceThatNeverAnswersTimesOut) {
-  UseHost("http://time.test");
-  Fetch();
-  RunFor(TimeService::TimeoutSeconds - 0.1);
-  EXPECT_EQ(calls, 0);
-  RunFor(0.2);
-  ASSERT_EQ(calls, 1);
-  EXPECT_FALSE(result->known);
-  EXPECT_NE(result->detail.find("Timeout"), std::string::npos) << result->detail;
+TEST_F(TimeServiceFetchTest, AServiceThatNeverAnswersTimesOutAfterTheConfiguredTime) {
+  struct Case {
+    double configured;
+    double effective;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (Case c : {Case{TimeService::TimeoutSeconds, TimeService::TimeoutSeconds}, Case{0.5, 0.5}, Case{60, 60},
+                 Case{0, TimeService::TimeoutSeconds}, Case{-2, TimeService::TimeoutSeconds},
+                 Case{61, TimeService::TimeoutSeconds}, Case{nan, TimeService::TimeoutSeconds}}) {
+    SCOPED_TRACE(c.configured);
+    GameConfig config;
+    config.timeServiceHost = "http://time.test";
+    config.timeServiceTimeoutSeconds = c.configured;
+    ConfigController::SetConfig(config);
+    result.reset();
+    calls = 0;
+    Fetch();
+    RunFor(c.effective - 0.1);
+    EXPECT_EQ(calls, 0);
+    RunFor(0.2);
+    ASSERT_EQ(calls, 1);
+    EXPECT_FALSE(result->known);
+    EXPECT_NE(result->detail.find("Timeout"), std::string::npos) << result->detail;
+  }
 }
 
 TEST_F(TimeServiceFetchTest, WithoutAHostTheDeviceClockAnswersWithoutARequest) {

@@ -100,7 +100,9 @@ TEST_F(MainMenuSceneTest, BalancesShowTheStoredAmountsAndOpenTheirShop) {
 
 TEST_F(MainMenuSceneTest, SceneLinksAppearOnlyForScenesThatExistAndFadeIntoThem) {
   Open("mainMenu");
-  for (const char* button : {"PlayButton", "RoomButton", "StoryButton"})
+  // The chat app is a built-in scene; the others are not yet.
+  EXPECT_TRUE(runtime().Find("Canvas/PlayButton"));
+  for (const char* button : {"RoomButton", "StoryButton"})
     EXPECT_FALSE(runtime().Find(std::string("Canvas/") + button)) << button;
 
   struct Case {

@@ -1,0 +1,9 @@
+#include "app/TimeHostSetting.h"
+
+#include "game/economy/ConfigController.h"
+
+void UseTimeServiceHost(const std::string& host) {
+  GameConfig settings = ConfigController::Config();
+  settings.timeServiceHost = host;
+  ConfigController::SetConfig(settings);
+}
