@@ -69,7 +69,6 @@ constexpr const char* Primary = "UI/Buttons/button_primary";
 constexpr const char* Secondary = "UI/Buttons/button_secondary";
 constexpr const char* Panel = "UI/Panels/panel";
 constexpr const char* Back = "UI/Icons/back";
-constexpr const char* Close = "UI/Icons/close";
 constexpr const char* Coin = "UI/Icons/coin";
 constexpr const char* Diamond = "UI/Icons/diamond";
 constexpr const char* Heart = "UI/Icons/heart";
