@@ -86,7 +86,7 @@ class RaycastVisitor : public UiVisitor {
 
 // Drawn this opaque or more, a plain rect or a 9-sliced panel hides what lies under it. Icons
 // (simple sprites) have see-through parts and hide nothing.
-constexpr float CoveringAlpha = 0.9f;
+constexpr float CoveringAlpha = 0.85f;
 
 bool Contains(Rect outer, Rect inner) {
   return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&

@@ -107,14 +107,14 @@ Engine::Prefab MakeNotificationBanner() {
 
     Object& bubble = Place(root, "Bubble", {0, 1}, {0, 1}, {BubbleLeft, -SenderLine}, {710, 187.5f});
     bubble.rect().localScale = {BubbleScale, BubbleScale, 1};
-    Fill(bubble, BubbleColor);
+    AddBubbleFace(bubble, BubbleColor, BubbleLeftArt, BubbleScale);
     banner.borderTextImage = &bubble.rect();
     Object& text = Place(bubble, "Text", {0, 1}, {0, 1}, {100, -31.25f},
                          {SwoonixChatBox::TypingWidth, SwoonixChatBox::TypingHeight});
     banner.chatSentenceText = &Text(text, "", 110, Ink, TextAnchor::UpperLeft, true);
     Object& typing = Place(bubble, "Typing", {0, 1}, {0, 1}, {100, -31.25f},
                            {SwoonixChatBox::TypingWidth, SwoonixChatBox::TypingHeight});
-    Text(typing, "\xE2\x80\xA2 \xE2\x80\xA2 \xE2\x80\xA2", 110, SubtleInk, TextAnchor::MiddleLeft, false);
+    Text(typing, "\xE2\x80\xA2 \xE2\x80\xA2 \xE2\x80\xA2", 100, SubtleInk, TextAnchor::MiddleLeft, false);
     typing.SetActive(false);
     banner.typingObject = &typing;
     // Wider than a chat bubble: the banner spans the screen.
@@ -132,14 +132,15 @@ Engine::Prefab MakeMatchCelebration() {
     root.rect().Stretch();
     Fill(root, Dim, true);
     root.AddComponent<Engine::CanvasGroup>();
-    Object& title = Place(root, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 640}, {1000, 160});
+    Object& title = Place(root, "Title", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 580}, {1000, 160});
     Text(title, "Cocok!", 110, Color::White(), TextAnchor::MiddleCenter, false).bold = true;
     title.AddComponent<LocalizedText>().key = "swoonix_match_title";
-    Object& frame = Place(root, "Frame", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {740, 940});
+    // Profile photos are square: the frame hugs them.
+    Object& frame = Place(root, "Frame", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, {760, 760});
     Fill(frame, Rose);
-    Object& preview = Place(frame, "Preview", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {700, 900});
+    Object& preview = Place(frame, "Preview", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {720, 720});
     Fill(preview, PhotoPlaceholder).preserveAspect = true;
-    Object& likes = Place(root, "LikesYou", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -560}, {1000, 100});
+    Object& likes = Place(root, "LikesYou", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -440}, {1000, 100});
     Text(likes, "", 56, Color::White(), TextAnchor::MiddleCenter, false);
     root.SetActive(false);
   };

@@ -1,5 +1,7 @@
 #include "game/chat/ChatPanelPrefab.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -7,6 +9,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Runtime.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
@@ -14,10 +17,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "game/chat/ChatKeys.h"
 #include "game/chat/SwoonixChatBox.h"
 #include "game/chat/SwoonixChatButton.h"
 #include "game/chat/SwoonixChatImage.h"
@@ -26,6 +31,7 @@
 #include "game/chat/SwoonixObjectPoolManger.h"
 #include "game/chat/SwoonixTittleChat.h"
 #include "game/chat/SwoonixVoiceChat.h"
+#include "game/infra/FittedText.h"
 #include "game/infra/LocalizedText.h"
 
 namespace {
@@ -61,7 +67,7 @@ constexpr Color TrackColor = Color::Hex(0xffe3ec);
 // The art under content/UI/ the chat is drawn with; every part has a plain look without it.
 namespace Art {
 constexpr const char* Background = "UI/Backgrounds/app_background";
-constexpr const char* BubbleLeft = "UI/Chat/bubble_left";
+constexpr const char* BubbleLeft = BubbleLeftArt;
 constexpr const char* BubbleRight = "UI/Chat/bubble_right";
 constexpr const char* BubbleTitle = "UI/Chat/bubble_title";
 constexpr const char* Choice = "UI/Buttons/choice_box";
@@ -69,6 +75,7 @@ constexpr const char* Primary = "UI/Buttons/button_primary";
 constexpr const char* Secondary = "UI/Buttons/button_secondary";
 constexpr const char* Panel = "UI/Panels/panel";
 constexpr const char* Back = "UI/Icons/back";
+constexpr const char* Close = "UI/Icons/close";
 constexpr const char* Coin = "UI/Icons/coin";
 constexpr const char* Diamond = "UI/Icons/diamond";
 constexpr const char* Heart = "UI/Icons/heart";
@@ -229,19 +236,23 @@ class BubbleFace : public Engine::Component {
   }
 };
 
-// The bubble's face, its first child (drawn under the text): the art over the whole bubble, or
-// a plain rect of `color` without it.
-void AddBubbleFace(Object& bubble, Color color, const char* art, float scale) {
-  Object& face = bubble.CreateChild("Face");
-  face.SetSiblingIndex(0);
-  face.rect().anchorMin = face.rect().anchorMax = {0, 1};
-  face.rect().pivot = {0, 1};
-  face.rect().anchoredPosition = {0, 0};
-  face.rect().localScale = {1 / scale, 1 / scale, 1};
-  Fill(face, color);
-  Skin(*face.GetComponent<Engine::Image>(), art);
-  face.AddComponent<BubbleFace>().bubbleScale = scale;
-}
+// Keeps the newest message clear of the answer options: the chat column ends with room for
+// them, however many there are (never less than `minimum`).
+class ChoiceClearance : public Engine::Component {
+ public:
+  Engine::VerticalLayoutGroup* column = nullptr;
+  Engine::Object* choices = nullptr;
+  float minimum = 0;
+
+  void LateUpdate() override {
+    if (!column) return;
+    float room = minimum;
+    if (choices && choices->activeInHierarchy()) room = std::max(room, choices->rect().size().y + 24);
+    if (std::fabs(column->padding.bottom - room) < 0.5f) return;
+    column->padding.bottom = room;
+    Engine::LayoutRebuilder::MarkLayoutForRebuild(rect());
+  }
+};
 
 // The item's height in the chat container's column.
 void ItemLayout(Object& root, float height) {
@@ -268,7 +279,7 @@ void BuildIncomingBubble(Object& root) {
   text.SetActive(false);
   Object& typing =
       TopLeft(bubble, "Typing", {TextInsetX, -TextInsetY}, {SwoonixChatBox::TypingWidth, SwoonixChatBox::TypingHeight});
-  Text(typing, "\xE2\x80\xA2 \xE2\x80\xA2 \xE2\x80\xA2", TextFontSize, SubtleText, TextAnchor::MiddleLeft, false);
+  Text(typing, "\xE2\x80\xA2 \xE2\x80\xA2 \xE2\x80\xA2", 100, SubtleText, TextAnchor::MiddleLeft, false);
   box.typingObject = &typing;
   box.itemExtraHeight = SenderLine + 12;
 }
@@ -288,7 +299,7 @@ Object& BuildLock(Object& parent, Engine::Label*& priceText, Engine::Image*& pri
   Vec2 buyAt = flat ? Vec2{120, 0} : Vec2{0, -50};
   Vec2 buySize{flat ? 240.f : 300.f, 90};
   Object& button = Place(locked, "BuyButton", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, buyAt, buySize);
-  MakeButton(button, AccentColor, "Buy", 36, std::move(buy), OutgoingText, Art::Primary);
+  MakeButton(button, AccentColor, "Buka", 36, std::move(buy), OutgoingText, Art::Primary, "swoonix_unlock");
   return locked;
 }
 
@@ -319,6 +330,18 @@ void BuildImageBubble(Object& root, bool left) {
 }
 
 }  // namespace
+
+void AddBubbleFace(Object& bubble, Color color, const char* art, float scale) {
+  Object& face = bubble.CreateChild("Face");
+  face.SetSiblingIndex(0);
+  face.rect().anchorMin = face.rect().anchorMax = {0, 1};
+  face.rect().pivot = {0, 1};
+  face.rect().anchoredPosition = {0, 0};
+  face.rect().localScale = {1 / scale, 1 / scale, 1};
+  Fill(face, color);
+  Skin(*face.GetComponent<Engine::Image>(), art);
+  face.AddComponent<BubbleFace>().bubbleScale = scale;
+}
 
 Engine::Prefab MakeChatBoxLeft() {
   return [](Object& root) {
@@ -459,10 +482,12 @@ Engine::Prefab MakeChatButton() {
     Object& name = Place(root, "Name", {0, 0.5f}, {1, 0.5f}, {0, 0.5f}, {190, 30}, {-330, 56});
     button.nameText = &Text(name, "", 44, HeaderText, TextAnchor::MiddleLeft, false);
     button.nameText->bold = true;
-    // One line of the last message: wrapped at the row's width, the lines after the first dropped.
+    // One line of the last message.
     Object& sentence = Place(root, "Sentence", {0, 0.5f}, {1, 0.5f}, {0, 0.5f}, {190, -30}, {-330, 50});
     button.sentenceText = &Text(sentence, "", 34, SubtleText, TextAnchor::UpperLeft);
     button.sentenceText->truncate = true;
+    // Ends in "…" where the line is full.
+    sentence.AddComponent<FittedText>();
     Object& line = Place(root, "Separator", {0, 0}, {1, 0}, {0.5f, 0}, {95, 0}, {-190, 2});
     Fill(line, Separator);
     Object& badge = Place(root, "Badge", {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-40, 0}, {64, 64});
@@ -498,6 +523,24 @@ Engine::Prefab MakeChatPool(ChatPoolAmounts amounts) {
 }
 
 namespace {
+
+// The ending's title: "Berhasil!" or "Gagal!" in the player's language, as the stored result of
+// the chat says (it is stored before the panel shows, and again when the panel is shown later).
+class EndTitle : public Engine::Component {
+ public:
+  SwoonixChattingSystem* panel = nullptr;
+
+  void LateUpdate() override {
+    auto* label = GetComponent<Engine::Label>();
+    if (!panel || !label) return;
+    std::string state = runtime().prefs().GetString(ChatKeys::EndConversationState(panel->characterID), "");
+    bool success = state.rfind("Success", 0) == 0;
+    std::string text = state.empty() ? std::string()
+                       : success     ? LocalizedText::Lookup("swoonix_end_success", "Berhasil!")
+                                     : LocalizedText::Lookup("swoonix_end_failed", "Gagal!");
+    if (label->text() != text) label->SetText(text);
+  }
+};
 
 // An overlay under the header (the player may always leave) that takes every tap under it,
 // with a centred white box.
@@ -609,6 +652,10 @@ void BuildInteraction(Object& root, SwoonixChattingSystem& panel) {
   choices.AddComponent<Engine::ContentSizeFitter>().verticalFit = Engine::ContentSizeFitter::FitMode::PreferredSize;
   choices.SetActive(false);
   panel.choiceContainer = &choices;
+  auto& clearance = panel.chatContainer->AddComponent<ChoiceClearance>();
+  clearance.column = panel.chatContainer->GetComponent<Engine::VerticalLayoutGroup>();
+  clearance.choices = &choices;
+  clearance.minimum = ChoiceArea;
   panel.choiceBoxTemplate = MakeChoiceBox();
 
   Object& markers = root.CreateChild("Markers");
@@ -643,13 +690,19 @@ void BuildOverlays(Object& root, SwoonixChattingSystem& panel) {
   panel.coinSprite = LoadArt(root, Art::Coin);
   panel.diamondSprite = LoadArt(root, Art::Diamond);
 
-  Object& endPanel = Overlay(root, "EndChatPanel", box, {860, 700});
+  // The ending: its title, her last words, and one button (replay after a failure, on after a
+  // success; the chat shows one of them).
+  Object& endPanel = Overlay(root, "EndChatPanel", box, {860, 640});
   panel.endchatPanel = &endPanel;
-  panel.endChatMassageText = &BoxText(*box, "Message", {0, 160}, {780, 280}, "", 44);
-  panel.resetButton = &BoxButton(*box, "ResetButton", {0, -120}, "Ulangi cerita", "swoonix_end_reset",
+  Engine::Label& endTitle = BoxText(*box, "Title", {0, 220}, {780, 100}, "", 56);
+  endTitle.bold = true;
+  endTitle.color = AccentColor;
+  endTitle.gameObject().AddComponent<EndTitle>().panel = &panel;
+  panel.endChatMassageText = &BoxText(*box, "Message", {0, 50}, {780, 220}, "", 42);
+  panel.resetButton = &BoxButton(*box, "ResetButton", {0, -190}, "Ulangi cerita", "swoonix_end_reset",
                                  On(panel, &SwoonixChattingSystem::ShowResetChatPanel), false);
   // What the next-episode button leads to is bound by the hub's scene.
-  panel.nextEpisodeButton = &BoxButton(*box, "NextEpisodeButton", {0, -250}, "Episode berikutnya", "swoonix_end_next",
+  panel.nextEpisodeButton = &BoxButton(*box, "NextEpisodeButton", {0, -190}, "Episode berikutnya", "swoonix_end_next",
                                        On(panel, &SwoonixChattingSystem::CloseEndChatting));
 
   Object& resetPanel = Overlay(root, "ResetChatPanel", box, {860, 660});
@@ -672,6 +725,15 @@ void BuildOverlays(Object& root, SwoonixChattingSystem& panel) {
 
   Object& shortage = Overlay(root, "InsufficientPanel", box, {860, 760});
   panel.insuficientPanel = &shortage;
+  // A column: the buttons the chat hides (no date to play, the other currency's top-up) leave
+  // no gap.
+  auto& column = box->AddComponent<Engine::VerticalLayoutGroup>();
+  column.spacing = 36;
+  column.childAlignment = TextAnchor::MiddleCenter;
+  column.childControlWidth = false;
+  column.childControlHeight = false;
+  column.childForceExpandWidth = false;
+  column.childForceExpandHeight = false;
   BoxText(*box, "Message", {0, 270}, {780, 120}, "Saldo tidak cukup", 46, "swoonix_insufficient_title").bold = true;
   panel.buttonPlayMatch3 = &BoxButton(*box, "PlayMatch3", {0, 110}, "Main kencan match-3", "swoonix_insufficient_play",
                                       On(panel, &SwoonixChattingSystem::PlayMatch3));
@@ -686,29 +748,33 @@ void BuildOverlays(Object& root, SwoonixChattingSystem& panel) {
 
 void BuildTutorial(Object& root, SwoonixChattingSystem& panel) {
   Object& tutorial = Stretched(root, "Tutorial");
-  // A pulsing heart beside what to tap, clear of its text.
-  Object& hand = Place(tutorial, "Hand", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, ChoiceArea / 2}, {90, 90});
+  // A pulsing heart by what to tap, clear of its text.
+  Object& hand = Place(tutorial, "Hand", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, ChoiceArea / 2}, {80, 80});
   Icon(hand, Art::Heart, AccentColor).color.a = 0;
   auto& animator = tutorial.AddComponent<Engine::Animator>();
-  auto handAlpha = [](float from, float to) {
-    return [from, to](Object& o, float t) {
-      if (Object* h = o.Find("Hand")) {
-        if (auto* image = h->GetComponent<Engine::Image>()) image->color.a = from + (to - from) * t;
-      }
-    };
+  // Fades the heart out from wherever it is: a hidden one stays hidden (the panel starts in this
+  // state, and must not flash the heart when first shown).
+  auto fadeOut = [](Object& o, float t) {
+    if (Object* h = o.Find("Hand")) {
+      if (auto* image = h->GetComponent<Engine::Image>()) image->color.a = std::min(image->color.a, 0.85f * (1 - t));
+    }
   };
-  auto handPulse = [](Vec2 at) {
-    return [at](Object& o, float t) {
+  // `aboveChoices`: over the top right corner of the answer options, however tall they are.
+  auto handPulse = [](Vec2 at, bool aboveChoices = false) {
+    return [at, aboveChoices](Object& o, float t) {
       if (Object* h = o.Find("Hand")) {
-        h->rect().anchoredPosition = at;
+        Vec2 position = at;
+        if (Object* choices = o.parent() ? o.parent()->Find("ChoiceContainer") : nullptr; choices && aboveChoices)
+          position.y = choices->rect().size().y + 30;
+        h->rect().anchoredPosition = position;
         float s = 1 + 0.15f * (t < 0.5f ? t * 2 : (1 - t) * 2);
         h->rect().localScale = {s, s, 1};
         if (auto* image = h->GetComponent<Engine::Image>()) image->color.a = 0.85f;
       }
     };
   };
-  animator.AddState("Idle", 0.25f, handAlpha(0.85f, 0));
-  animator.AddState("Tutorial 1", 1, handPulse({440, ChoiceArea / 2}), true);
+  animator.AddState("Idle", 0.25f, fadeOut);
+  animator.AddState("Tutorial 1", 1, handPulse({430, ChoiceArea}, true), true);
   animator.AddState("Tutorial 2", 1, handPulse({0, 960 + 110}), true);
   panel.animator = &animator;
 }
@@ -738,7 +804,7 @@ Engine::Prefab MakeFullscreenViewer() {
     Object& picture = Place(root, "Picture", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1000, 1500});
     Fill(picture, AvatarColor).preserveAspect = true;
     Object& close = Place(root, "CloseButton", {1, 1}, {1, 1}, {1, 1}, {-30, -30}, {120, 120});
-    MakeButton(close, AccentColor, "X", 48, {});
+    IconButton(close, Art::Close, "X", 48, AccentColor, OutgoingText, {});
     root.SetActive(false);
   };
 }

@@ -9,6 +9,11 @@
 // units the width estimate uses); pictures and voice notes are in canvas units.
 inline constexpr float BubbleScale = 0.4f;
 inline constexpr float TitleScale = 0.32f;
+// The art of her bubbles, under content/UI/.
+inline constexpr const char* BubbleLeftArt = "UI/Chat/bubble_left";
+// A bubble drawn at `scale` gets its face, its first child "Face": the art over the whole bubble
+// in canvas units (so its corners keep their radius), or a rect of `color` without the art.
+void AddBubbleFace(Engine::Object& bubble, Engine::Color color, const char* art, float scale);
 Engine::Prefab MakeChatBoxLeft();
 Engine::Prefab MakeChatBoxRight();
 // The typing bubble shown before an incoming picture or voice note.

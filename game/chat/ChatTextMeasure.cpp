@@ -99,8 +99,11 @@ float ChatTextMeasure::totalPixel(std::string_view sentence) {
 }
 
 void ChatTextMeasure::SizeLabel(Engine::Label& label, std::string_view sentence, int maxSize) {
-  label.rect().SetWidth(std::min(totalPixel(sentence), static_cast<float>(maxSize)));
   label.SetText(sentence);
+  // Never narrower than the text really is on one line: an estimate a little short would wrap
+  // the last word onto a line of its own.
+  float width = std::max(totalPixel(sentence), label.preferredWidth());
+  label.rect().SetWidth(std::min(width, static_cast<float>(maxSize)));
   // The label wraps at the width just set, so its height is known without waiting for a layout pass.
   label.rect().SetHeight(label.preferredHeight());
 }

@@ -22,8 +22,8 @@ struct ChatTextMeasure {
   // Characters (UTF-8 sequences) of a text.
   static int CharacterCount(std::string_view text);
 
-  // The text look of a bubble: the label min(totalPixel, maxSize) wide holding the sentence, as
-  // tall as its wrapped lines.
+  // The text look of a bubble: the label min(max(totalPixel, its one-line width), maxSize) wide
+  // holding the sentence, as tall as its wrapped lines.
   static void SizeLabel(Engine::Label& label, std::string_view sentence, int maxSize);
   // The bubble's background around its label: (label width + x, label height + y).
   static void SizeBorder(Engine::RectTransform& border, const Engine::Label& label, float x, float y);

@@ -41,8 +41,9 @@ class SwoonixChatBox : public SwoonixChattingItem {
   // Typing look: text hidden, indicator shown, the label 510 x 125 and the background around it.
   void ResetSetup();
   void SetProfilePictures();
-  // Text look: the sender and the sentence shown, the label min(totalPixel, maxSize) wide and as
-  // tall as its lines, the background around it; then the chat scrolls to the newest message.
+  // Text look: the sender and the sentence shown, the label min(max(totalPixel, one-line width),
+  // maxSize) wide and as tall as its lines, the background around it; then the chat scrolls to
+  // the newest message.
   void SetChatBox();
   float totalPixel(std::string_view sentence) const;
   std::string RemoveString(std::string_view str, std::string_view firstString, std::string_view lastString) const;

@@ -17,6 +17,7 @@
 #include "game/chat/SwoonixChattingSystem.h"
 #include "game/chat/SwoonixNotificationBehavior.h"
 #include "game/economy/EnergyManager.h"
+#include "game/infra/LocalizedText.h"
 #include "game/infra/UITransition.h"
 #include "game/matching/MatchCardDrag.h"
 #include "game/matching/MatchKeys.h"
@@ -401,7 +402,9 @@ void SwoonixChattingManager::SwipeLiked(const std::string& selected) {
   }
   record->matched = runtime().prefs().GetInt(MatchKeys::Matched(selected), 1);
   if (SwoonixChatButton* button = record->characterButtonObject.Get()) button->matched = record->matched;
-  if (characterLikesYou) characterLikesYou->SetText(selected + " likes you too!");
+  if (characterLikesYou) {
+    characterLikesYou->SetText(LocalizedText::Lookup("swoonix_likes_you_too", "{name} likes you too!", selected));
+  }
   if (matchedPreview && record->matchSprite) matchedPreview->sprite = record->matchSprite;
   if (!record->matchImage.name.empty()) UnlockPhotoImage(record->matchImage);
 

@@ -11,6 +11,7 @@
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
 #include "game/infra/BundleSceneLoader.h"
+#include "game/infra/LocalizedText.h"
 #include "game/infra/UITransition.h"
 #include "game/shared/Currency.h"
 
@@ -95,7 +96,8 @@ void SwoonixChattingSystem::SetNextChattingNotification() {
   const std::string key = ChatKeys::NotificationSentence(characterID);
   // The cooldown line is the current step; the return is announced by the one after it.
   size_t next = static_cast<size_t>(conversationStepNum + 1);
-  std::string text = characterID + " ready to chat";
+  // Stored as shown: in the language the chat is played in (English without a table).
+  std::string text = LocalizedText::Lookup("swoonix_notif_ready", "{name} ready to chat", characterID);
   if (conversationStepNum >= 0 && next < fixedConversationStep.size()) {
     std::vector<std::string> pieces = SwoonixChatScript::CutPieces(fixedConversationStep[next]);
     const std::string& word = pieces[0];
@@ -103,7 +105,7 @@ void SwoonixChattingSystem::SetNextChattingNotification() {
     if (word == "spawnChat") {
       text = SetSentenceNotificationSpawnChat(pieces.size() > 1 ? pieces[1] : std::string());
     } else if (word == "spawnImage") {
-      text = characterID + " send an image";
+      text = LocalizedText::Lookup("swoonix_notif_image", "{name} send an image", characterID);
     }
   }
   runtime().prefs().SetString(key, text);
@@ -132,6 +134,9 @@ void SwoonixChattingSystem::SkipCooldown() {
     return;
   }
   if (chattingManager) chattingManager->SetCharacterCooldown(0, characterID);
+  // The stored wait is otherwise rewritten only when the scene is left: clear it in the frame of
+  // the debit, so a crash cannot bring back a cooldown that was paid for.
+  runtime().prefs().SetFloat(ChatKeys::CharacterCooldown(characterID), 0);
   SetupCooldownPanel(false);
 }
 
@@ -286,6 +291,12 @@ void SwoonixChattingSystem::ViewProfile() {
 }
 
 void SwoonixChattingSystem::SetupOnlineStat(std::shared_ptr<const Engine::Sprite> sprite) {
+  // The line under her name says what the dot shows.
+  if (toNames && chattingManager && sprite) {
+    bool away = sprite == chattingManager->offlineStatSprite;
+    toNames->SetText(away ? LocalizedText::Lookup("swoonix_offline", "Away")
+                          : LocalizedText::Lookup("swoonix_online", "Online"));
+  }
   if (profileOnlineStat) profileOnlineStat->sprite = std::move(sprite);
 }
 

@@ -1,5 +1,7 @@
 #include "game/economy/DialogLayout.h"
 
+#include "engine/core/Runtime.h"
+#include "engine/resources/Resources.h"
 #include "game/infra/LocalizedText.h"
 
 Engine::Object& DialogLayout::AddRect(Engine::Object& parent, const std::string& name, Engine::Vec2 size,
@@ -48,6 +50,15 @@ DialogLayout::Frame DialogLayout::BuildFrame(Engine::Object& root, const std::st
   root.AddComponent<Engine::Image>().color = Dim;
   Frame frame;
   Engine::Image& panel = AddImage(root, "Panel", PanelColor, panelSize, {0, 0});
+  // The content's rounded panel when it has one.
+  Engine::Resources& resources = root.runtime().resources();
+  if (resources.Exists(std::string(PanelArt) + ".png")) {
+    if (auto sprite = resources.LoadSprite(std::string(PanelArt) + ".png")) {
+      panel.sprite = sprite;
+      panel.type = Engine::Image::Type::Sliced;
+      panel.color = Engine::Color::White();
+    }
+  }
   frame.panel = &panel.gameObject();
   float top = panelSize.y / 2;
   frame.title = &AddLabel(*frame.panel, "Title", title, 56, {panelSize.x - 80, 90}, {0, top - 80}, titleKey);

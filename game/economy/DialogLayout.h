@@ -7,7 +7,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 
-// Small builders for the service layer's widgets: plain coloured rects until the art arrives.
+// Small builders for the service layer's widgets: plain coloured rects, the panel in the
+// content's art when it has it.
 // Positions are anchored positions from the parent's centre (y up). Texts are authored in
 // Indonesian; a localisation key makes a label English when "LangPref" is "en".
 struct DialogLayout {
@@ -18,6 +19,8 @@ struct DialogLayout {
   static constexpr Engine::Color YesColor{0.36f, 0.78f, 0.45f, 1};
   static constexpr Engine::Color NoColor{0.93f, 0.42f, 0.47f, 1};
   static constexpr Engine::Color AccentColor{0.96f, 0.33f, 0.47f, 1};
+  // The panel's art (9-sliced) under content/UI/, drawn when the content has it.
+  static constexpr const char* PanelArt = "UI/Panels/panel";
 
   // The parts every dialog template shares.
   struct Frame {

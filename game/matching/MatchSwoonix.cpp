@@ -13,6 +13,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "game/infra/LocalizedText.h"
 #include "game/infra/UITransition.h"
 #include "game/matching/MatchCardDrag.h"
 #include "game/matching/MatchKeys.h"
@@ -232,15 +233,18 @@ void MatchSwoonix::ProfilesOutStock() {
       resetCardButton->interactable = false;
       resetCardButton->gameObject().SetActive(false);
     }
-    if (profilesOutTittle) profilesOutTittle->SetText(AllMatchedTitle);
-    if (profilesOutOffers) profilesOutOffers->SetText(AllMatchedOffers);
+    // In the player's language (the English texts without a table).
+    if (profilesOutTittle)
+      profilesOutTittle->SetText(LocalizedText::Lookup("swoonix_all_matched_title", AllMatchedTitle));
+    if (profilesOutOffers)
+      profilesOutOffers->SetText(LocalizedText::Lookup("swoonix_all_matched_offers", AllMatchedOffers));
   } else {
     if (resetCardButton) {
       resetCardButton->gameObject().SetActive(true);
       FadeGroup(resetCardButton, 1, 4 * baseAnimationDuration, false, true);
     }
-    if (profilesOutTittle) profilesOutTittle->SetText(AllSeenTitle);
-    if (profilesOutOffers) profilesOutOffers->SetText(AllSeenOffers);
+    if (profilesOutTittle) profilesOutTittle->SetText(LocalizedText::Lookup("swoonix_all_seen_title", AllSeenTitle));
+    if (profilesOutOffers) profilesOutOffers->SetText(LocalizedText::Lookup("swoonix_all_seen_offers", AllSeenOffers));
   }
   if (profilesOutStockImages) {
     profilesOutStockImages->gameObject().SetActive(true);

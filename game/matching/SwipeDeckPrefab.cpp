@@ -19,6 +19,8 @@
 #include "game/matching/MatchCardDrag.h"
 #include "game/matching/MatchSwoonix.h"
 #include "game/matching/MatchedSwoonixCards.h"
+#include "game/infra/FittedText.h"
+#include "game/infra/LocalizedText.h"
 
 namespace {
 
@@ -98,11 +100,15 @@ Engine::Label& Text(Object& o, std::string text, float fontSize, Color color, En
   return label;
 }
 
-Engine::Label& FullLabel(Object& parent, std::string text, float fontSize, Color color, bool bold = true) {
+// A caption over the whole parent; a `key` shows the English table's text when the game is in
+// English (the authored text is the Indonesian one).
+Engine::Label& FullLabel(Object& parent, std::string text, float fontSize, Color color, bool bold = true,
+                         const char* key = nullptr) {
   Object& o = parent.CreateChild("Label");
   o.rect().Stretch();
   auto& label = Text(o, std::move(text), fontSize, color, Engine::TextAnchor::MiddleCenter, bold);
   label.wrap = false;
+  if (key) o.AddComponent<LocalizedText>().key = key;
   return label;
 }
 
@@ -120,13 +126,13 @@ Engine::Button& RoundButton(Object& o, Color color, const char* iconPath, std::s
 }
 
 // A tab: solid while it is the open one (not interactable), faded while it can be pressed.
-Engine::Button& Tab(Object& parent, std::string name, std::string text, float x) {
+Engine::Button& Tab(Object& parent, std::string name, std::string text, const char* key, float x) {
   Object& o = Place(parent, std::move(name), {x, -270}, {420, 100}, {0.5f, 1});
   Engine::Button& button = MakeButton(o, Accent, PrimaryButton);
   button.normalColor = {1, 1, 1, 0.45f};
   button.pressedColor = {1, 1, 1, 0.7f};
   button.disabledColor = White;
-  FullLabel(o, std::move(text), 44, White);
+  FullLabel(o, std::move(text), 44, White, true, key);
   return button;
 }
 
@@ -139,7 +145,7 @@ void BuildHint(Object& card, MatchCardDrag& drag) {
   group.blocksRaycasts = false;
   group.interactable = false;
   Fill(hint, {0, 0, 0, 0.35f});
-  FullLabel(hint, "\u2039  swipe  \u203a", 52, White);
+  FullLabel(hint, "\u2039  geser  \u203a", 52, White, true, "swoonix_swipe_hint");
   auto pose = [](float alpha, float x) {
     return [alpha, x](Object& o, float) {
       if (auto* g = o.GetComponent<Engine::CanvasGroup>()) g->alpha = alpha;
@@ -188,6 +194,8 @@ Engine::Prefab MakeCard() {
     Object& description = TopStrip(root, "Description", 900, 200, 40);
     drag.profieDescriptionText = &Text(description, "", 38, SoftInk, Engine::TextAnchor::UpperLeft);
     drag.profieDescriptionText->truncate = true;
+    // A long profile (English ones are longer) gets a smaller font, never a cut sentence.
+    description.AddComponent<FittedText>().minSize = 30;
 
     Object& profile = Place(root, "ProfileButton", {-80, -80}, {110, 110}, {1, 1});
     Engine::Button& button = MakeButton(profile, {1, 1, 1, 0.92f}, SecondaryButton);
@@ -228,6 +236,7 @@ Engine::Prefab MakeMatchedCard() {
     description.rect().pivot = {0, 1};
     card.descriptionText = &Text(description, "", 32, SoftInk, Engine::TextAnchor::UpperLeft);
     card.descriptionText->truncate = true;
+    description.AddComponent<FittedText>().minSize = 28;
 
     Object& chat = Place(root, "ChatButton", {-120, 0}, {190, 110}, {1, 0.5f});
     Engine::Button& chatButton = MakeButton(chat, Accent, PrimaryButton);
@@ -248,11 +257,11 @@ Engine::Prefab MakeSwipeDeck(Engine::Prefab cardTemplate) {
     deck.cardTemplate = cardTemplate;
     Engine::Ref<MatchSwoonix> self = &deck;
 
-    deck.girlsButton = &Tab(root, "GirlsButton", "Profiles", -230);
+    deck.girlsButton = &Tab(root, "GirlsButton", "Profil", "swoonix_tab_profiles", -230);
     deck.girlsButton->onClick.Connect([self] {
       if (self) self->SetMatchPanel(false);
     });
-    deck.matchButton = &Tab(root, "MatchButton", "Matches", 230);
+    deck.matchButton = &Tab(root, "MatchButton", "Cocok", "swoonix_tab_matches", 230);
     deck.matchButton->onClick.Connect([self] {
       if (self) self->SetMatchPanel(true);
     });
@@ -299,7 +308,7 @@ Engine::Prefab MakeSwipeDeck(Engine::Prefab cardTemplate) {
     MakeButton(reset, Accent, PrimaryButton).onClick.Connect([self] {
       if (self) self->ResetCardList();
     });
-    FullLabel(reset, "Look again", 48, White);
+    FullLabel(reset, "Lihat lagi", 48, White, true, "swoonix_look_again");
     reset.SetActive(false);
 
     // The matched tab covers the deck below the tabs.

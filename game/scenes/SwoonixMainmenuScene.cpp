@@ -26,7 +26,9 @@
 #include "game/economy/CurrencyController.h"
 #include "game/economy/EnergyManager.h"
 #include "game/economy/Music.h"
+#include "game/matching/MatchCardDrag.h"
 #include "game/matching/MatchSwoonix.h"
+#include "game/matching/MatchedSwoonixCards.h"
 #include "game/matching/SwipeDeckPrefab.h"
 #include "game/scenes/SceneParts.h"
 #include "game/scenes/SwoonixMainmenuController.h"
@@ -117,10 +119,34 @@ Engine::Prefab PanelWithArt(Engine::Prefab prefab, bool statusArt, std::shared_p
   };
 }
 
+// A round-ended pill of the header, `x` from its right edge: it takes the taps over its whole
+// rect, its face "Face" is drawn under what it holds.
+Engine::Image& Pill(Object& header, const std::string& name, Vec2 size, float x) {
+  Engine::Image& pill = AddFill(header, name, Color::Clear(), {1, 0.5f}, size, {x, 0});
+  AddShape(pill.gameObject(), "Face", Shape::Capsule, PillFace, Centre, size, {0, 0});
+  return pill;
+}
+
+// Without the room scene a card offers no way there: a tap would lead nowhere. The deck's card
+// loses its profile button, the matched card's face stops taking taps (its chat button stays).
+Engine::Prefab CardWithoutRoom(Engine::Prefab card) {
+  return [card = std::move(card)](Object& root) {
+    card(root);
+    if (root.runtime().scenes().Has(MatchSwoonix::RoomScene)) return;
+    if (auto* drag = root.GetComponent<MatchCardDrag>(); drag && drag->profileButton) {
+      drag->profileButton->SetActive(false);
+      drag->profileButton = nullptr;
+    }
+    if (root.GetComponent<MatchedSwoonixCards>()) {
+      if (auto* face = root.GetComponent<Engine::Button>()) face->SetEnabled(false);
+    }
+  };
+}
+
 void BuildBalance(Engine::Runtime& runtime, Object& header, int currency, const char* name, const char* art, float x,
                   Engine::Ref<SwoonixMainmenuController> controller) {
   std::string prefix = name;
-  Engine::Image& pill = AddFill(header, prefix + "Button", PillFace, {1, 0.5f}, {200, 84}, {x, 0});
+  Engine::Image& pill = Pill(header, prefix + "Button", {200, 84}, x);
   pill.gameObject().AddComponent<Engine::Button>().onClick.Connect([controller, currency] {
     if (controller) controller->OpenShop(currency);
   });
@@ -147,9 +173,12 @@ void BuildHeader(Engine::Runtime& runtime, Object& canvas, SwoonixMainmenuContro
   home.onClick.Connect([self] {
     if (self) self->GoToMainMenu();
   });
-  AddText(header, "Title", "Swoonix", 60, HeaderInk, {0, 0.5f}, {280, 100}, {290, 0}).bold = true;
+  // Left-aligned after the home button, clear of the pills.
+  Engine::Label& title = AddText(header, "Title", "Swoonix", 52, HeaderInk, {0, 0.5f}, {280, 100}, {300, 0});
+  title.bold = true;
+  title.alignment = Engine::TextAnchor::MiddleLeft;
 
-  Engine::Image& pill = AddFill(header, "Energy", PillFace, {1, 0.5f}, {170, 84}, {-545, 0});
+  Engine::Image& pill = Pill(header, "Energy", {170, 84}, -545);
   if (!AddArt(runtime, pill.gameObject(), "EnergyIcon", EnergyArt, {52, 52}, {-48, 0}))
     AddHeart(pill.gameObject(), "EnergyIcon", Color::Hex(0xffe3f0), 48, {-48, 0});
   Engine::Label& count = AddText(pill.gameObject(), "Count", "", 40, HeaderInk, Centre, {100, 64}, {28, 0});
@@ -259,7 +288,7 @@ void BuildSwoonixMainmenu(Engine::Scene& scene) {
   Object& canvas = Engine::Canvas::Create(runtime, "Canvas").gameObject();
 
   // The deck before the hub: the hub reads the dealt deck when it starts.
-  Object& deckObject = runtime.Instantiate(MakeSwipeDeck(), &canvas, "Deck");
+  Object& deckObject = runtime.Instantiate(MakeSwipeDeck(CardWithoutRoom(MakeCard())), &canvas, "Deck");
   MatchSwoonix& deck = *deckObject.GetComponent<MatchSwoonix>();
   controller.deck = &deck;
   Object& matchAndProfile = deckObject.CreateChild("MatchAndProfile");
@@ -276,7 +305,7 @@ void BuildSwoonixMainmenu(Engine::Scene& scene) {
   controller.hub = &hub;
   hub.matchAndProfileObject = &matchAndProfile;
   hub.matchedCardContainer = deckObject.Find("MatchPanel/Viewport/Content");
-  hub.matchedCardTemplate = MakeMatchedCard();
+  hub.matchedCardTemplate = CardWithoutRoom(MakeMatchedCard());
 
   Object& energyObject = runtime.CreateObject("EnergyManager");
   EnergyManager& energy = energyObject.AddComponent<EnergyManager>(MaxEnergy, EnergyRestoreSeconds);

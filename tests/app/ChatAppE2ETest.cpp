@@ -91,7 +91,7 @@ TEST_F(ChatAppE2E, AMatchChatsUntilHerCooldownWhichHoldsUntilTheServersClockHasP
   // script waits for her lines (typing delays are seeded) and answers her.
   AppRun first = Play(std::string("scene SwoonixMainmenu\nwait 1\n") +
                       "drag Laras 500 0 0.3\n"
-                      "until \"Laras likes you too!\" 3\n"
+                      "until \"Laras juga suka kamu!\" 3\n"
                       "until \"Kayak aku\" 15\nwait 4\n"
                       "tap ChoiceBox\n"  // a reply with nothing to say
                       "until \"Ketahuan deh\" 15\nwait 0.5\ntap \"Ketahuan deh\"\n"

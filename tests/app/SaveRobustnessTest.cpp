@@ -56,7 +56,8 @@ std::string SqliteBytes(const ScratchDir& dir, const std::string& sql) {
 std::vector<fs::path> AsideFiles(const fs::path& file) {
   std::vector<fs::path> out;
   for (const auto& entry : fs::directory_iterator(file.parent_path()))
-    if (entry.path().filename().string().starts_with(file.filename().string() + ".corrupt-")) out.push_back(entry.path());
+    if (entry.path().filename().string().starts_with(file.filename().string() + ".corrupt-"))
+      out.push_back(entry.path());
   return out;
 }
 
@@ -79,7 +80,9 @@ const BadSave BadSaves[] = {
      [](const ScratchDir&, const std::string& good) { return "garbage-garbage!" + good.substr(16); },
      "file is not a database"},
     {"GarbledTablePage",
-     [](const ScratchDir&, const std::string& good) { return good.substr(0, 4096) + std::string(8, '\xff') + good.substr(4104); },
+     [](const ScratchDir&, const std::string& good) {
+       return good.substr(0, 4096) + std::string(8, '\xff') + good.substr(4104);
+     },
      "failed the integrity check"},
     {"RandomBytes",
      [](const ScratchDir&, const std::string& good) {
@@ -115,7 +118,8 @@ TEST_P(SaveRobustnessTest, StartsFreshSetsTheFileAsideByNameAndSavesLaterProgres
   const std::vector<std::string> save = {"--save", file.string()};
 
   // Fresh: the new player's 50 coins, not the old 4321.
-  AppRun first = RunScript(dir, std::string(ToMenu) + "expect 50\nexpect-not 4321\npref int Currency_Balance_0 77\n", save);
+  AppRun first =
+      RunScript(dir, std::string(ToMenu) + "expect 50\nexpect-not 4321\npref int Currency_Balance_0 77\n", save);
   ASSERT_EQ(first.exitCode, 0) << first.err;
   EXPECT_FALSE(Has(first.err, "AddressSanitizer")) << first.err;
   std::vector<fs::path> aside = AsideFiles(file);
@@ -154,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(Files, SaveRobustnessTest, ::testing::ValuesIn(BadSaves
   {
     ScratchDir scripts;  // the child's own, for its scripts
     const std::vector<std::string> save = {"--save", file.string()};
-    AppRun run = RunScript(scripts, std::string(ToMenu) + "expect 4321\npref int Currency_Balance_0 77\nwait 0.5\n", save);
+    AppRun run =
+        RunScript(scripts, std::string(ToMenu) + "expect 4321\npref int Currency_Balance_0 77\nwait 0.5\n", save);
     if (run.exitCode != 0) failed = 2;
     if (!failed && !Has(run.err, "warning: preferences file " + file.string() + " has no write permission")) failed = 3;
     if (!failed && Has(run.err, "error:")) failed = 4;

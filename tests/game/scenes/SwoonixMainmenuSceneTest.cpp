@@ -99,7 +99,7 @@ TEST_F(SwoonixMainmenuSceneTest, ALikeCelebratesTheMatchThenOpensHerChatAndStart
   Open();
   Click("Canvas/Deck/LikeDislike/LikeButton");
   RunUntil([this] { return Shown("Canvas/MatchedPanel"); }, 2, "the celebration");
-  EXPECT_EQ(Text("Canvas/MatchedPanel/LikesYou"), "Laras likes you too!");
+  EXPECT_EQ(Text("Canvas/MatchedPanel/LikesYou"), "Laras juga suka kamu!");
   Engine::Image& preview = *Get("Canvas/MatchedPanel/Frame/Preview").GetComponent<Engine::Image>();
   EXPECT_EQ(preview.sprite, Record("Laras").matchSprite);
   EXPECT_TRUE(Record("Laras").matchSprite);
@@ -175,7 +175,7 @@ TEST_F(SwoonixMainmenuSceneTest, HandOversFromOtherScenesOpenTheScreenTheyAskFor
     EXPECT_EQ(prefs().GetInt("GoTo_ChattingSystem"), c.goToAfter);
     EXPECT_EQ(prefs().GetInt("ShowListChatting"), c.showListAfter);
     if (c.celebration) {
-      EXPECT_EQ(Text("Canvas/MatchedPanel/LikesYou"), std::string(c.target) + " likes you too!");
+      EXPECT_EQ(Text("Canvas/MatchedPanel/LikesYou"), std::string(c.target) + " juga suka kamu!");
       // The deck keeps dealing from its own top card.
       EXPECT_EQ(deck().cardSelected->nameID, std::string(c.target) == "Laras" ? "Dinda" : "Laras");
     }

@@ -1,0 +1,423 @@
+// The real game killed (SIGKILL) at random moments while a monkey plays the sample chats on one
+// save file, and restarted on it each time. After every kill the store must open as it is, every
+// character's history count must match her stored entries, every position must be a step of its
+// file, balances must never go negative and only move by the debits and credits the game made
+// (it logs each one), nothing paid for may be owned without its debit, and play must go on.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/GameSetup.h"
+#include "engine/audio/SilentAudioBackend.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/prefs/MemoryPrefsBackend.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/prefs/SqlitePrefsBackend.h"
+#include "engine/ui/UiQuery.h"
+#include "engine/ui/UiSystem.h"
+#include "game/chat/ChatKeys.h"
+#include "game/chat/SwoonixChatLibrary.h"
+#include "game/chat/SwoonixChatScript.h"
+#include "game/shared/Language.h"
+#include "game/shared/PriceText.h"
+#include "tests/app/AppProcess.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int Kills = 200;
+// However slow the build, the harness stops here (and fails if it has not killed enough).
+constexpr auto TimeLimit = std::chrono::seconds(150);
+constexpr int Currencies = 3;
+
+// What the sample content says about one character: her files per language and the price of
+// every picture and voice note she sends ("<id>_Album_<picture>", "<id>_Voice_<clip>").
+struct Character {
+  std::map<std::string, std::map<std::string, int>> stepCounts;  // language -> file -> steps
+  std::map<std::string, PriceText> prices;  // ownership key -> price
+};
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::map<std::string, Character> ReadContent(const fs::path& root) {
+  std::map<std::string, Character> cast;
+  for (const auto& girlDir : fs::directory_iterator(root / "Room/SwoonixChat")) {
+    if (!girlDir.is_directory()) continue;
+    const std::string id = girlDir.path().filename().string();
+    Character& c = cast[id];
+    for (const auto& langDir : fs::directory_iterator(girlDir.path())) {
+      std::vector<fs::path> files;
+      for (const auto& f : fs::directory_iterator(langDir.path()))
+        if (f.path().extension() == ".txt") files.push_back(f.path());
+      std::sort(files.begin(), files.end());
+      for (const fs::path& f : files) {
+        ChatEpisode episode = SwoonixChatLibrary::ReadEpisode(f.stem().string(), ReadText(f), f.string());
+        c.stepCounts[langDir.path().filename().string()][episode.name] = episode.StepCount();
+        for (int i = 0; i < episode.StepCount(); ++i) {
+          ChatStep step = SwoonixChatScript::ReadStep(episode.fixedConversationStep[static_cast<size_t>(i)], i, id);
+          if (step.command == ChatCommand::SpawnImage)
+            c.prices[ChatKeys::ChatAlbum(id, step.imageName)] = PriceText::Parse(step.price);
+          if (step.command == ChatCommand::SpawnVoice)
+            c.prices[ChatKeys::ChatVoice(id, step.clipName)] = PriceText::Parse(step.price);
+        }
+      }
+    }
+  }
+  return cast;
+}
+
+// Screen points of the chat app, read from the scene itself so that a change of layout moves them.
+struct Layout {
+  std::vector<Engine::Vec2> points;  // widgets worth tapping, each with its weight in `weights`
+  std::vector<int> weights;
+  std::vector<Engine::Rect> avoid;  // never tapped at random: the story reset
+};
+
+Layout ReadLayout(std::string& missing) {
+  Engine::LogCapture quiet;
+  AppOptions options;
+  Engine::Runtime runtime(GameConfig(options, std::make_unique<Engine::MemoryPrefsBackend>(),
+                                     std::make_unique<Engine::SilentAudioBackend>()));
+  StartGame(runtime);
+  runtime.LoadScene("SwoonixMainmenu");
+  for (int i = 0; i < 60; ++i) runtime.Tick(Engine::Time::Frame60Micros);
+  runtime.ui().RebuildLayout();
+  Layout layout;
+  auto rect = [&](const std::string& path) {
+    Engine::Object* o = runtime.activeScene().Find(path);
+    if (!o) {
+      missing += " " + path;
+      return Engine::Rect{};
+    }
+    return Engine::ScreenRect(*o);
+  };
+  auto add = [&](Engine::Vec2 at, int weight) {
+    layout.points.push_back(at);
+    layout.weights.push_back(weight);
+  };
+  const std::string panel = "Canvas/Panels/Sekar/";
+  add(rect("Canvas/Deck/LikeDislike/LikeButton").center(), 3);
+  add(rect("Canvas/BottomBar/ChatTab").center(), 2);
+  add(rect("Canvas/BottomBar/DeckTab").center(), 1);
+  // The far right of a chat is clear of bubbles: a tap there continues.
+  Engine::Rect view = rect(panel + "ChatView");
+  add({view.xMax() - 10, view.center().y}, 12);
+  Engine::Rect choices = rect(panel + "ChoiceContainer");
+  for (float dy : {60.f, 180.f, 300.f}) add({choices.center().x, choices.yMax() - dy}, 4);
+  add(rect(panel + "CooldownPanel/Box/SkipButton").center(), 2);
+  add(rect(panel + "Header/BackButton").center(), 1);
+  Engine::Rect close = rect("Canvas/Viewer/CloseButton");
+  Engine::Rect reset = rect(panel + "Header/ResetButton");
+  // The viewer's close button overlaps the story's reset button: its corner outside it.
+  add({close.xMax() - 5, close.yMin() + 4}, 3);
+  for (int row = 0; row < 5; ++row) add({540, 330 + 170.f * static_cast<float>(row)}, 1);
+  layout.avoid.push_back(reset);
+  return layout;
+}
+
+bool Inside(const Engine::Rect& r, Engine::Vec2 p) {
+  return p.x >= r.xMin() && p.x <= r.xMax() && p.y >= r.yMin() && p.y <= r.yMax();
+}
+
+// A monkey's session: straight into the chat app, then taps and waits; now and then a long wait
+// lets a cooldown run out.
+std::string MonkeyScript(const Layout& layout, std::mt19937& random) {
+  std::ostringstream s;
+  s << "scene SwoonixMainmenu\nwait 0.5\n";
+  std::discrete_distribution<size_t> pick(layout.weights.begin(), layout.weights.end());
+  std::uniform_real_distribution<float> x(0, 1080), y(0, 1920);
+  const char* waits[] = {"0.05", "0.2", "0.4", "0.8", "1.5", "1.5", "3"};
+  for (int i = 0; i < 400; ++i) {
+    Engine::Vec2 at;
+    if (random() % 8 == 0) {
+      do at = {x(random), y(random)};
+      while (Inside(layout.avoid[0], at));
+    } else {
+      at = layout.points[pick(random)];
+    }
+    s << "tap-at " << static_cast<int>(at.x) << " " << static_cast<int>(at.y) << "\n";
+    s << "wait " << (random() % 40 == 0 ? "30" : waits[random() % std::size(waits)]) << "\n";
+  }
+  return s.str();
+}
+
+struct KilledRun {
+  bool killed = false;
+  int exitCode = -1;
+  int signal = 0;
+  std::string err;
+};
+
+// Starts the game on `script`, kills it after `lifetime` unless it ended first.
+KilledRun PlayAndKill(const fs::path& script, const fs::path& save, const fs::path& errFile,
+                std::chrono::microseconds lifetime) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    int null = open("/dev/null", O_RDWR);
+    int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(err, 2);
+    execl(SWOONIX_EXE, SWOONIX_EXE, "--headless", "--save", save.c_str(), "--script", script.c_str(),
+          static_cast<char*>(nullptr));
+    std::_Exit(127);
+  }
+  KilledRun run;
+  int status = 0;
+  auto deadline = Clock::now() + lifetime;
+  pid_t done = 0;
+  while ((done = waitpid(pid, &status, WNOHANG)) == 0 && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  if (done == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  if (WIFSIGNALED(status)) {
+    run.signal = WTERMSIG(status);
+    run.killed = run.signal == SIGKILL && done == 0;
+  } else if (WIFEXITED(status)) {
+    run.exitCode = WEXITSTATUS(status);
+  }
+  run.err = ReadText(errFile);
+  return run;
+}
+
+struct Balances {
+  int value[Currencies] = {0, 0, 0};
+};
+
+Balances Read(const Engine::Prefs& prefs) {
+  Balances b;
+  for (int c = 0; c < Currencies; ++c)
+    b.value[c] = prefs.GetInt("Currency_Balance_" + std::to_string(c), c == 0 ? 50 : 0);
+  return b;
+}
+
+// The store as the next start will find it; every check that can be made on it alone.
+// Appends what is wrong to `faults`.
+std::unique_ptr<Engine::Prefs> OpenAndCheck(const fs::path& save, const std::map<std::string, Character>& cast,
+                                            std::vector<std::string>& faults) {
+  Engine::LogCapture log;
+  auto backend = std::make_unique<Engine::SqlitePrefsBackend>(save);
+  if (backend->movedAside()) faults.push_back("the store was unusable: " + log.text());
+  if (backend->readOnly()) faults.push_back("the store opened read-only: " + log.text());
+  auto prefs = std::make_unique<Engine::Prefs>(std::move(backend));
+  if (log.Contains("error:") || log.Contains("warning:")) faults.push_back("opening the store: " + log.text());
+
+  Balances b = Read(*prefs);
+  for (int c = 0; c < Currencies; ++c)
+    if (b.value[c] < 0) faults.push_back("balance " + std::to_string(c) + " is " + std::to_string(b.value[c]));
+
+  const std::string language = Language::Current(*prefs);
+  for (const auto& [id, character] : cast) {
+    int count = prefs->GetInt(ChatKeys::HistoryAmount(id), 0);
+    if (count < 0) faults.push_back(id + ": history count " + std::to_string(count));
+    for (int i = 0; i < count; ++i) {
+      std::string key = ChatKeys::HistoryEntry(id, i);
+      if (!prefs->HasKey(key)) {
+        faults.push_back(id + ": history count " + std::to_string(count) + " but no " + key);
+        break;
+      }
+      ChatStep step = SwoonixChatScript::ReadStep(prefs->GetString(key), i, id);
+      if (step.command != ChatCommand::SpawnChat && step.command != ChatCommand::SpawnImage &&
+          step.command != ChatCommand::SpawnVoice && step.command != ChatCommand::SpawnDialog)
+        faults.push_back(id + ": " + key + " is no bubble: " + prefs->GetString(key));
+    }
+    const std::string stepKey = ChatKeys::StepNumber(id);
+    if (!prefs->HasKey(stepKey)) continue;
+    const auto& files = character.stepCounts.at(language);
+    std::string file = prefs->GetString(ChatKeys::EpisodeSelected(id), files.begin()->first);
+    auto it = files.find(file);
+    int position = prefs->GetInt(stepKey);
+    if (it == files.end())
+      faults.push_back(id + ": position in \"" + file + "\", which is no file of hers");
+    else if (position < 0 || position > it->second)
+      faults.push_back(id + ": position " + std::to_string(position) + " outside \"" + file + "\" of " +
+                       std::to_string(it->second) + " steps");
+  }
+  return prefs;
+}
+
+// One logged balance change: "Currency_Balance_<c>: <before> <-|+> <amount> = <after>".
+struct Change {
+  int currency;
+  int before;
+  char op;
+  int amount;
+  int after;
+};
+
+std::vector<Change> Changes(const std::string& err) {
+  static const std::regex line(R"((?:^|\n)Currency_Balance_(\d): (-?\d+) ([-+]) (-?\d+) = (-?\d+)(?=\n|$))");
+  std::vector<Change> out;
+  for (auto it = std::sregex_iterator(err.begin(), err.end(), line); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    out.push_back({std::stoi(m[1]), std::stoi(m[2]), m[3].str()[0], std::stoi(m[4]), std::stoi(m[5])});
+  }
+  return out;
+}
+
+TEST(KillTest, TwoHundredKillsWhilePlayingLoseAndCorruptNothing) {
+  const fs::path content = ContentRoot(AppOptions{});
+  const std::map<std::string, Character> cast = ReadContent(content);
+  ASSERT_FALSE(cast.empty());
+  std::string missing;
+  const Layout layout = ReadLayout(missing);
+  ASSERT_TRUE(missing.empty()) << "the chat app has no" << missing;
+
+  ScratchDir dir;
+  const fs::path save = dir / "prefs.db";
+  const fs::path script = dir / "monkey.swx";
+  const fs::path errFile = dir / "stderr.txt";
+  {
+    // Money to spend on everything the chats sell.
+    AppRun setup = RunScript(dir, "pref int Currency_Balance_0 3000\npref int Currency_Balance_1 300\n",
+                             {"--save", save.string()});
+    ASSERT_EQ(setup.exitCode, 0) << setup.err;
+  }
+
+  // How long this build takes to bring the chat app up: kills land before, during and after it.
+  auto startUp = std::chrono::milliseconds::max();
+  for (int i = 0; i < 3; ++i) {
+    auto t0 = Clock::now();
+    AppRun probe = RunScript(dir, "scene SwoonixMainmenu\nquit\n", {"--save", (dir / "probe.db").string()});
+    ASSERT_EQ(probe.exitCode, 0) << probe.err;
+    startUp = std::min(startUp, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0));
+  }
+  const int up = static_cast<int>(startUp.count());
+  std::mt19937 random(20240501);
+  std::uniform_int_distribution<int> shortLife(5, up + 100), longLife(up + 100, up + 800);
+  std::vector<std::string> faults;
+  std::unique_ptr<Engine::Prefs> store = OpenAndCheck(save, cast, faults);
+  ASSERT_TRUE(faults.empty()) << faults.front();
+  int kills = 0, runs = 0, reachedHub = 0, longRuns = 0, debits = 0;
+  int historyAtStart = 0, historyAtEnd = 0;
+  auto totalHistory = [&](const Engine::Prefs& p) {
+    int n = 0;
+    for (const auto& entry : cast) n += p.GetInt(ChatKeys::HistoryAmount(entry.first), 0);
+    return n;
+  };
+  historyAtStart = totalHistory(*store);
+  // Picture and voice notes owned so far, and how many debits of each price the game logged.
+  std::multiset<std::pair<int, int>> unmatchedDebits;
+  std::set<std::string> owned;
+  const auto start = Clock::now();
+
+  while (kills < Kills && Clock::now() - start < TimeLimit && faults.empty()) {
+    ++runs;
+    const Balances atStart = Read(*store);
+    store.reset();  // the game alone has the file while it runs
+    std::ofstream(script, std::ios::binary) << MonkeyScript(layout, random);
+    const bool longRun = random() % 6 == 0;
+    longRuns += longRun;
+    KilledRun run = PlayAndKill(script, save, errFile,
+                          std::chrono::milliseconds(longRun ? longLife(random) : shortLife(random)));
+    const std::string where = "run " + std::to_string(runs) + ": ";
+    if (run.killed) {
+      ++kills;
+    } else if (run.signal != 0 || run.exitCode != 0) {
+      faults.push_back(where + "the game ended by itself (signal " + std::to_string(run.signal) + ", exit " +
+                       std::to_string(run.exitCode) + "):\n" + run.err);
+      break;
+    }
+    if (run.err.find("loading scene 'SwoonixMainmenu'") != std::string::npos) ++reachedHub;
+
+    store = OpenAndCheck(save, cast, faults);
+    for (std::string& f : faults) f.insert(0, where);
+    if (!faults.empty()) break;
+
+    // The stored balances are ones the game wrote: where the run started, or after one of the
+    // changes it logged, in their order, each from the balance before it.
+    const Balances atEnd = Read(*store);
+    std::vector<Change> changes[Currencies];
+    for (const Change& change : Changes(run.err))
+      if (change.currency >= 0 && change.currency < Currencies) changes[change.currency].push_back(change);
+    for (int c = 0; c < Currencies; ++c) {
+      int now = atStart.value[c];
+      // The last change the store holds; -1: none.
+      int committed = -1;
+      for (size_t i = 0; i < changes[c].size(); ++i) {
+        const Change& change = changes[c][i];
+        int expected = change.op == '-' ? change.before - change.amount : change.before + change.amount;
+        if (change.before != now || change.after != expected || change.after < 0)
+          faults.push_back(where + "balance " + std::to_string(c) + " went " + std::to_string(now) + " then " +
+                           std::to_string(change.before) + " " + change.op + " " + std::to_string(change.amount) +
+                           " = " + std::to_string(change.after));
+        now = change.after;
+        if (now == atEnd.value[c]) committed = static_cast<int>(i);
+      }
+      if (committed < 0 && atEnd.value[c] != atStart.value[c])
+        faults.push_back(where + "balance " + std::to_string(c) + " is " + std::to_string(atEnd.value[c]) +
+                         ", which the game never wrote (from " + std::to_string(atStart.value[c]) + ")");
+      for (int i = 0; i <= committed; ++i)
+        if (changes[c][static_cast<size_t>(i)].op == '-') {
+          unmatchedDebits.insert({c, changes[c][static_cast<size_t>(i)].amount});
+          ++debits;
+        }
+    }
+
+    // Nothing with a price is owned without its debit.
+    for (const auto& [id, character] : cast) {
+      for (const auto& [key, price] : character.prices) {
+        if (store->GetInt(key, 0) == 0 || owned.count(key)) continue;
+        owned.insert(key);
+        if (price.amount <= 0) continue;
+        int currency = price.currency == PriceText::Diamond ? 1 : 0;
+        auto debit = unmatchedDebits.find({currency, price.amount});
+        if (debit == unmatchedDebits.end())
+          faults.push_back(where + key + " is owned but its price, " + std::to_string(price.amount) +
+                           (currency ? " diamonds" : " coins") + ", was never paid");
+        else
+          unmatchedDebits.erase(debit);
+      }
+    }
+  }
+  const auto elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  ASSERT_TRUE(faults.empty()) << faults.front() << "\n(" << faults.size() << " faults)";
+  EXPECT_GE(kills, Kills) << "only " << kills << " kills in " << elapsed << " s";
+
+  // Play goes on: a last start on the same file reaches the chat app and quits cleanly.
+  AppRun last = RunScript(dir, "scene SwoonixMainmenu\nwait 2\n", {"--save", save.string()});
+  EXPECT_EQ(last.exitCode, 0) << last.err;
+  EXPECT_EQ(last.err.find("error:"), std::string::npos) << last.err;
+  store = OpenAndCheck(save, cast, faults);
+  EXPECT_TRUE(faults.empty()) << (faults.empty() ? "" : faults.front());
+  historyAtEnd = totalHistory(*store);
+  EXPECT_GT(historyAtEnd, historyAtStart) << "the chats never moved on";
+  EXPECT_GE(reachedHub, longRuns / 4) << "the chat app came up in " << reachedHub << " of " << runs << " runs";
+  RecordProperty("kills", kills);
+  RecordProperty("runs", runs);
+  RecordProperty("history", historyAtEnd);
+  std::printf("%d runs, %d kills, %d long runs, chat app up in %d ms and reached in %d runs, %d history entries, "
+              "%d debits stored, %zu items owned, %.1f s\n",
+              runs, kills, longRuns, up, reachedHub, historyAtEnd, debits, owned.size(), elapsed);
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# Measures the game and prints one markdown table of medians: the Google Benchmark programs
+# (bench/, five repetitions each), the real binary's start-up (median of several runs) and its
+# peak resident memory after playing the sample chats (GNU time, Debian package "time").
+#
+# usage: tools/perf_report.sh [--build-dir DIR] [--runs N] [--write]
+#   --build-dir DIR  build into DIR as a Release build (default: the release preset, build/release)
+#   --runs N         start-up runs to take the median of (default 11)
+#   --write          also write the table, the machine and the command into docs/performance.md
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir=""
+runs=11
+write=0
+command_line="tools/perf_report.sh $*"
+while (($#)); do
+  case "$1" in
+    --build-dir) build_dir="$2"; shift 2 ;;
+    --runs) runs="$2"; shift 2 ;;
+    --write) write=1; shift ;;
+    -h|--help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "perf_report: unknown option $1" >&2; exit 2 ;;
+  esac
+done
+[[ "$runs" =~ ^[1-9][0-9]*$ ]] || { echo "perf_report: --runs needs a positive whole number" >&2; exit 2; }
+
+jobs=$(nproc 2>/dev/null || echo 2)
+load=$(cut -d' ' -f1-3 /proc/loadavg)
+if [[ -z "$build_dir" ]]; then
+  build_dir=build/release
+  cmake --preset release >/dev/null
+else
+  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build "$build_dir" -j "$jobs" --target swoonix_bench swoonix >/dev/null
+bench="$build_dir/bench/swoonix_bench"
+game="$build_dir/app/swoonix"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# --- Benchmarks: medians of five repetitions, wall-clock time per iteration.
+filter='CutAndIndex|ReadEveryStep|OpenPanelWithLongHistory|StoreHistoryEntry|FrameWithLongChatOnScreen'
+filter+='|Hub|BM_FrameTick|BM_Prefs|BM_Resources'
+"$bench" --benchmark_filter="$filter" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_format=json 2>/dev/null >"$work/bench.json"
+# The medians as "name<TAB>value<TAB>unit" (the JSON reporter writes one member per line).
+awk '
+  /^ *"name":/           { v = $0; sub(/^ *"name": *"/, "", v); sub(/",? *$/, "", v); name = v }
+  /^ *"aggregate_name":/ { v = $0; sub(/^ *"aggregate_name": *"/, "", v); sub(/",? *$/, "", v); agg = v }
+  /^ *"real_time":/      { v = $0; sub(/^ *"real_time": */, "", v); sub(/,? *$/, "", v); t = v }
+  /^ *"time_unit":/      { v = $0; sub(/^ *"time_unit": *"/, "", v); sub(/",? *$/, "", v); unit = v }
+  /^ *}/ { if (agg == "median") { sub(/_median$/, "", name); printf "%s\t%s\t%s\n", name, t, unit } agg = "" }
+' "$work/bench.json" >"$work/medians.tsv"
+
+# name -> "value unit" of its median; "n/a" when the benchmark is missing.
+median() {
+  awk -F'\t' -v want="$1" '
+    $1 == want { printf($2 >= 100 ? "%.0f %s" : "%.3g %s", $2, $3); found = 1; exit }
+    END { if (!found) printf "n/a" }' "$work/medians.tsv"
+}
+
+rows=()
+row() { rows+=("| $1 | \`$2\` | $(median "$2") |"); }
+row "Script reading, 10,000 lines (cut into steps, labels indexed)" "CutAndIndex/10000"
+row "Script reading, 100,000 lines" "CutAndIndex/100000"
+row "Reading every step, 10,000 lines" "ReadEveryStep/10000"
+row "Reading every step, 100,000 lines" "ReadEveryStep/100000"
+row "Opening a panel with a 10,000-entry history (2,025 bubbles, pooled)" "OpenPanelWithLongHistory/10000/2000/0/real_time"
+row "Opening it the first time in a session (fresh bubbles)" "OpenPanelWithLongHistory/10000/2000/1/real_time"
+row "One history save at entry 10" "StoreHistoryEntry/10"
+row "One history save at entry 10,000" "StoreHistoryEntry/10000"
+row "One frame with that chat on screen" "FrameWithLongChatOnScreen"
+# The chat app's own benchmarks (bench/ChatHubBench.cpp), when they exist.
+row "One frame of the chat app, 13 characters in the list" "ChatHubFrame/13/0"
+row "One frame of the chat app, 13 characters, a chat open" "ChatHubFrame/13/1"
+row "One frame of the chat app, 50 characters in the list" "ChatHubFrame/50/0"
+row "One frame of the chat app, 50 characters, a chat open" "ChatHubFrame/50/1"
+while read -r name; do
+  [[ -n "$name" && "$name" != ChatHubFrame/* ]] && row "Chat app, part of a frame: $name" "$name"
+done < <(awk -F'\t' '$1 ~ /^ChatHub/ { print $1 }' "$work/medians.tsv")
+row "Engine frame (tick)" "BM_FrameTick"
+row "Engine frame with the draw list" "BM_FrameTickAndDrawList/1"
+row "Prefs: 10,000 sets, one SQLite commit" "BM_PrefsTenThousandSetsThenOneSqliteCommit"
+row "Prefs: 10,000 sets, one in-memory commit" "BM_PrefsTenThousandSetsThenOneMemoryCommit"
+row "Listing a folder of 1,000 files" "BM_ResourcesListFolderOfThousandFiles"
+
+# --- Start-up of the real binary, headless: the script is one line, written here.
+median_of() { sort -n | awk '{ v[NR] = $1 } END { m = int((NR + 1) / 2); print v[m] }'; }
+startup() {
+  local line="$1" script="$work/startup.swx"
+  printf '%s\n' "$line" >"$script"
+  for ((i = 0; i < runs; i++)); do
+    local t0 t1
+    t0=$(date +%s%N)
+    env -u DISPLAY -u WAYLAND_DISPLAY "$game" --headless --quiet --script "$script" >/dev/null 2>&1 ||
+      { echo "perf_report: '$line' failed" >&2; exit 1; }
+    t1=$(date +%s%N)
+    echo $(((t1 - t0) / 1000))
+  done | median_of
+}
+first=$(startup "expect SWOONIX")
+menu=$(startup "until Swoonix 5")
+ms() { awk -v u="$1" 'BEGIN { printf "%.1f ms", u / 1000 }'; }
+rows+=("| Start-up to the first frame (splash), whole process, median of $runs | \`swoonix --headless\` | $(ms "$first") |")
+menu_what="Start-up to the main menu's first frame (3 s of splash on the virtual clock), median of $runs"
+rows+=("| $menu_what | \`swoonix --headless\` | $(ms "$menu") |")
+
+# --- Peak resident memory: the chat app after playing the sample chats, or the main menu until
+# the chat app is a scene of the game.
+# A script naming no scene fails with the list of the scenes there are.
+printf 'scene none\n' >"$work/scenes.swx"
+scenes_err=$(env -u DISPLAY "$game" --headless --quiet --script "$work/scenes.swx" 2>&1 || true)
+if [[ "$scenes_err" == *SwoonixMainmenu* ]]; then
+  memory_what="the chat app after playing the sample chats"
+  # A seeded monkey plays: taps at the chat app's widgets (1080 x 1920, top-left origin: the
+  # deck's like button, the right edge of a chat, clear of bubbles, which continues, the answer
+  # rows, the skip button, the viewer's close corner, the tabs, the list) and now and then
+  # anywhere, with waits between; the money buys whatever is for sale.
+  points=(710,1690 710,1690 710,1690 1070,1045 1070,1045 1070,1045 1070,1045 540,1860 540,1740 540,1620 270,1855 75,85
+          540,1195 1045,34 810,1855 270,1855 75,85 540,330 540,500)
+  RANDOM=20240501
+  {
+    printf 'pref int Currency_Balance_0 3000\npref int Currency_Balance_1 300\nscene SwoonixMainmenu\nwait 2\n'
+    for ((i = 0; i < 3000; i++)); do
+      # Back to the chat app now and then, should a tap have left it.
+      ((i % 150 == 149)) && printf 'scene SwoonixMainmenu\nwait 1\n'
+      if ((RANDOM % 8 == 0)); then
+        x=$((RANDOM % 1080)) y=$((RANDOM % 1920))
+        ((x >= 900 && y >= 40 && y <= 130)) && continue  # a chat's story reset
+        printf 'tap-at %d %d\n' "$x" "$y"
+      else
+        printf 'tap-at %s\n' "${points[RANDOM % ${#points[@]}]/,/ }"
+      fi
+      waits=(0.1 0.3 0.5 1 1.5 3)
+      ((RANDOM % 40 == 0)) && printf 'wait 30\n' || printf 'wait %s\n' "${waits[RANDOM % ${#waits[@]}]}"
+    done
+  } >"$work/play.swx"
+else
+  memory_what="the main menu (the chat app is not a scene yet)"
+  printf 'until Swoonix 5\nwait 2\n' >"$work/play.swx"
+fi
+rss=()
+for ((i = 0; i < 3; i++)); do
+  env -u DISPLAY /usr/bin/time -f '%M' -o "$work/rss" "$game" --headless --quiet --script "$work/play.swx" \
+    >/dev/null 2>"$work/play.err" || { echo "perf_report: the memory run failed:" >&2; cat "$work/play.err" >&2; exit 1; }
+  rss+=("$(tail -n 1 "$work/rss")")
+done
+peak=$(printf '%s\n' "${rss[@]}" | median_of)
+# How much of the chats that session played: its history entries, from a saved run of it.
+env -u DISPLAY "$game" --headless --quiet --save "$work/play.db" --script "$work/play.swx" >/dev/null 2>&1 || true
+cast=$(find content/Room/SwoonixChat -mindepth 1 -maxdepth 1 -type d | wc -l)
+played=$("$game" prefs --save "$work/play.db" | tr ',{}' '\n\n\n' |
+  awk -F: -v cast="$cast" '/Temp_Amount_History_Conversation_Data"/ { n += $2; girls++ }
+    END { printf "%d chat lines played with %d of the %d characters", n, girls, cast }')
+[[ "$memory_what" == *sample* ]] && memory_what+=" ($played)"
+rows+=("| Peak resident memory: $memory_what, median of 3 | \`/usr/bin/time -f %M\` | $(awk -v k="$peak" 'BEGIN { printf "%.1f MiB", k / 1024 }') |")
+
+table=$(
+  echo "| What | Measured by | Median |"
+  echo "|---|---|---|"
+  printf '%s\n' "${rows[@]}"
+)
+echo "$table"
+
+if ((write)); then
+  cpu=$(lscpu | awk -F: '/^Model name/ { sub(/^ +/, "", $2); print $2; exit }')
+  cores=$(nproc)
+  ram=$(awk '/^MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)
+  {
+    echo "# Performance"
+    echo
+    echo "Medians measured on $(date -u +%Y-%m-%d) on $cpu, $cores cores, $ram RAM ($(uname -sr)), release build"
+    echo "(g++ $(g++ -dumpfullversion 2>/dev/null || echo '?'), \`-O3\` as CMake's Release sets it); load average $load"
+    echo "when it started (other work on the machine shows in the numbers). Produced by:"
+    echo
+    echo '```sh'
+    echo "$command_line"
+    echo '```'
+    echo
+    echo "Benchmarks are Google Benchmark programs in \`bench/\`, run with \`--benchmark_repetitions=5\`;"
+    echo "the table gives the median of the five, in wall-clock time per iteration. Start-up times"
+    echo "are whole runs of the real binary (process start to exit, headless, virtual clock), so the"
+    echo "main menu's row is the cost of start-up plus 180 frames of splash, not three seconds."
+    echo
+    echo "$table"
+  } >docs/performance.md
+  echo "perf_report: wrote docs/performance.md" >&2
+fi
