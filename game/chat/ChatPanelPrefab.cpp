@@ -492,6 +492,8 @@ Engine::Prefab MakeChatButton() {
     Fill(line, Separator);
     Object& badge = Place(root, "Badge", {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-40, 0}, {64, 64});
     button.newMassage = &Fill(badge, AccentColor);
+    // Round: the button art's ends meet on a square.
+    Skin(*button.newMassage, Art::Primary);
     button.notificationText = &Text(Stretched(badge, "Count"), "0", 32, OutgoingText, TextAnchor::MiddleCenter, false);
     button.notificationText->bold = true;
     badge.SetActive(false);

@@ -4,6 +4,21 @@
 #include "engine/resources/Resources.h"
 #include "game/infra/LocalizedText.h"
 
+bool DialogLayout::Skin(Engine::Image& image, const char* art) {
+  Engine::Resources& resources = image.gameObject().runtime().resources();
+  std::string file = std::string(art) + ".png";
+  if (!resources.Exists(file)) return false;
+  auto sprite = resources.LoadSprite(file);
+  if (!sprite) return false;
+  image.sprite = sprite;
+  image.color = Engine::Color::White();
+  const auto& b = sprite->border;
+  bool sliced = b.left > 0 || b.right > 0 || b.top > 0 || b.bottom > 0;
+  image.type = sliced ? Engine::Image::Type::Sliced : Engine::Image::Type::Simple;
+  image.preserveAspect = !sliced;
+  return true;
+}
+
 Engine::Object& DialogLayout::AddRect(Engine::Object& parent, const std::string& name, Engine::Vec2 size,
                                       Engine::Vec2 at) {
   Engine::Object& o = parent.CreateChild(name);
@@ -51,14 +66,7 @@ DialogLayout::Frame DialogLayout::BuildFrame(Engine::Object& root, const std::st
   Frame frame;
   Engine::Image& panel = AddImage(root, "Panel", PanelColor, panelSize, {0, 0});
   // The content's rounded panel when it has one.
-  Engine::Resources& resources = root.runtime().resources();
-  if (resources.Exists(std::string(PanelArt) + ".png")) {
-    if (auto sprite = resources.LoadSprite(std::string(PanelArt) + ".png")) {
-      panel.sprite = sprite;
-      panel.type = Engine::Image::Type::Sliced;
-      panel.color = Engine::Color::White();
-    }
-  }
+  Skin(panel, PanelArt);
   frame.panel = &panel.gameObject();
   float top = panelSize.y / 2;
   frame.title = &AddLabel(*frame.panel, "Title", title, 56, {panelSize.x - 80, 90}, {0, top - 80}, titleKey);

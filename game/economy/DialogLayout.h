@@ -22,6 +22,10 @@ struct DialogLayout {
   // The panel's art (9-sliced) under content/UI/, drawn when the content has it.
   static constexpr const char* PanelArt = "UI/Panels/panel";
 
+  // The content's art on the image, in its own colours (9-sliced when it has borders); without
+  // the art the image keeps its colour. True when the art was found.
+  static bool Skin(Engine::Image& image, const char* art);
+
   // The parts every dialog template shares.
   struct Frame {
     Engine::Object* panel = nullptr;

@@ -38,25 +38,9 @@ Engine::Vec2 PanelSize(size_t rows) {
   return {ShopPanelWidth, RowsTop + below};
 }
 
-// The content's art on the image, in its own colours; without the art the image keeps its colour.
-bool Skin(Engine::Image& image, const char* path) {
-  Engine::Resources& resources = image.gameObject().runtime().resources();
-  std::string file = std::string(path) + ".png";
-  if (!resources.Exists(file)) return false;
-  auto sprite = resources.LoadSprite(file);
-  if (!sprite) return false;
-  image.sprite = sprite;
-  image.color = Engine::Color::White();
-  const auto& b = sprite->border;
-  bool sliced = b.left > 0 || b.right > 0 || b.top > 0 || b.bottom > 0;
-  image.type = sliced ? Engine::Image::Type::Sliced : Engine::Image::Type::Simple;
-  image.preserveAspect = !sliced;
-  return true;
-}
-
 // A button's face in art with its caption in `ink`.
 void SkinButton(Engine::Button& button, const char* art, Engine::Color ink) {
-  if (auto* face = button.gameObject().GetComponent<Engine::Image>(); face && Skin(*face, art)) {
+  if (auto* face = button.gameObject().GetComponent<Engine::Image>(); face && DialogLayout::Skin(*face, art)) {
     if (Engine::Object* label = button.gameObject().Find("Label")) label->GetComponent<Engine::Label>()->color = ink;
   }
 }
@@ -74,7 +58,7 @@ void AddBalances(Engine::Object& panel, float y) {
     float x = -280.f + 280.f * static_cast<float>(c);
     Engine::Image& icon =
         DialogLayout::AddImage(panel, std::string(names[c]) + "Icon", CurrencyColors[c], {60, 60}, {x - 70, y});
-    Skin(icon, CurrencyArt[c]);
+    DialogLayout::Skin(icon, CurrencyArt[c]);
     Engine::Label& label = DialogLayout::AddLabel(panel, names[c], "0", 44, {150, 60}, {x + 30, y});
     label.bold = true;
     label.gameObject().AddComponent<CurrencyBallanceGlyph>().currencyIndex = c;
@@ -112,7 +96,7 @@ template <class T> void AddTabsAndClose(Engine::Object& panel, T& dialog, float 
   Engine::Vec2 size = panel.rect().sizeDelta;
   Engine::Button& close =
       DialogLayout::AddButton(panel, "Close", "X", {90, 90}, {size.x / 2 - 60, size.y / 2 - 60}, DialogLayout::NoColor);
-  if (auto* face = close.gameObject().GetComponent<Engine::Image>(); face && Skin(*face, CloseArt)) {
+  if (auto* face = close.gameObject().GetComponent<Engine::Image>(); face && DialogLayout::Skin(*face, CloseArt)) {
     if (Engine::Object* label = close.gameObject().Find("Label")) label->SetActive(false);
   }
   close.onClick.Connect([d] {

@@ -1,6 +1,7 @@
 #include "game/infra/InfraPrefabs.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ParticleEmitter.h"
@@ -48,21 +49,32 @@ Engine::Prefab MakeLocalizationManager() {
   return [](Engine::Object& root) { root.AddComponent<LocalizationManager>(); };
 }
 
+namespace {
+constexpr const char* ButtonArt = "UI/Buttons/button_primary";
+}  // namespace
+
 Engine::Object& BuildLanguagePanel(Engine::Object& parent, MultiLangManager& manager) {
-  Engine::Object& panel = DialogLayout::AddImage(parent, "LanguagePanel", DialogLayout::PanelColor, {820, 560}, {0, 0})
-                              .gameObject();
+  Engine::Image& face = DialogLayout::AddImage(parent, "LanguagePanel", DialogLayout::PanelColor, {820, 560}, {0, 0});
+  DialogLayout::Skin(face, DialogLayout::PanelArt);
+  Engine::Object& panel = face.gameObject();
   manager.languageDialog = &panel;
   manager.textChooseLanguage = &DialogLayout::AddLabel(panel, "Title", "Pilih Bahasa", 54, {740, 90}, {0, 190});
   manager.textChooseLanguage->bold = true;
   Engine::Ref<MultiLangManager> m = &manager;
-  DialogLayout::AddButton(panel, "Indonesian", "Bahasa Indonesia", {600, 120}, {0, 40}, DialogLayout::YesColor)
-      .onClick.Connect([m] {
-        if (m) m->SelectIndonesian();
-      });
-  DialogLayout::AddButton(panel, "English", "English", {600, 120}, {0, -120}, DialogLayout::AccentColor)
-      .onClick.Connect([m] {
-        if (m) m->SelectEnglish();
-      });
+  Engine::Button& indonesian =
+      DialogLayout::AddButton(panel, "Indonesian", "Bahasa Indonesia", {600, 120}, {0, 40}, DialogLayout::YesColor);
+  indonesian.onClick.Connect([m] {
+    if (m) m->SelectIndonesian();
+  });
+  Engine::Button& english =
+      DialogLayout::AddButton(panel, "English", "English", {600, 120}, {0, -120}, DialogLayout::AccentColor);
+  english.onClick.Connect([m] {
+    if (m) m->SelectEnglish();
+  });
+  // Both in the content's button art when it has it.
+  for (Engine::Button* button : {&indonesian, &english}) {
+    if (auto* image = button->gameObject().GetComponent<Engine::Image>()) DialogLayout::Skin(*image, ButtonArt);
+  }
   panel.SetActive(false);
   return panel;
 }

@@ -218,8 +218,10 @@ void BuildBottomBar(Object& canvas, SwoonixMainmenuController& controller, Swoon
   });
   hub.bottomSwoonix = deckTab.Find("Mark");
   hub.bottomChat = chatTab.Find("Mark");
-  Engine::Image& badge = AddFill(chatTab, "Badge", BadgeFace, Centre, {64, 64}, {150, 22});
+  // A red disc; the badge's own image only holds its place.
+  Engine::Image& badge = AddFill(chatTab, "Badge", Color::Clear(), Centre, {64, 64}, {150, 22});
   badge.raycastTarget = false;
+  AddShape(badge.gameObject(), "Disc", Shape::Disc, BadgeFace, Centre, {64, 64}, {0, 0});
   hub.notifMessageText = &AddText(badge.gameObject(), "Count", "0", 32, HeaderInk, Centre, {64, 64}, {0, 0});
   hub.notifMessageText->bold = true;
   badge.gameObject().SetActive(false);

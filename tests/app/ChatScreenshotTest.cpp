@@ -247,6 +247,39 @@ TEST_F(ChatScreenshot, PicturesShowInTheirBubblesAndALockedOneOffersItsPrice) {
   ExpectNothingCutOff();
 }
 
+TEST_F(ChatScreenshot, AReplyButtonShowsThePlayersLineAndTheSendArrowAndAQuietOneDots) {
+  struct Case {
+    const char* name;
+    int step;  // the reply is the step before
+    const char* episode;
+    const char* line;
+  };
+  // Her second episode's reply, and Laras's reply with nothing to say ("System.Skip").
+  for (const Case& c : {Case{"reply", 5, "Episode 2", "Suaramu lebih menenangkan dari hujannya"},
+                        Case{"quiet", 4, "Episode 1", "......"}}) {
+    SCOPED_TRACE(c.name);
+    std::string who = c.step == 4 ? "Laras" : "Sekar";
+    std::string script = std::string(Returning) + "pref int Swoonix_Matched_Laras 1\n" +
+                         "pref string " + who + "_Swoonix_Episode_Selected \"" + c.episode + "\"\n" +
+                         "pref int StepNumber_History_Conversation_Data_" + who + " " + std::to_string(c.step) +
+                         "\n" + ToChatApp + "tap ChatTab\nwait 0.5\ntap " + who + "\nwait 1.5\n";
+    Png png(Shoot(script, c.name));
+    ASSERT_TRUE(png.ok());
+    Engine::Object& choices = Get("Canvas/Panels/" + who + "/ChoiceContainer");
+    ASSERT_EQ(choices.childCount(), 1u);
+    Engine::Object& box = *choices.child(0);
+    EXPECT_EQ(box.Find("Text")->GetComponent<Engine::Label>()->text(), c.line);
+    EXPECT_FALSE(box.Find("Price")->activeInHierarchy());
+    SDL_Rect send = PixelRect(*box.Find("Send"));
+    EXPECT_TRUE(Inside(PixelRect(box), send));
+    EXPECT_GT(png.Count(send, Pink, 16), 2000);
+    EXPECT_GT(png.Count(send, White, 8), 40);  // the arrow
+    EXPECT_GT(png.Count(PixelRect(*box.Find("Text")), Ink, 4), std::string(c.line) == "......" ? 40 : 400);
+    EXPECT_FALSE(Overlap(PixelRect(*box.Find("Text")), send));
+    ExpectNothingCutOff();
+  }
+}
+
 TEST_F(ChatScreenshot, TheCooldownPanelShowsHerAbsenceTheCountdownAndTheSkipPrice) {
   // Sekar one line before the 20-coin, 120 s cooldown of her first episode.
   Png png(Shoot(std::string(Returning) +
@@ -295,6 +328,22 @@ TEST_F(ChatScreenshot, TheCoinShopOverTheChatAppHasReadableRowsInsideItsPanel) {
   }
   EXPECT_GT(png.Count(PixelRect(*panel.Find("CoinBalanceIcon")), Gold, 40), 600);
   EXPECT_TRUE(Inside(inside, PixelRect(*panel.Find("Close"))));
+  ExpectNothingCutOff();
+}
+
+TEST_F(ChatScreenshot, TheMainMenuInEnglishShowsItsTaglineAndTheWayIntoTheChatApp) {
+  std::filesystem::path save = dir / "en.db";
+  ChooseEnglish(save);
+  Png png(Shoot("until Swoonix 10\nwait 0.6\n", "menu-en", save));
+  ASSERT_TRUE(png.ok());
+  EXPECT_EQ(LabelOf("Canvas/Tagline").text(), "Find your true love");
+  EXPECT_GT(png.Count(PixelRect(Get("Canvas/Tagline")), ToRgb(LabelOf("Canvas/Tagline").color), 4), 500);
+  // The play button's white caption on its pink face, all inside the button.
+  Engine::Object& play = Get("Canvas/PlayButton");
+  EXPECT_EQ(LabelOf("Canvas/PlayButton/Label").text(), "START BRO");
+  EXPECT_GT(png.Count(PixelRect(play), White, 8), 1500);
+  EXPECT_GT(png.Count(PixelRect(play), Pink, 12), 20000);
+  EXPECT_TRUE(Inside(PixelRect(play), PixelRect(Get("Canvas/PlayButton/Label"))));
   ExpectNothingCutOff();
 }
 
