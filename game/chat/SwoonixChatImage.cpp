@@ -9,17 +9,11 @@
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
 #include "game/economy/Toast.h"
+#include "game/chat/ChatPriceLock.h"
 #include "game/shared/Currency.h"
 #include "game/shared/PriceText.h"
 
 namespace {
-// The currency a price text names (a text with both letters is a diamond price); -1: neither.
-int PriceCurrency(const std::string& priceString) {
-  if (priceString.find('D') != std::string::npos) return Currency::Diamond;
-  if (priceString.find('C') != std::string::npos) return Currency::Coin;
-  return -1;
-}
-
 void ShowToast(const std::string& message) {
   if (Toast::instance) Toast::instance->ShowMessage(message, 2, ToastType::toast_Default);
 }
@@ -44,21 +38,8 @@ void SwoonixChatImage::SetChatImage() {
 }
 
 void SwoonixChatImage::SetImagePrice() {
-  int currency = PriceCurrency(priceString);
-  if (priceImage) {
-    if (currency == Currency::Coin) priceImage->sprite = coinSprites;
-    if (currency == Currency::Diamond) priceImage->sprite = diamondSprites;
-  }
-  price = PriceText::Parse(priceString).amount;
-  if (priceText) priceText->SetText(std::to_string(price));
-  Engine::Prefs& prefs = runtime().prefs();
-  const std::string key = OwnershipKey();
-  if (price == 0) {
-    prefs.SetInt(key, 1);
-    if (locked) locked->SetActive(false);
-  } else if (locked) {
-    locked->SetActive(prefs.GetInt(key, 0) == 0);
-  }
+  price = ChatPriceLock::Apply(runtime().prefs(), OwnershipKey(), priceString, priceImage, coinSprites, diamondSprites,
+                               priceText, locked);
 }
 
 void SwoonixChatImage::SetImageFullscreen() {
@@ -72,7 +53,7 @@ void SwoonixChatImage::BuyImage() {
     SetImageFullscreen();
     return;
   }
-  int currency = PriceCurrency(priceString);
+  int currency = ChatPriceLock::PriceCurrency(priceString);
   int balance = currency < 0 ? 0 : CurrencyController::GetBalance(currency);
   if (currency >= 0 && balance >= price && CurrencyController::DebitBalance(currency, price)) {
     // Owned at once: nothing may stand between taking the price and recording the purchase.

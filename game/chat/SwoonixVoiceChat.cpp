@@ -9,17 +9,12 @@
 #include "game/chat/SwoonixChattingSystem.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
+#include "game/chat/ChatPriceLock.h"
 #include "game/shared/Currency.h"
 #include "game/shared/PriceText.h"
 
 namespace {
 constexpr float ClipTail = 0.5f;
-
-int PriceCurrency(const std::string& priceString) {
-  if (priceString.find('D') != std::string::npos) return Currency::Diamond;
-  if (priceString.find('C') != std::string::npos) return Currency::Coin;
-  return -1;
-}
 
 void SetShown(Engine::Image* image, bool shown) {
   if (image) image->gameObject().SetActive(shown);
@@ -54,21 +49,8 @@ void SwoonixVoiceChat::SetSliderAudio() {
 
 void SwoonixVoiceChat::SetVoiceChatPrice() {
   Engine::Log::Info("Set voice Price");
-  int currency = PriceCurrency(priceString);
-  if (priceVoice) {
-    if (currency == Currency::Coin) priceVoice->sprite = coinSprites;
-    if (currency == Currency::Diamond) priceVoice->sprite = diamondSprites;
-  }
-  price = PriceText::Parse(priceString).amount;
-  if (priceText) priceText->SetText(std::to_string(price));
-  Engine::Prefs& prefs = runtime().prefs();
-  const std::string key = OwnershipKey();
-  if (price == 0) {
-    prefs.SetInt(key, 1);
-    if (locked) locked->SetActive(false);
-  } else if (locked) {
-    locked->SetActive(prefs.GetInt(key, 0) == 0);
-  }
+  price = ChatPriceLock::Apply(runtime().prefs(), OwnershipKey(), priceString, priceVoice, coinSprites, diamondSprites,
+                               priceText, locked);
 }
 
 void SwoonixVoiceChat::PlayAudio() {
@@ -107,7 +89,7 @@ void SwoonixVoiceChat::BuyVoice() {
     SetVoiceChatPrice();
     return;
   }
-  int currency = PriceCurrency(priceString);
+  int currency = ChatPriceLock::PriceCurrency(priceString);
   int balance = currency < 0 ? 0 : CurrencyController::GetBalance(currency);
   if (currency >= 0 && balance >= price && CurrencyController::DebitBalance(currency, price)) {
     runtime().prefs().SetInt(OwnershipKey(), 1);
