@@ -28,6 +28,8 @@ std::string UsageText() {
       Lints chat scripts: prints file:line: message for every problem, exits 1 if any.
   swoonix script steps FILE
       Prints a script's steps as JSON, with the command word and fields as the player reads them.
+  swoonix script play [--content DIR] [--save FILE] [--lang id|en] [--verbose] ...
+      A bot plays every chat through in the chat app, headless; exits 1 if one gets stuck.
   swoonix --help
       Shows this text.
 

@@ -222,7 +222,10 @@ std::string HeadlessRunner::DescribeVisible() {
   std::string out = "; visible:";
   std::vector<std::string> texts = VisibleTexts();
   if (texts.empty()) return out + " nothing";
-  for (const std::string& t : texts) out += " " + Quoted(t);
+  for (const std::string& t : texts) {
+    out += ' ';
+    out += Quoted(t);
+  }
   return out;
 }
 

@@ -3,13 +3,15 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/Playthrough.h"
 #include "game/chat/ChatScriptLinter.h"
 
 namespace {
 
 constexpr const char* Usage =
     "usage: swoonix script check PATH...   lint chat scripts (a content root, a character folder or files)\n"
-    "       swoonix script steps FILE      print a script's steps as JSON, as the player reads them\n";
+    "       swoonix script steps FILE      print a script's steps as JSON, as the player reads them\n"
+    "       swoonix script play [OPTIONS]  play every chat through in the chat app (script play --help)\n";
 
 int Check(const std::vector<std::string>& paths) {
   std::vector<std::filesystem::path> files(paths.begin(), paths.end());
@@ -33,6 +35,7 @@ int Check(const std::vector<std::string>& paths) {
 }  // namespace
 
 int RunScriptCommand(const std::vector<std::string>& args) {
+  if (!args.empty() && args[0] == "play") return RunPlaythroughCommand({args.begin() + 1, args.end()});
   if (args.size() >= 2 && args[0] == "check") return Check({args.begin() + 1, args.end()});
   if (args.size() == 2 && args[0] == "steps") {
     std::error_code ec;

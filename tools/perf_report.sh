@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures the game and prints one markdown table of medians: the Google Benchmark programs
 # (bench/, five repetitions each), the real binary's start-up (median of several runs) and its
-# peak resident memory after playing the sample chats (GNU time, Debian package "time").
+# peak resident memory while a bot plays every sample chat (GNU time, Debian package "time").
 #
 # usage: tools/perf_report.sh [--build-dir DIR] [--runs N] [--write]
 #   --build-dir DIR  build into DIR as a Release build (default: the release preset, build/release)
@@ -107,55 +107,18 @@ rows+=("| Start-up to the first frame (splash), whole process, median of $runs |
 menu_what="Start-up to the main menu's first frame (3 s of splash on the virtual clock), median of $runs"
 rows+=("| $menu_what | \`swoonix --headless\` | $(ms "$menu") |")
 
-# --- Peak resident memory: the chat app after playing the sample chats, or the main menu until
-# the chat app is a scene of the game.
-# A script naming no scene fails with the list of the scenes there are.
-printf 'scene none\n' >"$work/scenes.swx"
-scenes_err=$(env -u DISPLAY "$game" --headless --quiet --script "$work/scenes.swx" 2>&1 || true)
-if [[ "$scenes_err" == *SwoonixMainmenu* ]]; then
-  memory_what="the chat app after playing the sample chats"
-  # A seeded monkey plays: taps at the chat app's widgets (1080 x 1920, top-left origin: the
-  # deck's like button, the right edge of a chat, clear of bubbles, which continues, the answer
-  # rows, the skip button, the viewer's close corner, the tabs, the list) and now and then
-  # anywhere, with waits between; the money buys whatever is for sale.
-  points=(710,1690 710,1690 710,1690 1070,1045 1070,1045 1070,1045 1070,1045 540,1860 540,1740 540,1620 270,1855 75,85
-          540,1195 1045,34 810,1855 270,1855 75,85 540,330 540,500)
-  RANDOM=20240501
-  {
-    printf 'pref int Currency_Balance_0 3000\npref int Currency_Balance_1 300\nscene SwoonixMainmenu\nwait 2\n'
-    for ((i = 0; i < 3000; i++)); do
-      # Back to the chat app now and then, should a tap have left it.
-      ((i % 150 == 149)) && printf 'scene SwoonixMainmenu\nwait 1\n'
-      if ((RANDOM % 8 == 0)); then
-        x=$((RANDOM % 1080)) y=$((RANDOM % 1920))
-        ((x >= 900 && y >= 40 && y <= 130)) && continue  # a chat's story reset
-        printf 'tap-at %d %d\n' "$x" "$y"
-      else
-        printf 'tap-at %s\n' "${points[RANDOM % ${#points[@]}]/,/ }"
-      fi
-      waits=(0.1 0.3 0.5 1 1.5 3)
-      ((RANDOM % 40 == 0)) && printf 'wait 30\n' || printf 'wait %s\n' "${waits[RANDOM % ${#waits[@]}]}"
-    done
-  } >"$work/play.swx"
-else
-  memory_what="the main menu (the chat app is not a scene yet)"
-  printf 'until Swoonix 5\nwait 2\n' >"$work/play.swx"
-fi
+# --- Peak resident memory: the real binary while a bot plays every sample chat through, in both
+# languages (`swoonix script play`: every episode, every picture and voice note bought).
 rss=()
 for ((i = 0; i < 3; i++)); do
-  env -u DISPLAY /usr/bin/time -f '%M' -o "$work/rss" "$game" --headless --quiet --script "$work/play.swx" \
-    >/dev/null 2>"$work/play.err" || { echo "perf_report: the memory run failed:" >&2; cat "$work/play.err" >&2; exit 1; }
+  env -u DISPLAY /usr/bin/time -f '%M' -o "$work/rss" "$game" script play >"$work/play.out" 2>"$work/play.err" ||
+    { echo "perf_report: the playthrough failed:" >&2; cat "$work/play.out" "$work/play.err" >&2; exit 1; }
   rss+=("$(tail -n 1 "$work/rss")")
 done
 peak=$(printf '%s\n' "${rss[@]}" | median_of)
-# How much of the chats that session played: its history entries, from a saved run of it.
-env -u DISPLAY "$game" --headless --quiet --save "$work/play.db" --script "$work/play.swx" >/dev/null 2>&1 || true
-cast=$(find content/Room/SwoonixChat -mindepth 1 -maxdepth 1 -type d | wc -l)
-played=$("$game" prefs --save "$work/play.db" | tr ',{}' '\n\n\n' |
-  awk -F: -v cast="$cast" '/Temp_Amount_History_Conversation_Data"/ { n += $2; girls++ }
-    END { printf "%d chat lines played with %d of the %d characters", n, girls, cast }')
-[[ "$memory_what" == *sample* ]] && memory_what+=" ($played)"
-rows+=("| Peak resident memory: $memory_what, median of 3 | \`/usr/bin/time -f %M\` | $(awk -v k="$peak" 'BEGIN { printf "%.1f MiB", k / 1024 }') |")
+played=$(awk '/^played/ { sub(/, [0-9]+ things bought.*/, ""); sub(/^played /, ""); print }' "$work/play.out")
+memory_what="the chat app after playing every sample chat in both languages ($played)"
+rows+=("| Peak resident memory: $memory_what, median of 3 | \`/usr/bin/time -f %M swoonix script play\` | $(awk -v k="$peak" 'BEGIN { printf "%.1f MiB", k / 1024 }') |")
 
 table=$(
   echo "| What | Measured by | Median |"

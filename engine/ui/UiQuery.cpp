@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -133,7 +134,8 @@ class TextVisitor : public UiVisitor {
 
 class TapVisitor : public UiVisitor {
  public:
-  explicit TapVisitor(std::string_view text) : text_(text) {}
+  // No text: every widget.
+  explicit TapVisitor(std::optional<std::string_view> text) : text_(text) {}
   bool Visit(const UiNode& node) override {
     if (node.alpha <= 0 || !node.blocksRaycasts) return true;
     Object& o = *node.object;
@@ -150,15 +152,24 @@ class TapVisitor : public UiVisitor {
     if (!widget || !interactable) return true;
     Rect screen = ScreenBounds(node.toScreen, o.rect().rect());
     if (!Overlaps(screen, node.clip)) return true;
-    if (o.name() != text_ && !LabelMatches(o, text_)) return true;
+    if (text_ && o.name() != *text_ && !LabelMatches(o, *text_)) return true;
     targets.push_back({&o, node.toScreen.Apply(o.rect().rect().center()), false});
     return true;
   }
   std::vector<TapTarget> targets;
 
  private:
-  std::string_view text_;
+  std::optional<std::string_view> text_;
 };
+
+std::vector<TapTarget> CollectTapTargets(Runtime& runtime, std::optional<std::string_view> text, bool reach) {
+  TapVisitor visitor(text);
+  WalkUi(runtime, visitor);
+  std::vector<TapTarget> out(visitor.targets.rbegin(), visitor.targets.rend());
+  if (reach)
+    for (TapTarget& t : out) t.reachable = TapReaches(runtime, *t.object, t.screenCenter);
+  return out;
+}
 
 }  // namespace
 
@@ -191,14 +202,16 @@ std::vector<VisibleText> CollectVisibleTexts(Runtime& runtime) {
 }
 
 std::vector<TapTarget> FindTapTargets(Runtime& runtime, std::string_view text) {
-  TapVisitor visitor(text);
-  WalkUi(runtime, visitor);
-  std::vector<TapTarget> out(visitor.targets.rbegin(), visitor.targets.rend());
-  for (TapTarget& t : out) {
-    Object* hit = RaycastUi(runtime, t.screenCenter);
-    t.reachable = hit && TapReceiver(hit) == t.object;
-  }
-  return out;
+  return CollectTapTargets(runtime, text, true);
+}
+
+std::vector<TapTarget> FindAllTapTargets(Runtime& runtime, bool reach) {
+  return CollectTapTargets(runtime, std::nullopt, reach);
+}
+
+bool TapReaches(Runtime& runtime, const Object& target, Vec2 screenPoint) {
+  Object* hit = RaycastUi(runtime, screenPoint);
+  return hit && TapReceiver(hit) == &target;
 }
 
 }  // namespace Engine

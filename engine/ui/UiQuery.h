@@ -35,10 +35,16 @@ std::vector<VisibleText> CollectVisibleTexts(Runtime& runtime);
 /// click or down handler) whose object name, own label text or a descendant label's text
 /// equals `text`; topmost first.
 std::vector<TapTarget> FindTapTargets(Runtime& runtime, std::string_view text);
+/// Every visible interactable widget, topmost first. Without `reach`, `reachable` is left false
+/// (each test is a raycast: callers looking at a few of many ask TapReaches themselves).
+std::vector<TapTarget> FindAllTapTargets(Runtime& runtime, bool reach = true);
 
 /// The topmost raycast-target graphic's object under a screen point (null: none), honouring
 /// canvas groups' blocksRaycasts, masks and activity.
 Object* RaycastUi(Runtime& runtime, Vec2 screenPoint);
+/// A tap at `screenPoint` lands on `target` (what it hits is `target` or inside it, with no
+/// other tap receiver between).
+bool TapReaches(Runtime& runtime, const Object& target, Vec2 screenPoint);
 
 /// Screen-space centre of an object's rect.
 Vec2 ScreenCenter(const Object& object);

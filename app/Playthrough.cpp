@@ -1,0 +1,556 @@
+#include "app/Playthrough.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "app/CommandLine.h"
+#include "app/GameSetup.h"
+#include "engine/audio/SilentAudioBackend.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/PointerEvents.h"
+#include "engine/prefs/MemoryPrefsBackend.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/prefs/SqlitePrefsBackend.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UiQuery.h"
+#include "game/chat/ChatKeys.h"
+#include "game/chat/SwoonixChattingSystem.h"
+#include "game/matching/MatchKeys.h"
+#include "game/shared/Language.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* Usage =
+    "usage: swoonix script play [--content DIR] [--save FILE] [--seed N] [--fps N] [--lang id|en]\n"
+    "                           [--character ID] [--verbose]\n"
+    "  A bot plays every chat of the content through in the chat app, as a player would (answers\n"
+    "  taken in turn, everything for sale bought, cooldowns skipped, a failed episode replayed with\n"
+    "  other answers, locked cards unlocked), in each language; prints what every chat reached and\n"
+    "  exits 1 if one gets stuck or cannot be reached.\n";
+
+constexpr const char* ChatAppScene = "SwoonixMainmenu";
+constexpr const char* MainMenuScene = "mainMenu";
+// Enough to buy everything: the bot tests the chats, not the economy.
+constexpr int Coins = 1'000'000;
+constexpr int Diamonds = 100'000;
+// With nothing changing this long (game time), the chat on screen is stuck.
+constexpr double StuckSeconds = 180;
+// A failed episode is replayed with other answers this many times before its failure counts.
+constexpr int Retries = 4;
+// Game time between two looks at the screen, as a quick player.
+constexpr double ThinkSeconds = 0.25;
+
+struct Options {
+  AppOptions app;
+  std::vector<std::string> languages{"id", "en"};
+  // Empty: everyone with scripts.
+  std::string character;
+  bool verbose = false;
+};
+
+// What one chat reached in one language.
+struct Played {
+  std::string ending;
+  std::string lastEpisode;
+  int episodes = 1;
+  int lines = 0;
+  int replays = 0;
+};
+
+// The characters with scripts in `language`, from the content folder.
+std::vector<std::string> CastWithScripts(const fs::path& content, const std::string& language) {
+  std::vector<std::string> cast;
+  std::error_code ec;
+  fs::path root = content / "Room/SwoonixChat";
+  for (auto it = fs::directory_iterator(root, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    bool scripts = false;
+    std::error_code inner;
+    for (auto f = fs::directory_iterator(it->path() / language, inner); !inner && f != fs::directory_iterator();
+         f.increment(inner))
+      scripts = scripts || f->path().extension() == ".txt";
+    if (scripts) cast.push_back(it->path().filename().string());
+  }
+  std::sort(cast.begin(), cast.end());
+  return cast;
+}
+
+class Bot {
+ public:
+  Bot(const Options& options, std::ostream& out)
+      : options_(options), out_(out), frameMicros_((1'000'000 + options.app.fps - 1) / options.app.fps) {
+    std::unique_ptr<Engine::PrefsBackend> prefs;
+    if (options.app.save)
+      prefs = std::make_unique<Engine::SqlitePrefsBackend>(*options.app.save);
+    else
+      prefs = std::make_unique<Engine::MemoryPrefsBackend>();
+    runtime_ = std::make_unique<Engine::Runtime>(
+        GameConfig(options.app, std::move(prefs), std::make_unique<Engine::SilentAudioBackend>()));
+    Engine::Prefs& p = runtime_->prefs();
+    p.SetInt("Currency_Balance_0", std::max(p.GetInt("Currency_Balance_0", 0), Coins));
+    p.SetInt("Currency_Balance_1", std::max(p.GetInt("Currency_Balance_1", 0), Diamonds));
+    // Locked cards too: every chat is to be played.
+    for (const std::string& language : options.languages)
+      for (const std::string& id : CastWithScripts(ContentRoot(options.app), language))
+        p.SetInt(MatchKeys::Characters(id), 1);
+    startCoins_ = p.GetInt("Currency_Balance_0", 0);
+    startDiamonds_ = p.GetInt("Currency_Balance_1", 0);
+    StartGame(*runtime_, options.app);
+    Frame();
+  }
+
+  ~Bot() {
+    if (runtime_) {
+      runtime_->Quit();
+      runtime_.reset();
+    }
+  }
+
+  int Run() {
+    const fs::path content = ContentRoot(options_.app);
+    for (const std::string& language : options_.languages) {
+      std::vector<std::string> cast = CastWithScripts(content, language);
+      if (!options_.character.empty())
+        std::erase_if(cast, [&](const std::string& id) { return id != options_.character; });
+      if (cast.empty()) {
+        Engine::Log::Error("script play: no chat scripts in {} for \"{}\"{}", (content / "Room/SwoonixChat").string(),
+                           language, options_.character.empty() ? "" : " of " + options_.character);
+        return 1;
+      }
+      if (!PlayLanguage(language, cast)) return 1;
+    }
+    Summary();
+    return problems_ ? 1 : 0;
+  }
+
+ private:
+  // --- The clock and the screen.
+  void Frame() {
+    runtime_->Tick(frameMicros_);
+    ++frames_;
+  }
+  void RunFor(double seconds) {
+    auto frames = static_cast<int64_t>(seconds * 1e6 / static_cast<double>(frameMicros_) + 0.5);
+    for (int64_t i = 0; i < std::max<int64_t>(frames, 1); ++i) Frame();
+  }
+  double GameSeconds() const { return static_cast<double>(frames_) * static_cast<double>(frameMicros_) / 1e6; }
+
+  void Look() {
+    // Reachability is a raycast each: asked only of the widgets the bot considers.
+    targets_ = Engine::FindAllTapTargets(*runtime_, false);
+    reach_.assign(targets_.size(), -1);
+    paths_.clear();
+    for (const Engine::TapTarget& t : targets_) paths_.push_back(t.object->Path());
+  }
+  bool Reachable(size_t i) {
+    if (reach_[i] < 0) reach_[i] = Engine::TapReaches(*runtime_, *targets_[i].object, targets_[i].screenCenter);
+    return reach_[i] != 0;
+  }
+  // The widget at `path` when a tap reaches it.
+  const Engine::TapTarget* Reach(const std::string& path) {
+    for (size_t i = 0; i < targets_.size(); ++i)
+      if (paths_[i] == path && Reachable(i)) return &targets_[i];
+    return nullptr;
+  }
+  std::vector<size_t> Under(const std::string& prefix, bool reachableOnly = true) {
+    std::vector<size_t> out;
+    for (size_t i = 0; i < targets_.size(); ++i)
+      if (paths_[i].starts_with(prefix) && (!reachableOnly || Reachable(i))) out.push_back(i);
+    return out;
+  }
+  bool Tap(const std::string& path, const char* why) {
+    const Engine::TapTarget* t = Reach(path);
+    if (!t) return false;
+    TapAt(*t, path, why);
+    return true;
+  }
+  // Like Tap, for a large widget partly under others (the chat's tap-to-continue area under its
+  // bubbles): any point of it a tap reaches will do.
+  bool TapAnywhere(const std::string& path, const char* why) {
+    if (Tap(path, why)) return true;
+    for (size_t i : Under(path, false)) {
+      if (paths_[i] != path) continue;
+      Engine::Object& o = *targets_[i].object;
+      Engine::Rect r = Engine::ScreenRect(o);
+      for (int row = 8; row >= 0; --row)
+        for (int col = 4; col >= 0; --col) {
+          Engine::Vec2 at{r.xMin() + r.width * (0.05f + 0.225f * static_cast<float>(col)),
+                          r.yMin() + r.height * (0.05f + 0.1125f * static_cast<float>(row))};
+          if (!Engine::TapReaches(*runtime_, o, at)) continue;
+          Engine::TapTarget t = targets_[i];
+          t.screenCenter = at;
+          TapAt(t, path, why);
+          return true;
+        }
+    }
+    return false;
+  }
+  void TapAt(const Engine::TapTarget& t, const std::string& path, const char* why) {
+    if (options_.verbose) out_ << fmt::format("[{:8.2f}] tap {} ({})\n", GameSeconds(), path, why);
+    runtime_->input().QueuePointer({Engine::PointerSample::Type::Down, t.screenCenter, 0});
+    Frame();
+    runtime_->input().QueuePointer({Engine::PointerSample::Type::Up, t.screenCenter, 0});
+    Frame();
+    ++taps_;
+  }
+
+  // The character whose chat panel takes taps, if any.
+  std::string OpenPanel() {
+    const std::string prefix = "Canvas/Panels/";
+    for (size_t i = 0; i < targets_.size(); ++i) {
+      if (!paths_[i].starts_with(prefix) || !Reachable(i)) continue;
+      size_t end = paths_[i].find('/', prefix.size());
+      if (end != std::string::npos) return paths_[i].substr(prefix.size(), end - prefix.size());
+    }
+    return {};
+  }
+
+  SwoonixChattingSystem* Panel(const std::string& id) {
+    Engine::Object* o = runtime_->activeScene().Find("Canvas/Panels/" + id);
+    return o ? o->GetComponent<SwoonixChattingSystem>() : nullptr;
+  }
+
+  // What moves when play goes on: the scene, and every chat's position and history.
+  std::string Signature(const std::vector<std::string>& cast) {
+    std::string s = runtime_->activeSceneName();
+    for (const std::string& id : cast) {
+      if (SwoonixChattingSystem* p = Panel(id)) {
+        const ChatEpisode* e = p->currentEpisode();
+        s += fmt::format("|{}:{}:{}:{}:{}", id, e ? e->name : "", p->conversationStepNum,
+                         static_cast<int>(p->chatState), p->historyconversationAmount);
+      }
+    }
+    return s + fmt::format("|{}", done_.size());
+  }
+
+  // --- Playing one language through.
+  bool PlayLanguage(const std::string& language, const std::vector<std::string>& cast) {
+    language_ = language;
+    done_.clear();
+    restart_.clear();
+    // A chat already played (in another language or an earlier run) starts again from the
+    // beginning, so that every line of this language is played.
+    for (const std::string& id : cast)
+      if (runtime_->prefs().GetInt(ChatKeys::HistoryAmount(id), 0) > 0) restart_.insert(id);
+    std::string signature;
+    double since = GameSeconds();
+    std::string lastScene;
+    while (done_.size() < cast.size() || runtime_->activeSceneName() != MainMenuScene) {
+      if (done_.size() == cast.size()) {
+        // Everyone played: back to the main menu for the next language.
+        Look();
+        if (std::string open = OpenPanel(); !open.empty()) {
+          if (!Tap("Canvas/Panels/" + open + "/Header/BackButton", "every chat played")) BackKey();
+        } else {
+          Tap("Canvas/Header/HomeButton", "every chat played");
+        }
+        RunFor(1);
+        if (GameSeconds() - since > StuckSeconds) return Stuck("the chat app does not go back to the menu");
+        continue;
+      }
+      Think(cast);
+      std::string now = Signature(cast);
+      if (now != signature) {
+        signature = now;
+        since = GameSeconds();
+      } else if (GameSeconds() - since > StuckSeconds) {
+        return Stuck("nothing moved for " + fmt::format("{:g}", StuckSeconds) + " s of game time");
+      }
+      if (runtime_->quitRequested()) return Stuck("the game quit");
+    }
+    return true;
+  }
+
+  void Think(const std::vector<std::string>& cast) {
+    const std::string& scene = runtime_->activeSceneName();
+    Look();
+    if (scene == MainMenuScene) {
+      if (Language::Current(runtime_->prefs()) != language_) {
+        if (Tap(language_ == "en" ? "Canvas/LanguagePanel/English" : "Canvas/LanguagePanel/Indonesian",
+                "the language to play") ||
+            Tap("Canvas/LanguageButton", "choose the language"))
+          return RunFor(0.6);
+      }
+      if (Tap("Canvas/PlayButton", "into the chat app")) return RunFor(1.5);
+      return RunFor(ThinkSeconds);
+    }
+    if (scene != ChatAppScene) {
+      // The splash, or a scene a chat led to: on to the main menu.
+      if (scene != "splash") BackKey();
+      return RunFor(ThinkSeconds);
+    }
+    // Closing takes a moment: wait it out rather than tap again.
+    if (Tap("Canvas/Viewer/CloseButton", "close the picture")) return RunFor(0.6);
+    if (std::string open = OpenPanel(); !open.empty()) {
+      if (std::find(cast.begin(), cast.end(), open) != cast.end()) return PlayPanel(open);
+      // Someone else's chat (a match on the way to hers): not this run's.
+      if (!Tap("Canvas/Panels/" + open + "/Header/BackButton", "not a chat to play")) BackKey();
+      return RunFor(ThinkSeconds);
+    }
+    // The deck first: every card is liked.
+    bool cards = !Under("Canvas/Deck/CardContainer/", false).empty();
+    if (cards) {
+      if (Tap("Canvas/Deck/LikeDislike/LikeButton", "like her")) return RunFor(1);
+      if (Tap("Canvas/BottomBar/DeckTab", "to the deck")) return RunFor(0.5);
+    }
+    for (const std::string& id : cast) {
+      if (done_.count(id)) continue;
+      if (Tap("Canvas/ChatList/Viewport/Content/" + id, "open her chat")) return RunFor(0.5);
+    }
+    bool listShown = !Under("Canvas/ChatList/").empty();
+    if (!listShown && Tap("Canvas/BottomBar/ChatTab", "to the chat list")) return RunFor(0.5);
+    // Nothing left to open, nothing left to match: who never showed cannot be reached.
+    if (!cards && listShown) {
+      for (const std::string& id : cast) {
+        if (done_.count(id)) continue;
+        Engine::Log::Error("script play: {} ({}): her chat never shows in the chat app (no card of the deck "
+                           "matches her)", id, language_);
+        Finish(id, "never reached", nullptr);
+        ++problems_;
+      }
+    }
+    RunFor(ThinkSeconds);
+  }
+
+  void PlayPanel(const std::string& id) {
+    const std::string p = "Canvas/Panels/" + id + "/";
+    SwoonixChattingSystem* panel = Panel(id);
+    auto wait = [&] { RunFor(ThinkSeconds); };
+    if (done_.count(id)) {
+      if (!Tap(p + "Header/BackButton", "her chat is played")) BackKey();
+      return wait();
+    }
+    if (Tap(p + "InsufficientPanel/Box/CloseButton", "out of money")) {
+      Engine::Log::Error("script play: {} ({}): the bot ran out of money", id, language_);
+      ++problems_;
+      Finish(id, "ran out of money", panel);
+      return wait();
+    }
+    if (Tap(p + "ChangeLanguagePanel/Box/OkButton", "started in the other language")) {
+      restart_.insert(id);
+      return wait();
+    }
+    if (restart_.count(id)) {
+      if (Tap(p + "ResetChatPanel/Box/RestartButton", "play her story again from the start")) {
+        restart_.erase(id);
+        played_[Key(id)] = Played{};
+        turn_[id] = 0;
+        return RunFor(1);
+      }
+      if (Tap(p + "EndChatPanel/Box/ResetButton", "to the reset") ||
+          Tap(p + "EndChatPanel/Box/NextEpisodeButton", "close the ending") ||
+          Tap(p + "Header/ResetButton", "to the reset"))
+        return wait();
+    }
+    if (Reach(p + "ResetChatPanel/Box/ResetButton")) {
+      Tap(p + "ResetChatPanel/Box/ResetButton", "replay this episode with other answers");
+      return RunFor(1);
+    }
+    Played& played = played_[Key(id)];
+    const ChatEpisode* episode = panel ? panel->currentEpisode() : nullptr;
+    if (Reach(p + "EndChatPanel/Box/NextEpisodeButton")) {
+      bool last = panel && episode && !panel->chatData.chatData().empty() &&
+                  panel->chatData.chatData().back().name == episode->name;
+      if (last) return Finish(id, "success", panel), wait();
+      Tap(p + "EndChatPanel/Box/NextEpisodeButton", "on to the next episode");
+      return wait();
+    }
+    if (Reach(p + "EndChatPanel/Box/ResetButton")) {
+      if (played.replays >= Retries) return Finish(id, "failed", panel), wait();
+      ++played.replays;
+      turn_[id] = 0;
+      Tap(p + "EndChatPanel/Box/ResetButton", "she said no: try other answers");
+      return wait();
+    }
+    if (Tap(p + "CooldownPanel/Box/SkipButton", "skip her cooldown")) return wait();
+    std::vector<size_t> choices = Under(p + "ChoiceContainer/");
+    // A box is the widget itself, not a widget inside one.
+    std::erase_if(choices, [&](size_t i) {
+      return std::any_of(choices.begin(), choices.end(),
+                         [&](size_t j) { return j != i && targets_[j].object->IsChildOf(*targets_[i].object); });
+    });
+    if (!choices.empty()) {
+      // Top to bottom, as the player reads them.
+      std::stable_sort(choices.begin(), choices.end(),
+                       [&](size_t a, size_t b) { return targets_[a].screenCenter.y < targets_[b].screenCenter.y; });
+      // Answers in turn, each replay of a failed episode one further along.
+      size_t pick = static_cast<size_t>(turn_[id]++ + played.replays) % choices.size();
+      TapAt(targets_[choices[pick]], paths_[choices[pick]], "answer");
+      return wait();
+    }
+    for (size_t i = 0; i < targets_.size(); ++i) {
+      if (targets_[i].object->name() == "BuyButton" && paths_[i].starts_with(p) && Reachable(i)) {
+        TapAt(targets_[i], paths_[i], "buy it");
+        ++bought_;
+        return RunFor(1);
+      }
+    }
+    if (TapAnywhere(p + "ChatView/ClickToContinue", "go on")) return wait();
+    // The end of her script, with no ending: what there is of her story is played.
+    if (panel && episode && panel->chatState == ChatState::waitchat && !panel->wait &&
+        panel->conversationStepNum >= episode->StepCount()) {
+      bool last = !panel->chatData.chatData().empty() && panel->chatData.chatData().back().name == episode->name;
+      if (!last) {
+        Engine::Log::Error("script play: {} ({}): {} ends with no next episode: her later episodes are never played",
+                           id, language_, episode->file);
+        ++problems_;
+      }
+      return Finish(id, last ? "end of her script" : "stopped at the end of an episode", panel), wait();
+    }
+    wait();
+  }
+
+  void BackKey() {
+    runtime_->input().QueueKey(Engine::Key::Back, true);
+    Frame();
+    runtime_->input().QueueKey(Engine::Key::Back, false);
+    Frame();
+  }
+
+  std::string Key(const std::string& id) const { return language_ + "/" + id; }
+
+  void Finish(const std::string& id, const std::string& ending, SwoonixChattingSystem* panel) {
+    done_.insert(id);
+    Played& played = played_[Key(id)];
+    played.ending = ending;
+    played.lines = runtime_->prefs().GetInt(ChatKeys::HistoryAmount(id), 0);
+    if (panel && panel->currentEpisode()) {
+      played.lastEpisode = panel->currentEpisode()->name;
+      const auto& files = panel->chatData.chatData();
+      for (size_t i = 0; i < files.size(); ++i)
+        if (files[i].name == played.lastEpisode) played.episodes = static_cast<int>(i) + 1;
+    }
+    if (options_.verbose) out_ << fmt::format("[{:8.2f}] {} ({}): {}\n", GameSeconds(), id, language_, ending);
+  }
+
+  bool Stuck(const std::string& why) {
+    std::string open = OpenPanel();
+    std::string where;
+    if (SwoonixChattingSystem* panel = open.empty() ? nullptr : Panel(open); panel && panel->currentEpisode())
+      where = " at " + panel->currentEpisode()->Where(panel->conversationStepNum);
+    Engine::Log::Error("script play: stuck in {} ({}){}: {}", open.empty() ? runtime_->activeSceneName() : open,
+                       language_, where, why);
+    std::string texts;
+    for (const Engine::VisibleText& t : Engine::CollectVisibleTexts(*runtime_))
+      if (!t.covered) texts += "\n  screen: " + t.text;
+    std::string taps;
+    Look();
+    for (size_t i = 0; i < targets_.size(); ++i)
+      if (Reachable(i)) taps += "\n  tap target: " + paths_[i];
+    Engine::Log::Error("script play: what the screen shows:{}{}", texts, taps);
+    Summary();
+    return false;
+  }
+
+  void Summary() {
+    int lines = 0;
+    for (const auto& [key, played] : played_) {
+      if (played.ending.empty()) continue;
+      lines += played.lines;
+      out_ << fmt::format("{}: {}, {} of her episodes (last \"{}\"), {} lines, {} {}\n", key, played.ending,
+                          played.episodes, played.lastEpisode, played.lines, played.replays,
+                          played.replays == 1 ? "replay" : "replays");
+    }
+    const Engine::Prefs& p = runtime_->prefs();
+    out_ << fmt::format(
+        "played {} chats: {} lines, {} things bought, {} coins and {} diamonds spent, {} taps, {:.0f} s of game "
+        "time ({} frames)\n",
+        played_.size(), lines, bought_, startCoins_ - p.GetInt("Currency_Balance_0", 0),
+        startDiamonds_ - p.GetInt("Currency_Balance_1", 0), taps_, GameSeconds(), frames_);
+    out_.flush();
+  }
+
+  Options options_;
+  std::ostream& out_;
+  int64_t frameMicros_;
+  std::unique_ptr<Engine::Runtime> runtime_;
+  std::vector<Engine::TapTarget> targets_;
+  std::vector<std::string> paths_;
+  // Per target: -1 not asked yet, else whether a tap at its centre reaches it.
+  std::vector<int8_t> reach_;
+  std::string language_;
+  std::set<std::string> done_;
+  std::set<std::string> restart_;
+  std::map<std::string, int> turn_;
+  std::map<std::string, Played> played_;
+  int64_t frames_ = 0;
+  int taps_ = 0;
+  int bought_ = 0;
+  int problems_ = 0;
+  int startCoins_ = 0;
+  int startDiamonds_ = 0;
+};
+
+template <class T> bool ParseWhole(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+}  // namespace
+
+int RunPlaythroughCommand(const std::vector<std::string>& args) {
+  Options options;
+  options.app.mode = AppOptions::Mode::Headless;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return !out.empty();
+    };
+    std::string v;
+    bool ok = true;
+    if (a == "--content") {
+      ok = value(v);
+      options.app.content = v;
+    } else if (a == "--save") {
+      ok = value(v);
+      options.app.save = v;
+    } else if (a == "--seed") {
+      ok = value(v) && ParseWhole(v, options.app.seed);
+    } else if (a == "--fps") {
+      ok = value(v) && ParseWhole(v, options.app.fps) && options.app.fps >= 1 && options.app.fps <= 1000;
+    } else if (a == "--lang") {
+      ok = value(v) && (v == "id" || v == "en");
+      options.languages = {v};
+    } else if (a == "--character") {
+      ok = value(v);
+      options.character = v;
+    } else if (a == "--verbose") {
+      options.verbose = true;
+    } else if (a == "--help" || a == "-h") {
+      std::fputs(Usage, stdout);
+      return 0;
+    } else {
+      ok = false;
+    }
+    if (!ok) {
+      std::fprintf(stderr, "swoonix script play: bad option '%s'\n%s", a.c_str(), Usage);
+      return 2;
+    }
+  }
+  std::error_code ec;
+  if (!options.app.content.empty() && !fs::is_directory(options.app.content, ec)) {
+    std::fprintf(stderr, "swoonix script play: the content folder '%s' does not exist\n",
+                 options.app.content.string().c_str());
+    return 2;
+  }
+  // The game's own chatter would bury what the bot says; warnings and errors still show.
+  Engine::Log::SetVerbose(false);
+  Bot bot(options, std::cout);
+  return bot.Run();
+}

@@ -1,0 +1,106 @@
+// `swoonix script play`: the bot plays chats of the sample content through the real chat app,
+// and tells a writer when a chat cannot be finished.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/GameSetup.h"
+#include "tests/app/AppProcess.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Has(const std::string& haystack, const std::string& needle) { return haystack.find(needle) != std::string::npos; }
+
+// "<lang>/<id>: <ending>, N of her episodes ..., L lines" for a chat the bot finished.
+bool Reached(const std::string& out, const std::string& key, const std::string& ending, int episodes) {
+  std::regex line(key + ": " + ending + ", " + std::to_string(episodes) + R"( of her episodes \(last "[^"]+"\), [1-9]\d* lines)");
+  return std::regex_search(out, line);
+}
+
+TEST(Playthrough, PlaysALockedCharactersChatInBothLanguagesRestartingItForTheSecond) {
+  // Kirana's card is locked in the sample deck: the bot unlocks it, plays her in Indonesian, then
+  // switches the game to English through the main menu and restarts her story.
+  AppRun run = RunApp({"script", "play", "--character", "Kirana"});
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_TRUE(Reached(run.out, "id/Kirana", "end of her script", 1)) << run.out;
+  EXPECT_TRUE(Reached(run.out, "en/Kirana", "end of her script", 1)) << run.out;
+  EXPECT_FALSE(Has(run.err, "error:")) << run.err;
+}
+
+TEST(Playthrough, PlaysEveryEpisodeWithItsPicturesAndVoiceNotesToTheSuccessEnding) {
+  AppRun run = RunApp({"script", "play", "--character", "Dinda", "--lang", "en"});
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_TRUE(Reached(run.out, "en/Dinda", "success", 3)) << run.out;
+  EXPECT_TRUE(std::regex_search(run.out, std::regex(R"([1-9]\d* things bought, [1-9]\d* coins)"))) << run.out;
+}
+
+TEST(Playthrough, ReplaysAFailedEpisodeWithTheNextAnswer) {
+  ScratchDir dir;
+  fs::path content = dir / "content";
+  fs::copy(ContentRoot(AppOptions{}), content, fs::copy_options::recursive);
+  std::ofstream(content / "Room/SwoonixChat/Kirana/en/Episode 1.txt", std::ios::trunc)
+      << "spawnChat(LeftChat;\"Stay or go?\")\n"
+         "spawnChoice(Choice;\"You\"_\"Stay\";\"k-stay\";\"0C\"_\"Go\";\"k-go\";\"0C\"_ _ )\n"
+         "loadOption()\n"
+         "::OptionChat == \"k-stay\"::\n"
+         "setEndChat(failed; \"Wrong\")\n"
+         "::OptionChat == \"k-go\"::\n"
+         "spawnChat(LeftChat;\"Good choice\")\n"
+         "setEndChat(success; \"Right\")\n";
+  AppRun run = RunApp({"script", "play", "--content", content.string(), "--character", "Kirana", "--lang", "en"});
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_TRUE(Reached(run.out, "en/Kirana", "success", 1)) << run.out;
+  EXPECT_TRUE(Has(run.out, "1 replay\n")) << run.out;
+}
+
+// A copy of the sample content with one fault made in it.
+struct Broken {
+  const char* name;
+  const char* character;
+  void (*breakIt)(const fs::path& content);
+  const char* message;
+};
+
+void RemoveLine(const fs::path& file, const std::string& start) {
+  std::ifstream in(file);
+  std::string text, line;
+  while (std::getline(in, line))
+    if (!line.starts_with(start)) text += line + "\n";
+  in.close();
+  std::ofstream(file, std::ios::trunc) << text;
+}
+
+const Broken BrokenContent[] = {
+    {"no deck card", "Maya", [](const fs::path& c) { fs::remove(c / "Room/Swoonix/Maya.json"); },
+     "Maya (en): her chat never shows in the chat app"},
+    {"no next episode", "Laras",
+     [](const fs::path& c) { RemoveLine(c / "Room/SwoonixChat/Laras/en/Episode 1.txt", "setNextEpisode"); },
+     "Laras/en/Episode 1.txt ends with no next episode"},
+};
+
+TEST(Playthrough, ReportsAChatThatCannotBeFinishedAndExitsOne) {
+  for (const Broken& b : BrokenContent) {
+    SCOPED_TRACE(b.name);
+    ScratchDir dir;
+    fs::path content = dir / "content";
+    fs::copy(ContentRoot(AppOptions{}), content, fs::copy_options::recursive);
+    b.breakIt(content);
+    AppRun run = RunApp({"script", "play", "--content", content.string(), "--character", b.character, "--lang", "en"});
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_TRUE(Has(run.err, b.message)) << run.err;
+  }
+}
+
+TEST(Playthrough, BadUsageExitsTwo) {
+  EXPECT_EQ(RunApp({"script", "play", "--lang", "fr"}).exitCode, 2);
+  EXPECT_EQ(RunApp({"script", "play", "--content", "/no/such/folder"}).exitCode, 2);
+  EXPECT_EQ(RunApp({"script", "play", "--bogus"}).exitCode, 2);
+}
+
+}  // namespace
