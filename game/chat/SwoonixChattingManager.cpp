@@ -242,6 +242,9 @@ void SwoonixChattingManager::SetCharacterCooldown(float duration, const std::str
   record->notifSended = false;
   runtime().prefs().SetInt(ChatKeys::NotificationSended(idTarget), 0);
   record->done = false;
+  // Stored at once with the time it starts (every countdown with it, as they share that time):
+  // otherwise a game killed before the scene is left would come back with no cooldown at all.
+  if (duration > 0 && cooldownsLoaded_) SaveCooldownData();
 }
 
 bool SwoonixChattingManager::IsCooldownRunning(const std::string& idTarget) const {

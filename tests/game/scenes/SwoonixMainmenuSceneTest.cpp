@@ -310,6 +310,22 @@ TEST_F(SwoonixMainmenuSceneTest, LeavingOrQuittingStoresEveryCountdownAndTheLogo
   }
 }
 
+TEST_F(SwoonixMainmenuSceneTest, ACooldownIsStoredAsItStartsSoThatAKilledGameStillWaitsItOut) {
+  Visited();
+  Open();
+  RunUntilServerTime();
+  hub().SetCharacterCooldown(300, "Laras");
+  RunFor(5);
+  hub().SetCharacterCooldown(120, "Sekar");
+  int64_t startedAt = energy().serverTime / EnergyManager::MicrosPerSecond;
+  // Nothing left or quit: the store holds what a restart needs, all countdowns as of one time.
+  EXPECT_FLOAT_EQ(prefs().GetFloat("CharacterChatting_Cooldown_Sekar"), 120);
+  EXPECT_NEAR(prefs().GetFloat("CharacterChatting_Cooldown_Laras"), 295, 0.6f);
+  auto logout = DateTimeText::Parse(prefs().GetString("LastOnline_logout"));
+  ASSERT_TRUE(logout);
+  EXPECT_NEAR(static_cast<double>(*logout), static_cast<double>(startedAt), 1);
+}
+
 TEST_F(SwoonixMainmenuSceneTest, TheBackKeyStepsBackOneScreenAtATimeToTheMainMenu) {
   Visited();
   Open();
