@@ -147,6 +147,10 @@ if ((write)); then
     echo "are whole runs of the real binary (process start to exit, headless, virtual clock), so the"
     echo "main menu's row is the cost of start-up plus 180 frames of splash, not three seconds."
     echo
+    echo "Goals: opening the panel with a 10,000-entry history within one 60 Hz frame (16 ms); one"
+    echo "history save costing the same at entry 10 and at entry 10,000; peak resident memory of the"
+    echo "chat app under 64 MB."
+    echo
     echo "$table"
   } >docs/performance.md
   echo "perf_report: wrote docs/performance.md" >&2
