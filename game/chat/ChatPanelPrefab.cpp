@@ -703,8 +703,9 @@ void BuildOverlays(Object& root, SwoonixChattingSystem& panel) {
   panel.endChatMassageText = &BoxText(*box, "Message", {0, 50}, {780, 220}, "", 42);
   panel.resetButton = &BoxButton(*box, "ResetButton", {0, -190}, "Ulangi cerita", "swoonix_end_reset",
                                  On(panel, &SwoonixChattingSystem::ShowResetChatPanel), false);
-  // What the next-episode button leads to is bound by the hub's scene.
-  panel.nextEpisodeButton = &BoxButton(*box, "NextEpisodeButton", {0, -190}, "Episode berikutnya", "swoonix_end_next",
+  // The success button closes the ending: a story goes on through its setNextEpisode lines, and
+  // the header's reset (behind the ending) replays it. Its caption says what it does.
+  panel.nextEpisodeButton = &BoxButton(*box, "NextEpisodeButton", {0, -190}, "Tutup", "swoonix_end_next",
                                        On(panel, &SwoonixChattingSystem::CloseEndChatting));
 
   Object& resetPanel = Overlay(root, "ResetChatPanel", box, {860, 660});
