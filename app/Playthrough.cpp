@@ -393,9 +393,13 @@ class Bot {
     }
     for (size_t i = 0; i < targets_.size(); ++i) {
       if (targets_[i].object->name() == "BuyButton" && paths_[i].starts_with(p) && Reachable(i)) {
+        const Engine::Prefs& prefs = runtime_->prefs();
+        int64_t before = int64_t{prefs.GetInt("Currency_Balance_0", 0)} + prefs.GetInt("Currency_Balance_1", 0);
         TapAt(targets_[i], paths_[i], "buy it");
-        ++bought_;
-        return RunFor(1);
+        RunFor(1);
+        // A tap while the lock still fades out buys nothing: count what was paid for.
+        if (int64_t{prefs.GetInt("Currency_Balance_0", 0)} + prefs.GetInt("Currency_Balance_1", 0) < before) ++bought_;
+        return;
       }
     }
     if (TapAnywhere(p + "ChatView/ClickToContinue", "go on")) return wait();
