@@ -1,17 +1,8 @@
 #include "app/CommandLine.h"
 
-#include <charconv>
 #include <cmath>
 
-namespace {
-
-template <class T> bool ParseNumber(const std::string& text, T& out) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end && !text.empty();
-}
-
-}  // namespace
+#include "engine/core/Parse.h"
 
 std::string UsageText() {
   return R"(Usage:
@@ -107,14 +98,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       o.timeHost = v;
       timeHostGiven = true;
     } else if (a == "--seed") {
-      if (!value(v) || !ParseNumber(v, o.seed)) return fail("--seed needs a whole number");
+      if (!value(v) || !Engine::ParseWhole(v, o.seed)) return fail("--seed needs a whole number");
       headlessOnly = true;
     } else if (a == "--fps") {
-      if (!value(v) || !ParseNumber(v, o.fps) || o.fps < 1 || o.fps > 1000)
+      if (!value(v) || !Engine::ParseWhole(v, o.fps) || o.fps < 1 || o.fps > 1000)
         return fail("--fps needs a whole number from 1 to 1000");
       headlessOnly = true;
     } else if (a == "--shot-scale") {
-      if (!value(v) || !ParseNumber(v, o.shotScale) || !(o.shotScale > 0 && o.shotScale <= 1))
+      if (!value(v) || !Engine::ParseWhole(v, o.shotScale) || !(o.shotScale > 0 && o.shotScale <= 1))
         return fail("--shot-scale needs a number above 0 and at most 1");
       headlessOnly = true;
     } else if (a == "--script") {

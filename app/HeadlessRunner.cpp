@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <set>
@@ -22,6 +21,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/SqlitePrefsBackend.h"
 #include "engine/render/DrawListBuilder.h"
+#include "engine/resources/FileText.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiQuery.h"
@@ -334,12 +334,12 @@ int RunHeadless(const AppOptions& options) {
   if (options.script == "-") {
     text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
   } else {
-    std::ifstream in(options.script, std::ios::binary);
-    if (!in) {
+    std::optional<std::string> file = Engine::ReadFileText(options.script);
+    if (!file) {
       Engine::Log::Error("cannot read the script '{}'", options.script);
       return 1;
     }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    text = std::move(*file);
   }
   ParsedScript script = ParseScript(text);
   if (!script.ok()) {

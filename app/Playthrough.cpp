@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -16,6 +15,7 @@
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Parse.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/input/InputSystem.h"
@@ -498,12 +498,6 @@ class Bot {
   int startDiamonds_ = 0;
 };
 
-template <class T> bool ParseWhole(const std::string& text, T& out) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end && !text.empty();
-}
-
 }  // namespace
 
 int RunPlaythroughCommand(const std::vector<std::string>& args) {
@@ -525,9 +519,9 @@ int RunPlaythroughCommand(const std::vector<std::string>& args) {
       ok = value(v);
       options.app.save = v;
     } else if (a == "--seed") {
-      ok = value(v) && ParseWhole(v, options.app.seed);
+      ok = value(v) && Engine::ParseWhole(v, options.app.seed);
     } else if (a == "--fps") {
-      ok = value(v) && ParseWhole(v, options.app.fps) && options.app.fps >= 1 && options.app.fps <= 1000;
+      ok = value(v) && Engine::ParseWhole(v, options.app.fps) && options.app.fps >= 1 && options.app.fps <= 1000;
     } else if (a == "--lang") {
       ok = value(v) && (v == "id" || v == "en");
       options.languages = {v};

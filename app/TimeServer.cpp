@@ -7,11 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <string_view>
 
+#include "engine/core/Parse.h"
 #include "game/shared/DateTimeText.h"
 
 namespace {
@@ -28,13 +28,7 @@ double SecondsLeft(Clock::time_point deadline) {
   return std::chrono::duration<double>(deadline - Clock::now()).count();
 }
 
-template <class T> bool ParseNumber(std::string_view text, T& value) {
-  if (text.empty()) return false;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size();
-}
-
-bool ParseSeconds(std::string_view text, double& value) { return ParseNumber(text, value); }
+bool ParseSeconds(std::string_view text, double& value) { return Engine::ParseWhole(text, value); }
 
 // Now plus `seconds`, clamped to [0, a week] so that no value (inf, NaN) overflows the clock.
 Clock::time_point After(double seconds) {
@@ -173,7 +167,7 @@ TimeServerReply TimeServerState::Handle(const std::string& head, bool loopbackPe
     // Moving the clock is for tests on this machine only.
     if (!loopbackPeer) return Text(403, "Forbidden", "loopback only\n");
     int64_t seconds = 0;
-    if (query.substr(0, 8) != "seconds=" || !ParseNumber(query.substr(8), seconds))
+    if (query.substr(0, 8) != "seconds=" || !Engine::ParseWhole(query.substr(8), seconds))
       return Text(400, "Bad Request", "usage: /advance?seconds=N\n");
     offset_ += seconds;
     return Text(200, "OK", DateTimeText::Format(Now()));
@@ -308,9 +302,9 @@ int RunTimeServerCommand(const std::vector<std::string>& args) {
       if (!ParseBindAddress(value, ignored)) return usageError("--bind needs an IPv4 address");
       bind = value;
     } else if (a == "--port") {
-      if (!ParseNumber(value, port) || port < 0 || port > 65535) return usageError("--port needs 0 to 65535");
+      if (!Engine::ParseWhole(value, port) || port < 0 || port > 65535) return usageError("--port needs 0 to 65535");
     } else if (a == "--offset") {
-      if (!ParseNumber(value, options.offsetSeconds)) return usageError("--offset needs whole seconds");
+      if (!Engine::ParseWhole(value, options.offsetSeconds)) return usageError("--offset needs whole seconds");
     } else if (a == "--mode") {
       if (!ParseTimeServerMode(value, options.mode)) return usageError("unknown mode \"" + value + "\"");
     } else if (a == "--exit-after") {

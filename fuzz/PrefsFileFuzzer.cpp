@@ -4,8 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +13,7 @@
 
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/SqlitePrefsBackend.h"
+#include "engine/resources/FileText.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
@@ -22,10 +21,7 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view WalMarker = "SWOONIXWAL";
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string ReadAll(const fs::path& file) { return Engine::ReadFileText(file).value_or(""); }
 
 const fs::path& Folder() {
   static const fs::path folder = Fuzz::ScratchFolder() / "prefs";

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/resources/FileText.h"
 #include "engine/resources/MediaHeaders.h"
 
 namespace Engine {
@@ -189,15 +190,8 @@ std::optional<std::string> Resources::LoadText(std::string_view path) const {
     Log::Error("resource '{}' not found", Printable(path));
     return std::nullopt;
   }
-  std::ifstream in(*file, std::ios::binary);
-  uintmax_t size = fs::file_size(*file, ec);
-  if (!in || ec) {
-    Log::Error("resource '{}' cannot be read", Printable(path));
-    return std::nullopt;
-  }
-  std::string text(static_cast<size_t>(size), '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
+  std::optional<std::string> text = ReadFileText(*file);
+  if (!text) Log::Error("resource '{}' cannot be read", Printable(path));
   return text;
 }
 

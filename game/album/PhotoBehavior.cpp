@@ -1,8 +1,7 @@
 #include "game/album/PhotoBehavior.h"
 
-#include <charconv>
-
 #include "engine/core/Log.h"
+#include "engine/core/Parse.h"
 #include "engine/resources/Resources.h"
 
 std::string PhotoComponent::SpriteName() const {
@@ -16,8 +15,7 @@ std::vector<PhotoBehavior> PhotoBehavior::LoadPhotos(const Engine::Resources& re
   std::vector<PhotoBehavior> photos;
   for (auto& [name, record] : resources.LoadRecords<PhotoBehavior>(folder)) {
     int number = 0;
-    auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), number);
-    if (name.empty() || ec != std::errc() || end != name.data() + name.size()) {
+    if (!Engine::ParseWhole(name, number)) {
       Engine::Log::Error("{}/{}.json: a photo record's name must be a decimal integer; skipped", folder, name);
       continue;
     }

@@ -3,15 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "engine/core/Log.h"
+#include "engine/resources/FileText.h"
 #include "game/album/PhotoBehavior.h"
 
 namespace {
@@ -109,14 +108,12 @@ class Linter {
   void CheckLoose(const fs::path& file, const LintOptions& options) {
     group_ = nullptr;
     SwoonixChatLibrary library;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::optional<std::string> text = Engine::ReadFileText(file);
+    if (!text) {
       found_.push_back({file.string(), 0, "cannot be read"});
       return;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    library.AddEpisode(file.stem().string(), text.str(), file.string());
+    library.AddEpisode(file.stem().string(), *text, file.string());
     ++report_.filesChecked;
     haveMedia_ = false;
     if (!options.contentRoot.empty()) LoadCharacterMedia(options.contentRoot, options.characterID);
@@ -380,15 +377,13 @@ std::string StepsToJson(const ChatEpisode& episode, std::string_view characterID
 }
 
 std::string StepsToJson(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::optional<std::string> text = Engine::ReadFileText(file);
+  if (!text) {
     Engine::Log::Error("{}: cannot be read", file.string());
     return "[]";
   }
-  std::ostringstream text;
-  text << in.rdbuf();
   std::string characterID;
   if (std::optional<Located> located = Locate(file)) characterID = located->id;
-  ChatEpisode episode = SwoonixChatLibrary::ReadEpisode(file.stem().string(), text.str(), file.string());
+  ChatEpisode episode = SwoonixChatLibrary::ReadEpisode(file.stem().string(), *text, file.string());
   return StepsToJson(episode, characterID);
 }

@@ -1,13 +1,12 @@
 #include "game/chat/SwoonixChatLibrary.h"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <system_error>
 
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/resources/FileText.h"
 #include "engine/resources/Resources.h"
 #include "game/shared/Language.h"
 
@@ -92,14 +91,12 @@ bool SwoonixChatLibrary::LoadFolder(const std::filesystem::path& folder, std::st
   std::sort(files.begin(), files.end(),
             [](const auto& a, const auto& b) { return a.filename().string() < b.filename().string(); });
   for (const auto& path : files) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::optional<std::string> text = Engine::ReadFileText(path);
+    if (!text) {
       Engine::Log::Error("{}: cannot be read", path.string());
       continue;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    chatData_.push_back(ReadEpisode(path.stem().string(), text.str(), path.string()));
+    chatData_.push_back(ReadEpisode(path.stem().string(), *text, path.string()));
   }
   return !chatData_.empty();
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "engine/core/Parse.h"
 #include "game/shared/PriceText.h"
 
 namespace {
@@ -167,6 +168,11 @@ std::string_view SwoonixChatScript::Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
+}
+
+int SwoonixChatScript::ParseAmount(std::string_view text) {
+  int value = 0;
+  return Engine::ParseWhole(Trim(text), value) ? value : 0;
 }
 
 std::vector<std::string> SwoonixChatScript::SplitFileLines(std::string_view fileText) {

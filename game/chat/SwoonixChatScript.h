@@ -193,6 +193,8 @@ class SwoonixChatScript {
   // A decimal number with '.' as the only decimal separator; blanks around it are allowed.
   static bool ParseDecimal(std::string_view text, float& value);
   static std::string_view Trim(std::string_view text);
+  // A price's amount: the trimmed text as a whole number, 0 when it is none.
+  static int ParseAmount(std::string_view text);
 };
 
 template <class T> bool SwoonixChatScript::HasDuplicatesOption(const std::vector<T>& items) {

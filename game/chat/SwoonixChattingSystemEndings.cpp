@@ -1,5 +1,4 @@
 // SwoonixChattingSystem: cooldowns, episode changes, endings, the shortage panel, navigation and audio.
-#include <charconv>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -19,13 +18,6 @@ namespace {
 constexpr const char* CostumeSelectionSceneName = "CostumeSelection";
 constexpr const char* DateGameScene = "Date_Game";
 constexpr const char* RoomSceneName = "RoomScene";
-
-int ParseInt(std::string_view text) {
-  text = SwoonixChatScript::Trim(text);
-  int value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size() ? value : 0;
-}
 
 void SetShown(Engine::Object* o, bool shown) {
   if (o) o->SetActive(shown);
@@ -69,7 +61,7 @@ void SwoonixChattingSystem::CommandCooldown(const ChatStep& step, bool history, 
   }
   std::string amount = SwoonixChatScript::RemoveFirstAndLastLetter(price, false, true);
   if (cooldownPriceText) cooldownPriceText->SetText(amount);
-  skipPrice = ParseInt(amount);
+  skipPrice = SwoonixChatScript::ParseAmount(amount);
   prefs.SetInt(ChatKeys::SkipPrice(characterID), skipPrice);
   if (!history) {
     SetNextChattingNotification();

@@ -1,7 +1,5 @@
 #include "game/chat/SwoonixChoiceBox.h"
 
-#include <charconv>
-
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -14,15 +12,6 @@
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
 #include "game/shared/Currency.h"
-
-namespace {
-int ParseAmount(const std::string& text) {
-  std::string_view t = SwoonixChatScript::Trim(text);
-  int value = 0;
-  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-  return ec == std::errc() && end == t.data() + t.size() ? value : 0;
-}
-}  // namespace
 
 void SwoonixChoiceBox::ShowPrice(bool shown) {
   if (priceText) priceText->gameObject().SetActive(shown);
@@ -37,12 +26,12 @@ void SwoonixChoiceBox::SetChoiceBox() {
     bool priced = !chatPrice.empty();
     ShowPrice(priced);
     if (sendMassageObject) sendMassageObject->SetActive(!priced);
-    price = priced ? ParseAmount(chatPrice) : 0;
+    price = priced ? SwoonixChatScript::ParseAmount(chatPrice) : 0;
     if (priced && priceText) priceText->SetText(chatPrice);
   } else {
     ShowPrice(true);
     if (sendMassageObject) sendMassageObject->SetActive(false);
-    price = ParseAmount(chatPrice);
+    price = SwoonixChatScript::ParseAmount(chatPrice);
     if (chatSentenceText) chatSentenceText->SetText(SwoonixChatScript::ChoiceDisplayText(chatSentence));
     if (priceText) priceText->SetText(chatPrice);
     // A free option shows no price (an option written without one is free as well).

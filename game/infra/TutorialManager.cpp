@@ -1,9 +1,9 @@
 #include "game/infra/TutorialManager.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "engine/core/Log.h"
+#include "engine/core/Parse.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/Prefs.h"
 
@@ -11,9 +11,7 @@ namespace {
 // A state name read as an integer; names that are not numbers sort last.
 long long StepNumber(const std::string& name) {
   long long value = 0;
-  auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), value);
-  if (error != std::errc() || end != name.data() + name.size()) return (1LL << 62);
-  return value;
+  return Engine::ParseWhole(name, value) ? value : (1LL << 62);
 }
 }  // namespace
 

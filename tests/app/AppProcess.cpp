@@ -7,7 +7,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+
+#include "engine/resources/FileText.h"
 
 namespace {
 
@@ -34,12 +35,7 @@ ScratchDir::~ScratchDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ReadFile(const std::filesystem::path& file) { return Engine::ReadFileText(file).value_or(""); }
 
 AppRun RunApp(const std::vector<std::string>& args, const std::string& input, const std::vector<std::string>& env) {
   ScratchDir io;

@@ -57,13 +57,6 @@ struct Character {
   std::map<std::string, PriceText> prices;  // ownership key -> price
 };
 
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 std::map<std::string, Character> ReadContent(const fs::path& root) {
   std::map<std::string, Character> cast;
   for (const auto& girlDir : fs::directory_iterator(root / "Room/SwoonixChat")) {
@@ -76,7 +69,7 @@ std::map<std::string, Character> ReadContent(const fs::path& root) {
         if (f.path().extension() == ".txt") files.push_back(f.path());
       std::sort(files.begin(), files.end());
       for (const fs::path& f : files) {
-        ChatEpisode episode = SwoonixChatLibrary::ReadEpisode(f.stem().string(), ReadText(f), f.string());
+        ChatEpisode episode = SwoonixChatLibrary::ReadEpisode(f.stem().string(), ReadFile(f), f.string());
         c.stepCounts[langDir.path().filename().string()][episode.name] = episode.StepCount();
         for (int i = 0; i < episode.StepCount(); ++i) {
           ChatStep step = SwoonixChatScript::ReadStep(episode.fixedConversationStep[static_cast<size_t>(i)], i, id);
@@ -205,7 +198,7 @@ KilledRun PlayAndKill(const fs::path& script, const fs::path& save, const fs::pa
   } else if (WIFEXITED(status)) {
     run.exitCode = WEXITSTATUS(status);
   }
-  run.err = ReadText(errFile);
+  run.err = ReadFile(errFile);
   return run;
 }
 

@@ -90,4 +90,7 @@ float PreferredHeight(FontLibrary& fonts, std::string_view utf8, const TextStyle
 /// U+FFFD, everything else unchanged.
 std::string PlainText(std::string_view utf8, bool richText = true);
 
+/// Appends one codepoint as UTF-8.
+void EncodeUtf8(char32_t cp, std::string& out);
+
 }  // namespace Engine

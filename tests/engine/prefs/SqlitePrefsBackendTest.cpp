@@ -18,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/SqlitePrefsBackend.h"
+#include "engine/resources/FileText.h"
 
 namespace {
 
@@ -26,10 +27,7 @@ using Engine::LogCapture;
 using Engine::Prefs;
 using Engine::SqlitePrefsBackend;
 
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+std::string ReadBytes(const fs::path& file) { return Engine::ReadFileText(file).value_or(""); }
 
 void WriteBytes(const fs::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;

@@ -25,7 +25,7 @@ float Width(const std::string& text) { return PreferredWidth(text, {}); }
 TEST(TextLayout, LineWidthIsTheSumOfAdvancesAndKerning) {
   for (std::u32string text : {std::u32string(U"Hi"), std::u32string(U"AV"), std::u32string(U"To Wa")}) {
     std::string utf8;
-    for (char32_t cp : text) TextTest::AppendUtf8(cp, utf8);
+    for (char32_t cp : text) Engine::EncodeUtf8(cp, utf8);
     SCOPED_TRACE(utf8);
     auto layout = LayoutText(utf8, {}, {1000, 100});
     ASSERT_EQ(layout.glyphs.size(), text.size());
