@@ -21,7 +21,9 @@ std::string Line(const std::string& text) { return "until \"" + text + "\" 10\nw
 // The sample's colours (content/Story/StorySample/layout.json).
 const Rgb NadiaSkin{0xf2, 0xc6, 0xa4};
 const Rgb NadiaOutfit{0xe8, 0x56, 0x7f};
-const Rgb BimaOutfit{0x3f, 0x7f, 0xbf};
+// Bima waits dimmed while Nadia speaks first; she is dimmed in the close view (0.55, 0.55, 0.6).
+const Rgb BimaOutfitDimmed{35, 70, 115};
+const Rgb NadiaSkinDimmed{133, 109, 98};
 
 class StoryE2E : public ::testing::Test {
  protected:
@@ -46,15 +48,15 @@ TEST_F(StoryE2E, PlaysTheSampleTwiceBranchingOnTheStoredVisit) {
   ASSERT_TRUE(wideShot.ok() && closeShot.ok());
   SDL_Rect all{0, 0, wideShot.width(), wideShot.height()};
   EXPECT_GT(wideShot.Count(all, NadiaOutfit, 2), 20000);
-  EXPECT_GT(wideShot.Count(all, BimaOutfit, 2), 20000);
+  EXPECT_GT(wideShot.Count(all, BimaOutfitDimmed, 3), 20000);
   EXPECT_GT(wideShot.Count(all, Rgb{0x3a, 0x18, 0x50}, 12), 200000) << "the say dialog's box";
-  int skinWide = wideShot.Count(all, NadiaSkin, 2), skinClose = closeShot.Count(all, NadiaSkin, 2);
+  int skinWide = wideShot.Count(all, NadiaSkin, 2), skinClose = closeShot.Count(all, NadiaSkinDimmed, 3);
   // Zoom 1.4: areas grow by about 1.96.
   EXPECT_GT(skinClose, skinWide * 17 / 10) << skinWide << " -> " << skinClose;
 
   AppRun again = RunScript(dir,
                            "scene StorySample\n" + Line("Sore itu angin") + Line("Kamu datang lagi!") +
-                               Line("Aku tidak bisa jauh dari pantai ini.") + "until \"Ini kunjungan ke-2 kita.\" 10\nquit\n",
+                               Line("Aku tidak bisa jauh dari pantai ini.") + Line("Mau jalan ke dermaga?") + "until \"Ini kunjungan ke-2 kita.\" 10\nquit\n",
                            {"--save", save});
   ASSERT_EQ(again.exitCode, 0) << again.out << again.err;
   EXPECT_FALSE(Has(again.out, "Baru pertama kali"));
