@@ -1,6 +1,7 @@
 // The story runtime: reading and checking a long episode (the writers' tool runs this on every
 // file), and one frame of a story scene with three figures on stage and a line being typed.
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/flowchart/EpisodeCheck.h"
@@ -32,8 +34,9 @@ struct LongEpisode {
     int n = 0, block = 0;
     while (n < commands) {
       text += "== Part" + std::to_string(block) + "\n";
-      for (int i = 0; i < 50 && n < commands; ++i, ++n) {
-        std::string id = "l" + std::to_string(n);
+      // A block ends only between two if chains, so that every chain is closed.
+      for (int i = 0; i < 50 && (n < commands || i % 10 != 0); ++i, ++n) {
+        std::string id = fmt::format("l{}", n);
         switch (i % 10) {
           case 0: text += "portrait show Nadia happy at left\n"; break;
           case 1: text += "Nadia (happy): Halo, ini baris nomor " + std::to_string(n) + " {$mood}. #line:" + id + "\n";
@@ -89,6 +92,7 @@ struct StageContent {
     std::ofstream(root / "Story" / "BenchStage" / "episode.txt")
         << "== Start\nportrait show Nadia at left\nportrait show Bima at center\nportrait show Sari happy at right\n"
            "portrait dim Bima\nNadia: " << std::string(400, 'a') << "\n";
+    std::ofstream(root / "Story" / "BenchStage" / "lines.en.txt") << "# nothing to translate\n";
     std::ofstream(root / "Story" / "BenchStage" / "layout.json") << R"({
       "positions": [{"name": "left", "x": -300, "y": -40}, {"name": "center", "x": 0, "y": -40},
                     {"name": "right", "x": 300, "y": -40}],
@@ -106,6 +110,8 @@ void StorySceneFrame(benchmark::State& state) {
   Engine::RuntimeConfig config;
   config.contentRoot = content.root;
   Engine::Runtime runtime(std::move(config));
+  // The bench content has no localisation table: its complaint is not what is measured.
+  Engine::Log::SetSink([](Engine::LogLevel, std::string_view) {});
   RegisterScenes(runtime.scenes());
   RegisterStoryScenes(runtime);
   runtime.LoadSceneImmediate("BenchStage");
@@ -115,6 +121,7 @@ void StorySceneFrame(benchmark::State& state) {
     runtime.Tick(Engine::Time::Frame60Micros);
     if (drawList) benchmark::DoNotOptimize(Engine::BuildDrawList(runtime).commands.size());
   }
+  Engine::Log::SetSink({});
 }
 BENCHMARK(StorySceneFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
