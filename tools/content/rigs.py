@@ -1481,6 +1481,155 @@ def default_look(p, view="Front", outfit=0, hair=0, extra=()):
     return look + [f"{pre}/{e}" for e in extra]
 
 
+# ----------------------------------------------------------------------------------------------
+# Records: costume items, character templates, rig templates.
+
+ROOM_CAST = {  # template name -> person, place in the room's order comes first in the name
+    "0.You": (HERO, "You"), "0.YouBig": (HERO, "YouBig"),
+    "1.Sekar": (GIRLS[1], "Sekar"), "2.Laras": (GIRLS[2], "Laras"), "3.Dinda": (GIRLS[3], "Dinda"),
+}
+RIG_TEMPLATES = {
+    "Room/Prefabs/Heroine_Rig": ("Room/Rigs/girls.json", 1), "Room/Prefabs/Tovan_Rig": ("Room/Rigs/tovan.json", 1),
+    "Room/Prefabs/RigDraft_Prefabs/Heroine_Rig": ("Room/Rigs/girls.json", 0.8),
+    "Room/Prefabs/RigDraft_Prefabs/Tovan_Rig": ("Room/Rigs/tovan.json", 0.72),
+    "Room/Prefabs/RigDraft_Prefabs/TovanBig_Rig": ("Room/Rigs/tovan.json", 1.0),
+}
+FLIRT_LINES = {
+    "Sekar": (["Kamu bikin aku deg-degan.", "Hehe, terus begitu!", "Aku suka caramu."],
+              ["You make my heart race.", "Hehe, keep going!", "I like your style."]),
+    "Laras": (["Ombaknya pas!", "Kamu jago juga.", "Wah, aku tersipu."],
+              ["The waves are just right!", "You're good at this.", "Oh, I'm blushing."]),
+}
+
+
+def item(kind, title, price, bought, icon=(0, 0), default_skin="", outfit=None, acc=None, hair=""):
+    o = {"JacketSkin": "", "clothesSkin": "", "pantsSkin": "", "shocksSkin": "", "shoesSkin": ""}
+    o.update(outfit or {})
+    a = {"accessoriesSkin": "", "hatSkin": "", "earringsSkin": "", "glassesSkin": ""}
+    a.update(acc or {})
+    return {"iconPosition": {"x": icon[0], "y": icon[1]}, "costumeType": kind, "defaultSkin": default_skin,
+            "outfit": o, "accessories": a, "hair": {"hairSkin": hair}, "price": price, "unlocked": 1,
+            "bought": bought, "costumeTittle": title, "description": title}
+
+
+def costume_items(p):
+    """Folder -> [(file stem, record)], in the order the game lists them (byte-wise)."""
+    n = p.name
+    pre = f"Front/{n}"
+    body = f"{pre}/Body/Base"
+    out = {}
+
+    def priced(i):
+        return (0, 1) if i == 0 else (150 + 100 * (i - 1), 0)
+
+    out["Outfit"] = [(o[0], item(0, o[0], *priced(i), icon=(0, -40), default_skin=body,
+                                 outfit={"clothesSkin": f"{pre}/Outfit/{o[0]}",
+                                         "pantsSkin": f"{pre}/Pants/{o[0]}" if o[3] else ""}))
+                     for i, o in enumerate(p.outfits)]
+    out["Hair"] = [(h[0], item(1, h[0], *priced(i), icon=(0, -180), default_skin=body, hair=f"{pre}/Hair/{h[0]}"))
+                   for i, h in enumerate(p.hairs)]
+
+    def optional(kind, entries, field, where, skin_kind, icon):
+        rows = [("None", item(kind, "None", 0, 1, icon=icon, default_skin=body))]
+        for i, e in enumerate(entries):
+            rec = item(kind, e[0], 100 + 50 * i, 0, icon=icon, default_skin=body, **{where: {field: f"{pre}/{skin_kind}/{e[0]}"}})
+            rows.append((e[0], rec))
+        return rows
+
+    out["Jacket"] = optional(3, p.jackets, "JacketSkin", "outfit", "Jacket", (0, -40))
+    out["Shoes"] = [(s[0], item(4, s[0], *priced(i), icon=(0, 300), default_skin=body,
+                                outfit={"shocksSkin": f"{pre}/Shocks/{p.socks[min(i, len(p.socks) - 1)][0]}",
+                                        "shoesSkin": f"{pre}/Shoes/{s[0]}"}))
+                    for i, s in enumerate(p.shoes)]
+    out["Accessories"] = optional(2, p.necklaces, "accessoriesSkin", "acc", "Necklace", (0, -20))
+    out["AccessoriesHat"] = optional(5, p.hats, "hatSkin", "acc", "Hat", (0, -220))
+    out["AccessoriesEarrings"] = optional(6, p.earrings, "earringsSkin", "acc", "Earrings", (0, -200))
+    out["AccessoriesGlasses"] = optional(7, p.glasses, "glassesSkin", "acc", "Glasses", (0, -200))
+    return out
+
+
+def look(p):
+    pre = f"Front/{p.name}"
+    o = p.outfits[0]
+    return {"defaultBody": {"baseSkin": f"{pre}/Body/Base", "eyelidsSkin": f"{pre}/Eyelids/Base",
+                            "eyesSkin": f"{pre}/Eyes/Base",
+                            "blushSkin": f"{pre}/Blush/{p.blushes[0][0]}" if p.blushes else ""},
+            "hair": {"hairSkin": f"{pre}/Hair/{p.hairs[0][0]}"},
+            "outfit": {"JacketSkin": "", "clothesSkin": f"{pre}/Outfit/{o[0]}",
+                       "pantsSkin": f"{pre}/Pants/{o[0]}" if o[3] else "",
+                       "shocksSkin": f"{pre}/Shocks/{p.socks[0][0]}", "shoesSkin": f"{pre}/Shoes/{p.shoes[0][0]}"},
+            "accessories": {"accessoriesSkin": "", "hatSkin": "", "earringsSkin": "", "glassesSkin": ""}}
+
+
+def character_template(p, name_id):
+    m = look(p)
+    hero = p.male
+    flirt = bool(p.flirt)
+    t = {"nameID": name_id, "unlocked": 1 if hero or p.name == "Sekar" else 0, "baseModel": m,
+         "whenLike": "Action/Like", "whenDislike": "Action/Dislike", "skinDefault": m["defaultBody"],
+         "baseCharacterAnimation": "Pose/Front/Stand",
+         "baseCharacterExpression": {"mouthExpression": "Mouth/Default/Smile", "eyesExpression": "Eye/You/Neutral"},
+         "comboAnimations": {"animationData": [
+             {"animCombo": ["Combo/Front/Cheer", "Mouth/Default/Laugh2", "Eye/You/Smileclosed"]},
+             {"animCombo": ["Combo/Front/Jump", "Mouth/Default/Smilegrin", "Eye/You/Love"]},
+             {"animCombo": ["Combo/Front/Twirl", "Mouth/Default/Laugh3", "Eye/You/Fire"]}],
+             "comboSentence": ["Yay!", "Hebat!", "Wow!"]},
+         "actionAnimation": {"animCombo": ["Pose/Front/Stand", "Pose/Front/Model", "Pose/Front/Peace"]},
+         "mouthAnimation": {"animCombo": ["Mouth/Default/Smile", "Mouth/Default/Smilegrin", "Mouth/Default/Laugh2"]},
+         "isFlirt": flirt, "startBlinkAnimation": True, "minimumDelay": 4.0, "maximumDelay": 15.0,
+         "rigTemplate": ("Room/Prefabs/RigDraft_Prefabs/TovanBig_Rig" if name_id == "YouBig" else
+                         "Room/Prefabs/RigDraft_Prefabs/Tovan_Rig" if hero else
+                         "Room/Prefabs/RigDraft_Prefabs/Heroine_Rig"),
+         "scale": 1}
+    if flirt:
+        ids, ens = FLIRT_LINES[p.name]
+        t.update({"flirtDialogue": {"checkPointDialogue": ids, "checkPointDialogueEN": ens,
+                                    "winDialogue": ids[1:], "winDialogueEN": ens[1:],
+                                    "loseDialogue": ["Yah, meleset."], "loseDialogueEN": ["Oops, missed."]},
+                  "flirtBaseModel": m, "bikiniTarget": f"Front/{p.name}/Outfit/{p.flirt[0][0]}",
+                  "idleFlirt": "Flirt/Front/Idle", "mouthIdle": "Mouth/Default/Talksmile",
+                  "eyeIdle": "Eye/You/Neutral", "whenLikeFlirt": "Flirt/Front/Like",
+                  "whenDisLikeFlirt": "Flirt/Front/Dislike", "whenLikeMouthFlirt": "Mouth/Default/Laugh2",
+                  "whenDisLikeMouthFlirt": "Mouth/Default/Sad", "whenLikeEyeFlirt": "Eye/You/Love",
+                  "whenDisLikeEyeFlirt": "Eye/You/Sadex"})
+    return t
+
+
+def write_pretty(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(data, f, ensure_ascii=False, indent=2)
+        f.write("\n")
+
+
+def write_records(rigs_by_name):
+    chars = os.path.join(CONTENT, "Room", "Characters")
+    for name_id in sorted({v[1] for v in ROOM_CAST.values()}):
+        shutil.rmtree(os.path.join(chars, name_id, "Costume"), ignore_errors=True)
+    prefabs = os.path.join(CONTENT, "Room", "Prefabs")
+    shutil.rmtree(prefabs, ignore_errors=True)
+    for tname, (p, name_id) in ROOM_CAST.items():
+        rig = rigs_by_name["tovan" if p.male else "girls"]
+        t = character_template(p, name_id)
+        names = [v for part in ("baseModel", "flirtBaseModel") for group in t.get(part, {}).values()
+                 for v in group.values() if v] + ([t["bikiniTarget"]] if t.get("bikiniTarget") else [])
+        for folder, rows in costume_items(p).items():
+            for i, (stem, rec) in enumerate(rows):
+                write_pretty(os.path.join(chars, name_id, "Costume", folder, f"{i:02d}_{stem}.json"), rec)
+                names += [v for g in ("outfit", "accessories", "hair") for v in rec[g].values() if v]
+                names.append(rec["defaultSkin"])
+        missing = sorted({n for n in names if n not in rig["skins"]})
+        if missing:
+            sys.exit(f"rigs: {tname} names skins its rig lacks: {missing[:5]}")
+        if p.flirt:
+            write_pretty(os.path.join(chars, name_id, "Costume", "Bikini", "BikinCostume.json"),
+                         {"bikini": p.flirt[0][0], "pants": p.outfits[0][0], "jacket": p.jackets[0][0],
+                          "accessories": p.necklaces[0][0]})
+        write_pretty(os.path.join(prefabs, "Characters", tname + ".json"), t)
+    for path, (rig, scale) in RIG_TEMPLATES.items():
+        write_pretty(os.path.join(CONTENT, path + ".json"), {"rig": rig, "scale": scale})
+
+
 def write_json(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
@@ -1529,6 +1678,9 @@ def main(argv):
                         with open(os.path.join(preview_dir, f"{p.name}_{view}_{i}.svg"), "w") as f:
                             f.write(preview(rig, images, look))
     if only_preview:
+        return
+    write_records({name: rig for name, _, _, rig in rigs})
+    if "--records" in argv:
         return
     for name, people, images, rig in rigs:
         images.render(os.path.join(CONTENT, "Room", "Rigs", name))
