@@ -5,6 +5,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/Runtime.h"
+#include "engine/resources/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "game/economy/CurrencyBallanceGlyph.h"
 #include "game/economy/CurrencyController.h"
