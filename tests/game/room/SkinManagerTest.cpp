@@ -297,3 +297,47 @@ TEST_F(SkinManagerTest, IconsAndPortraitsComposeTheirOwnLayers) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sample cast's records against their rigs: every skin an item or template names and every
+// animation a template plays exists, so no look of the shop or the flirt game loses a layer.
+TEST_F(SkinManagerTest, EveryNameTheCastsRecordsUseExistsInTheirRig) {
+  std::vector<std::string> templates = CharacterTemplates::List(runtime());
+  ASSERT_EQ(templates, (std::vector<std::string>{"0.You", "0.YouBig", "1.Sekar", "2.Laras", "3.Dinda"}));
+  for (const std::string& name : templates) {
+    SkinManager& m = Spawn(name);
+    const Engine::SkeletonData& data = *m.view().data();
+    std::vector<std::string> skins = {m.skinDefault.baseSkin, m.skinDefault.eyelidsSkin, m.skinDefault.eyesSkin,
+                                      m.skinDefault.blushSkin, m.bikiniTarget};
+    for (const Model* model : {&m.baseModel, &m.flirtBaseModel})
+      for (const std::string& s : {model->hair.hairSkin, model->outfit.clothesSkin, model->outfit.pantsSkin,
+                                   model->outfit.shocksSkin, model->outfit.shoesSkin, model->outfit.JacketSkin})
+        skins.push_back(s);
+    size_t items = 0;
+    for (const auto* list : {&m.outfit, &m.hair, &m.jacket, &m.shoes, &m.accessories, &m.hat, &m.earrings, &m.glasses})
+      for (const KindsOfCostume& item : *list) {
+        ++items;
+        skins.push_back(item.defaultSkin);
+        for (const std::string& s : item.WornNames()) skins.push_back(s);
+      }
+    EXPECT_GE(m.outfit.size(), 3u) << name;
+    EXPECT_GE(m.hair.size(), 3u) << name;
+    EXPECT_GT(items, 15u) << name;
+    for (const std::string& s : skins)
+      if (!s.empty()) EXPECT_TRUE(data.findSkin(s)) << name << ": " << s;
+    std::vector<std::string> animations = {m.baseCharacterAnimation, m.baseCharacterExpression.mouthExpression,
+                                           m.baseCharacterExpression.eyesExpression, m.whenLike, m.whenDislike,
+                                           m.idleFlirt, m.mouthIdle, m.eyeIdle, m.whenLikeFlirt, m.whenDisLikeFlirt,
+                                           m.whenLikeMouthFlirt, m.whenDisLikeMouthFlirt, m.whenLikeEyeFlirt,
+                                           m.whenDisLikeEyeFlirt, "Action/Idle", SkinManager::BlinkName};
+    for (const ListAnimation& combo : m.comboAnimations.animationData)
+      animations.insert(animations.end(), combo.animCombo.begin(), combo.animCombo.end());
+    animations.insert(animations.end(), m.actionAnimation.animCombo.begin(), m.actionAnimation.animCombo.end());
+    animations.insert(animations.end(), m.mouthAnimation.animCombo.begin(), m.mouthAnimation.animCombo.end());
+    for (const std::string& a : animations)
+      if (!a.empty()) EXPECT_TRUE(data.findAnimation(a)) << name << ": " << a;
+  }
+}
+
+}  // namespace
