@@ -137,12 +137,12 @@ SETUP = {
 LEG_SLOTS = {"LegL", "LegR", "SockL", "SockR", "ShoeL", "ShoeR", "PantsL", "PantsR"}
 HEAD_BONES = {"head", "browL", "browR", "eyeL", "eyeR", "fx"}
 # The three-quarter turn of the Side views: each part moves right by dx and narrows by sx about
-# its bone; the far (left) eye narrows more.
-SIDE_TURN = {"head": (9, 0.94), "browL": (5, 0.82), "browR": (12, 0.98), "eyeL": (5, 0.8),
-             "eyeR": (12, 0.98), "fx": (10, 1.0), "chest": (4, 0.92), "hip": (3, 0.94),
+# its bone; the far (right) eye narrows more.
+SIDE_TURN = {"head": (9, 0.94), "browL": (7, 0.97), "browR": (13, 0.82), "eyeL": (7, 0.98),
+             "eyeR": (13, 0.8), "fx": (10, 1.0), "chest": (4, 0.92), "hip": (3, 0.94),
              "armL": (10, 0.9), "armR": (0, 0.95), "legL": (6, 0.92), "legR": (2, 0.96),
              "neck": (4, 0.95)}
-HAIR_TURN = {"HairBack": (-6, 0.96), "HairFront": (12, 0.95), "Hat": (8, 0.96)}
+HAIR_TURN = {"HairBack": (-8, 0.96), "HairFront": (-2, 0.96), "Hat": (0, 0.96)}
 
 
 # ----------------------------------------------------------------------------------------------
