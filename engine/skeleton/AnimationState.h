@@ -65,7 +65,7 @@ class AnimationState {
   };
   std::shared_ptr<TrackEntry> MakeEntry(int track, const Animation& animation, bool loop);
   bool ValidTrack(int track) const;
-  void SetCurrent(int track, std::shared_ptr<TrackEntry> entry, bool interrupt);
+  void SetCurrent(int track, std::shared_ptr<TrackEntry> entry, bool interrupted);
   void EndEntry(const std::shared_ptr<TrackEntry>& entry);
   void UpdateTrack(int track, int64_t micros);
   void UpdateMixingFrom(TrackEntry& to, int64_t micros);

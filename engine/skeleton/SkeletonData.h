@@ -71,6 +71,7 @@ class SkeletonData {
 
  private:
   friend class SkeletonLoader;
+  friend class SkeletonDataReader;
   std::string name_;
   float height_ = 0;
   std::string imagesPath_;

@@ -39,7 +39,8 @@ class SkeletonInstance {
  private:
   std::shared_ptr<const SkeletonData> data_;
   std::unique_ptr<Skeleton> skeleton_;
-  std::unique_ptr<AnimationState> state_;
+  std::shared_ptr<AnimationState> state_;
+  std::shared_ptr<AnimationState> retired_;
 };
 
 /// Appends `skeleton`'s draw commands (see SkeletonInstance::draw).

@@ -63,7 +63,7 @@ class TrackEntry {
   int trackIndex_;
   int64_t trackMicros_ = 0;
   int64_t mixMicros_ = 0;
-  int64_t startAtMicros_ = 0;  // queued: the previous entry's track time at which this starts
+  int64_t lastEventMicros_ = -1;  // events and completes are raised for times after this
   bool started_ = false;
   bool ended_ = false;
   bool relativeDelay_ = false;
