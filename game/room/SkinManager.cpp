@@ -70,6 +70,10 @@ void SkinManager::GetCostumeData() {
                             {"/Costume/AccessoriesHat", &hat},
                             {"/Costume/AccessoriesEarrings", &earrings},
                             {"/Costume/AccessoriesGlasses", &glasses}};
+  if (nameID.empty()) {
+    Engine::Log::Warn("{}: a character without a nameID has no costume items", gameObject().name());
+    return;
+  }
   auto icon = view().data();
   if (!icon) icon = RigTemplates::ForCharacter(nameID);
   const std::string root = "Room/Characters/" + nameID;

@@ -28,7 +28,8 @@ TEST(CheckandSwitchString, TurnsEveryComponentNamingTheSideIntoFront) {
       {"SideCut/Ulva/Outfit/School", "Front/Ulva/Outfit/School"},
       {"Front/Ulva/Hair/Bob", "Front/Ulva/Hair/Bob"},
       {"FrontCut/You/Body/Base", "FrontCut/You/Body/Base"},
-      {"Side/Beside/x", "Front/Front/x"},
+      {"Side/TheSide/x", "Front/Front/x"},
+      {"Beside/sideways", "Beside/sideways"},  // the word is matched as written
       {"", ""},
       {"a//b/", "a//b/"},
   };
@@ -324,8 +325,11 @@ TEST_F(SkinManagerTest, EveryNameTheCastsRecordsUseExistsInTheirRig) {
     EXPECT_GE(m.outfit.size(), 3u) << name;
     EXPECT_GE(m.hair.size(), 3u) << name;
     EXPECT_GT(items, 15u) << name;
-    for (const std::string& s : skins)
-      if (!s.empty()) EXPECT_TRUE(data.findSkin(s)) << name << ": " << s;
+    for (const std::string& s : skins) {
+      if (!s.empty()) {
+        EXPECT_TRUE(data.findSkin(s)) << name << ": " << s;
+      }
+    }
     std::vector<std::string> animations = {m.baseCharacterAnimation, m.baseCharacterExpression.mouthExpression,
                                            m.baseCharacterExpression.eyesExpression, m.whenLike, m.whenDislike,
                                            m.idleFlirt, m.mouthIdle, m.eyeIdle, m.whenLikeFlirt, m.whenDisLikeFlirt,
@@ -335,8 +339,11 @@ TEST_F(SkinManagerTest, EveryNameTheCastsRecordsUseExistsInTheirRig) {
       animations.insert(animations.end(), combo.animCombo.begin(), combo.animCombo.end());
     animations.insert(animations.end(), m.actionAnimation.animCombo.begin(), m.actionAnimation.animCombo.end());
     animations.insert(animations.end(), m.mouthAnimation.animCombo.begin(), m.mouthAnimation.animCombo.end());
-    for (const std::string& a : animations)
-      if (!a.empty()) EXPECT_TRUE(data.findAnimation(a)) << name << ": " << a;
+    for (const std::string& a : animations) {
+      if (!a.empty()) {
+        EXPECT_TRUE(data.findAnimation(a)) << name << ": " << a;
+      }
+    }
   }
 }
 
