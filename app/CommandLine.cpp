@@ -25,6 +25,10 @@ std::string UsageText() {
       Checks story scenes (episode, layout, lines): prints file:line: message, exits 1 if any.
   swoonix story steps FILE
       Prints an episode's commands as JSON, each with its block and line.
+  swoonix rig check [--content DIR] PATH...
+      Checks skeleton rigs: prints file:line:column: message for every problem, exits 1 on errors.
+  swoonix rig show FILE [--skin NAME[,NAME...]] [--anim NAME] [--time T] [--size WxH] --out FILE.png
+      Renders one pose of a rig offscreen (skins composed in order, the later wins).
   swoonix --help
       Shows this text.
 

@@ -521,11 +521,21 @@ void Flowchart::DoInvoke(const Step& step) {
   }
   if (step.resultVariable.empty()) return;
   if (!result) {
-    Log::Error("{}:{}: invoke: {}.{} gives no value for '{}'", file, step.line, step.detail, step.text,
-               step.resultVariable);
+    const MethodRegistry::Method* m = methods->Find(step.detail, step.text);
+    Log::Error("{}:{}: invoke: {} gives no value for '{}'", file, step.line,
+               m ? MethodRegistry::Signature(*m) : step.detail + "." + step.text, step.resultVariable);
     return;
   }
-  SetVariable(step.resultVariable, *result);
+  const Value* current = GetVariable(step.resultVariable);
+  Value converted;
+  if (!current) {
+    Log::Error("{}:{}: invoke: no variable '{}' for the result", file, step.line, step.resultVariable);
+  } else if (!ConvertValue(*result, TypeOf(*current), converted)) {
+    Log::Error("{}:{}: invoke: the variable '{}' is a {}, not a {}", file, step.line, step.resultVariable,
+               TypeName(TypeOf(*current)), TypeName(TypeOf(*result)));
+  } else {
+    SetVariable(step.resultVariable, converted);
+  }
 }
 
 std::vector<Flowchart::WaitInfo> Flowchart::Waits() const {

@@ -142,10 +142,7 @@ void BuildStoryScene(Engine::Scene& scene, const std::string& sceneName) {
   camera.fader = &fadeImage;
   for (const StoryViewRecord& v : layout.views) camera.views[v.name] = {{v.x, v.y}, v.zoom};
   std::string startView = !layout.startView.empty() ? layout.startView : layout.views.empty() ? "" : layout.views[0].name;
-  if (auto it = camera.views.find(startView); it != camera.views.end()) {
-    world.rect().anchoredPosition = {-it->second.center.x * it->second.zoom, -it->second.center.y * it->second.zoom};
-    world.rect().localScale = {it->second.zoom, it->second.zoom, 1};
-  }
+  camera.ApplyView(startView);
 
   Engine::StoryMusic& music = runtime.CreateObject("StoryMusic").AddComponent<Engine::StoryMusic>();
   for (const StoryMusicRecord& m : layout.music) music.tracks[m.name] = m.clip;

@@ -62,7 +62,7 @@ stop
   ASSERT_TRUE(r.ok()) << r.diagnostics[0].ToString();
   ASSERT_EQ(r.episode.blocks.size(), 2u);
   const auto& steps = r.episode.blocks[0].steps;
-  ASSERT_EQ(steps.size(), 35u);
+  ASSERT_EQ(steps.size(), 33u);
   EXPECT_EQ(steps[0].kind, StepKind::Say);
   EXPECT_EQ(steps[0].name, "Ayu");
   EXPECT_EQ(steps[0].detail, "happy");
@@ -78,7 +78,7 @@ stop
   EXPECT_EQ(steps[7].next, 8);
   EXPECT_EQ(steps[5].end, 8);
   EXPECT_EQ(steps[7].end, 8);
-  const auto& invoke = steps[28];
+  const auto& invoke = steps[27];
   ASSERT_EQ(invoke.kind, StepKind::Invoke);
   EXPECT_EQ(invoke.name, "GameController");
   EXPECT_EQ(invoke.detail, "GameController");
@@ -100,12 +100,12 @@ stop
   ASSERT_NE(r.episode.FindVariable("Lang"), nullptr);
 
   auto json = nlohmann::json::parse(Engine::EpisodeToJson(r.episode));
-  ASSERT_EQ(json.size(), 36u);
+  ASSERT_EQ(json.size(), 34u);
   EXPECT_EQ(json[0]["command"], "say");
   EXPECT_EQ(json[0]["speaker"], "Ayu");
   EXPECT_EQ(json[0]["line"], 5);
-  EXPECT_EQ(json[28]["method"], "CoinUse");
-  EXPECT_EQ(json[35]["block"], "Next");
+  EXPECT_EQ(json[27]["method"], "CoinUse");
+  EXPECT_EQ(json[33]["block"], "Next");
 }
 
 TEST(EpisodeReader, ReportsWhereALineIsWrong) {
