@@ -370,11 +370,7 @@ void BuildStoryPhone(Engine::Runtime& runtime, Object& canvas, Engine::SayDialog
   root.SetSiblingIndex(at);
   ChattingManager& chat = root.AddComponent<ChattingManager>();
   chat.profilePictureSprites = LoadFolder(runtime, AvatarFolder);
-  BuildChatPanel(runtime, root, chat);
-  BuildChoices(root, chat);
-  BuildFullScreen(root, chat);
-  BuildShortage(runtime, root, chat);
-
+  // First under the root: an episode's @LeftChat finds the template before any bubble of that name.
   Object& templates = root.CreateChild("PhoneTemplates");
   templates.SetActive(false);
   auto keep = [&templates](const char* name, Engine::Prefab prefab) {
@@ -387,6 +383,11 @@ void BuildStoryPhone(Engine::Runtime& runtime, Object& canvas, Engine::SayDialog
   keep("ChoiceChat", ChoiceBubble(runtime));
   keep("ImageChat", PictureBubble(runtime));
   chat.waitChatTemplate = TextBubble(runtime, true);
+  BuildChatPanel(runtime, root, chat);
+  BuildChoices(root, chat);
+  BuildFullScreen(root, chat);
+  BuildShortage(runtime, root, chat);
+
 
   Object& screen = canvas.CreateChild("ImageConversation");
   screen.rect().Stretch();
