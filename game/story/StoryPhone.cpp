@@ -242,10 +242,10 @@ void BuildChatPanel(Engine::Runtime& runtime, Object& root, ChattingManager& cha
 
   Object& header = Pin(panel, "Header", {0.5f, 1}, {1080, HeaderHeight}, {0, 0});
   Paint(header, HeaderFace, true);
-  Object& picture = Pin(header, "SenderPicture", {0, 0.5f}, {130, 130}, {150, -10});
+  Object& picture = Pin(header, "SenderPicture", {0, 0.5f}, {130, 130}, {250, -10});
   chat.senderPictureProfile = &Paint(picture, Color::White());
   chat.senderPictureProfile->preserveAspect = true;
-  Object& name = Pin(header, "SenderNameText", {0, 0.5f}, {600, 70}, {310, -10});
+  Object& name = Pin(header, "SenderNameText", {0, 0.5f}, {600, 70}, {400, -10});
   chat.senderNameText = &Write(name, "", 50, Color::White(), Engine::TextAnchor::MiddleLeft, false);
   chat.senderNameText->bold = true;
 
@@ -279,7 +279,7 @@ void BuildChatPanel(Engine::Runtime& runtime, Object& root, ChattingManager& cha
       .Stretch();
   chat.clickAnyWherePanel = &hint;
   Engine::Button& clickHere =
-      AddButton(panel, "ClickHere", "", 34, Color::Hex(0x000000, 0.35f), Bottom, {700, 70}, {0, 130});
+      AddButton(panel, "ClickHere", "", 34, Color::Clear(), Bottom, {700, 70}, {0, 130});
   chat.clickHereToContinue = &clickHere;
   Object& clickLabel = clickHere.gameObject().CreateChild("Hint");
   clickLabel.rect().Stretch();
