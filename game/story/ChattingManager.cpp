@@ -167,6 +167,7 @@ void ChattingManager::Awake() {
 
 void ChattingManager::Start() {
   Show(clickAnyWherePanel, false);
+  SetClickHere(false);
   Show(chattingPanel, false);
   Show(choicePanel, false);
 }
@@ -362,11 +363,16 @@ void ChattingManager::SetReplyPanel() { Show(clickAnyWherePanel, true); }
 
 void ChattingManager::SetClickHere(bool set) {
   if (clickHere) clickHere->gameObject().SetActive(set);
-  if (clickHereToContinue) clickHereToContinue->interactable = set;
+  if (clickHereToContinue) {
+    clickHereToContinue->interactable = set;
+    // Hidden, it must not take the taps meant for the chat under it.
+    clickHereToContinue->gameObject().SetActive(set);
+  }
 }
 
 void ChattingManager::ClickHereToContinue() {
   if (clickHere) clickHere->gameObject().SetActive(false);
+  if (clickHereToContinue) clickHereToContinue->gameObject().SetActive(false);
 }
 
 void ChattingManager::SetFullScreen(bool set) { SetFullScreenWith(set, 0, nullptr); }
