@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -83,16 +84,29 @@ TEST_F(StoryE2E, StoryCheckAndStepsOnTheContent) {
                         std::filesystem::copy_options::recursive);
   std::filesystem::copy(SWOONIX_SOURCE_DIR "/content/Audio", dir.path() / "content" / "Audio",
                         std::filesystem::copy_options::recursive);
+  // Nadia's rig: its template and the rig file (the checker reads no images).
+  std::filesystem::create_directories(dir.path() / "content" / "Room" / "Rigs");
+  std::filesystem::copy(SWOONIX_SOURCE_DIR "/content/Room/Prefabs", dir.path() / "content" / "Room" / "Prefabs",
+                        std::filesystem::copy_options::recursive);
+  std::filesystem::copy(SWOONIX_SOURCE_DIR "/content/Room/Rigs/girls.json",
+                        dir.path() / "content" / "Room" / "Rigs" / "girls.json");
+  // The appended block starts two lines after the sample's last line.
+  std::string sample = ReadFile(scene / "episode.txt");
+  int last = static_cast<int>(std::count(sample.begin(), sample.end(), '\n'));
   {
     std::ofstream out(scene / "episode.txt", std::ios::app);
-    out << "\n== Lost\nview move nowhere\ninvoke Toast Toast.ShowMessage(\"x\", 2.0) #line:lost\nwobble\n";
+    out << "\n== Lost\nview move nowhere\ninvoke Toast Toast.ShowMessage(\"x\", 2.0) #line:lost\nwobble\n"
+        << "invoke NadiaFigure PlayRigAnim.SetAnimationName(\"Action/Moonwalk\")\n";
   }
   AppRun broken = RunApp({"story", "check", (dir.path() / "content").string()});
   EXPECT_EQ(broken.exitCode, 1);
-  for (const char* finding : {":46:1: unknown command 'wobble'", ":43: nothing reaches the block 'Lost'",
-                              ":44: no view 'nowhere' in the scene's layout",
-                              ":45: Toast.ShowMessage(string, float, ToastType) takes 3 argument(s), not 2",
-                              ":45: the line 'lost' has no text in \"en\""})
+  auto at = [&](int offset, const std::string& rest) { return ":" + std::to_string(last + offset) + rest; };
+  for (const std::string& finding :
+       {at(5, ":1: unknown command 'wobble'"), at(2, ": nothing reaches the block 'Lost'"),
+        at(3, ": no view 'nowhere' in the scene's layout"),
+        at(4, ": Toast.ShowMessage(string, float, ToastType) takes 3 argument(s), not 2"),
+        at(4, ": the line 'lost' has no text in \"en\""),
+        at(6, ": the rig of Nadia has no animation 'Action/Moonwalk'")})
     EXPECT_TRUE(Has(broken.out, finding)) << finding << "\n" << broken.out;
 
   AppRun steps = RunApp({"story", "steps", SWOONIX_SOURCE_DIR "/content/Story/StorySample/episode.txt"});
