@@ -9,6 +9,8 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Skeleton.h"
+#include "engine/resources/Resources.h"
+#include "engine/skeleton/SkeletonLoader.h"
 #include "engine/skeleton/UiSkeletonView.h"
 #include "game/room/Composers.h"
 #include "game/room/RigTemplates.h"
@@ -343,6 +345,26 @@ TEST_F(SkinManagerTest, EveryNameTheCastsRecordsUseExistsInTheirRig) {
       if (!a.empty()) {
         EXPECT_TRUE(data.findAnimation(a)) << name << ": " << a;
       }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The sample rigs load cleanly, images included; the hero's rig leaves Ulva's eye slots empty.
+TEST(SampleRigs, LoadWithoutErrors) {
+  Engine::Resources resources(SceneFixture::ContentRoot());
+  for (const char* path : {"Room/Rigs/girls.json", "Room/Rigs/tovan.json"}) {
+    auto text = resources.LoadText(path);
+    ASSERT_TRUE(text) << path;
+    std::vector<Engine::RigDiagnostic> found;
+    auto data = Engine::SkeletonLoader::Parse(*text, path, &resources, &found, true);
+    ASSERT_TRUE(data) << path;
+    for (const auto& d : found) {
+      EXPECT_EQ(d.severity, Engine::RigDiagnostic::Severity::Warning) << d.ToString();
+      ADD_FAILURE_AT(path, d.line) << d.ToString();
     }
   }
 }
