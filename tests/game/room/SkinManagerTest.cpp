@@ -370,3 +370,40 @@ TEST(SampleRigs, LoadWithoutErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+class TalkingStub : public Engine::Component, public TalkingCharacterSource {
+ public:
+  SkinManager* character = nullptr;
+  SkinManager* talkingCharacter() const override { return character; }
+};
+
+TEST_F(SkinManagerTest, CopiesOfTheTalkingCharacterWearWhatSheWearsOrWoreBeforeTheMakeover) {
+  runtime().prefs().SetInt("SekarHair", 1);
+  runtime().prefs().SetInt("SekarAccessories", 1);
+  runtime().prefs().SetString("SekarGirlStory_Hair", "Front/Sekar/Hair/Ponytail");
+  SkinManager& sekar = Spawn("1.Sekar", "Date_Game");
+  runtime().CreateObject("Talking").AddComponent<TalkingStub>().character = &sekar;
+  Engine::Object& copy = runtime().CreateObject("Copy");
+  copy.AddComponent<Engine::UiSkeletonView>();
+  copy.AddComponent<CharacterGraphicManager>();
+  Engine::Object& before = runtime().CreateObject("Before");
+  before.AddComponent<Engine::UiSkeletonView>();
+  before.AddComponent<GirlsStoryBefore>();
+  RunFrames(2);
+
+  auto shown = [](Engine::Object& o, const char* slot) {
+    Engine::Slot* s = FigureView::On(o).skeleton()->findSlot(slot);
+    return s && s->attachment ? s->attachment->imagePath : std::string();
+  };
+  EXPECT_EQ(shown(copy, "HairFront"), "Sekar/hair_Bob_front.png");
+  EXPECT_EQ(shown(copy, "Necklace"), "Sekar/necklace_Pendant_Necklace.png");
+  EXPECT_EQ(shown(copy, "Hat"), "");  // the copy shows no hats
+  EXPECT_EQ(FigureView::On(copy).state()->getCurrent(0)->animationName(), "Action/Idle");
+  EXPECT_EQ(FigureView::On(copy).state()->getCurrent(11)->animationName(), "Eye/You/Blink");
+  EXPECT_EQ(shown(before, "HairFront"), "Sekar/hair_Ponytail_front.png");
+  EXPECT_EQ(shown(before, "Top"), "Sekar/outfit_Barista_Top.png");
+}
+
+}  // namespace
