@@ -842,7 +842,9 @@ def region(images, path, box, body, slot, view, extra=None):
     return att
 
 
-def mesh(images, path, box, body, slot, view, cols=3, rows=3):
+# Eye meshes are one quad (two triangles): enough for the deforms, and no axis-aligned inner edge
+# for the rasteriser to leave a hairline along.
+def mesh(images, path, box, body, slot, view, cols=2, rows=2):
     images.add(path, box, body)
     x0, y0, x1, y1 = box
     bone = SLOT_BONE[slot]
@@ -1705,8 +1707,6 @@ def main(argv):
     if only_preview:
         return
     write_records({name: rig for name, _, _, rig in rigs})
-    if "--records" in argv:
-        return
     for name, people, images, rig in rigs:
         images.render(os.path.join(CONTENT, "Room", "Rigs", name))
         write_rig(os.path.join(CONTENT, "Room", "Rigs", name + ".json"), rig)
