@@ -16,6 +16,7 @@
 #include "game/room/RigTemplates.h"
 #include "game/room/SkinCompose.h"
 #include "game/room/SkinManager.h"
+#include "tests/game/economy/ServiceFixture.h"
 #include "tests/support/SceneFixture.h"
 
 namespace {
@@ -404,6 +405,33 @@ TEST_F(SkinManagerTest, CopiesOfTheTalkingCharacterWearWhatSheWearsOrWoreBeforeT
   EXPECT_EQ(FigureView::On(copy).state()->getCurrent(11)->animationName(), "Eye/You/Blink");
   EXPECT_EQ(shown(before, "HairFront"), "Sekar/hair_Ponytail_front.png");
   EXPECT_EQ(shown(before, "Top"), "Sekar/outfit_Barista_Top.png");
+}
+
+}  // namespace
+
+namespace {
+
+// Broken content: a costume record that is no JSON, one with a kind out of range, a template with a
+// silly scale naming a rig that is not there. The character still comes up and saves.
+TEST_F(SkinManagerTest, BrokenRecordsAndAMissingRigAreLoggedAndSurvived) {
+  TempContent content;
+  content.Write("Room/Characters/Mira/Costume/Outfit/00_Broken.json", "{ \"costumeType\": ");
+  content.Write("Room/Characters/Mira/Costume/Outfit/01_Odd.json",
+                R"({"costumeType": 42, "outfit": {"clothesSkin": "Front/Mira/Outfit/Odd"}})");
+  content.Write("Room/Prefabs/Characters/4.Mira.json",
+                R"({"nameID": "Mira", "scale": 1e30, "rigTemplate": "Room/Prefabs/RigDraft_Prefabs/Heroine_Rig",
+                    "minimumDelay": -5, "maximumDelay": 1e9})");
+  content.Write("Room/Prefabs/RigDraft_Prefabs/Heroine_Rig.json", R"({"rig": "Room/Rigs/nowhere.json"})");
+  Reset(ConfigFor(content.root()));
+  SkinManager& mira = Spawn("4.Mira");
+  ASSERT_EQ(mira.outfit.size(), 1u);
+  EXPECT_EQ(mira.outfit[0].costumeType, CostumeType::outfit);
+  EXPECT_EQ(mira.baseModel.outfit.clothesSkin, "Front/Mira/Outfit/Odd");
+  EXPECT_EQ(Get("4.Mira").rect().localScale.x, 1);
+  EXPECT_FALSE(mira.view().skeleton());
+  RunFor(2);  // blinking with no skeleton and silly delays neither crashes nor spins
+  mira.SaveCostume();
+  EXPECT_EQ(runtime().prefs().GetString("Mira-Outfit-Clothes"), "Front/Mira/Outfit/Odd");
 }
 
 }  // namespace
