@@ -225,3 +225,17 @@ void BM_SkeletonMemoryOfEightRigs(benchmark::State& state) {
 BENCHMARK(BM_SkeletonMemoryOfEightRigs)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+namespace {
+
+// The same rig read and validated without touching its images (the text's share of a load).
+void BM_SkeletonParseCastRigWithoutImages(benchmark::State& state) {
+  for (auto _ : state) {
+    auto data = Engine::SkeletonLoader::Parse(Cast().text(), "cast.json");
+    if (!data) state.SkipWithError("the generated rig was refused");
+    benchmark::DoNotOptimize(data);
+  }
+}
+BENCHMARK(BM_SkeletonParseCastRigWithoutImages)->Unit(benchmark::kMillisecond);
+
+}  // namespace
