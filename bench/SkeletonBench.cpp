@@ -2,6 +2,7 @@
 // (update, pose, draw list), loading one rig, and the memory of 8 rigs loaded.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -206,22 +207,37 @@ long StatusKb(const char* field) {
   return value;
 }
 
-// Eight distinct rigs of the cast's size held at once (the memory a scene with the whole cast pays).
+// Eight distinct rigs of the cast's size held at once (the memory a scene with the whole cast
+// pays): the heap they hold, and the process's resident size after loading them.
 void BM_SkeletonMemoryOfEightRigs(benchmark::State& state) {
   for (auto _ : state) {
-    long before = StatusKb("VmRSS");
+    size_t before = mallinfo2().uordblks;
     std::vector<std::shared_ptr<Engine::SkeletonData>> rigs;
     for (int i = 0; i < 8; ++i) {
       Engine::Resources resources(Cast().root());
       rigs.push_back(Engine::SkeletonLoader::Load(resources, "Rigs/cast.json"));
     }
-    long after = StatusKb("VmRSS");
-    state.counters["rss_growth_MB"] = static_cast<double>(after - before) / 1024;
-    state.counters["rss_MB"] = static_cast<double>(after) / 1024;
+    size_t after = mallinfo2().uordblks;
+    state.counters["heap_MB"] = static_cast<double>(after - before) / (1 << 20);
+    state.counters["rss_MB"] = static_cast<double>(StatusKb("VmRSS")) / 1024;
     state.counters["peak_rss_MB"] = static_cast<double>(StatusKb("VmHWM")) / 1024;
     benchmark::DoNotOptimize(rigs);
   }
 }
 BENCHMARK(BM_SkeletonMemoryOfEightRigs)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+namespace {
+
+// The same rig read and validated without touching its images (the text's share of a load).
+void BM_SkeletonParseCastRigWithoutImages(benchmark::State& state) {
+  for (auto _ : state) {
+    auto data = Engine::SkeletonLoader::Parse(Cast().text(), "cast.json");
+    if (!data) state.SkipWithError("the generated rig was refused");
+    benchmark::DoNotOptimize(data);
+  }
+}
+BENCHMARK(BM_SkeletonParseCastRigWithoutImages)->Unit(benchmark::kMillisecond);
 
 }  // namespace
