@@ -56,6 +56,12 @@ class MethodRegistry {
   void Register(std::string component, std::string method, R (C::*fn)(A...) const) {
     Add<C, R, A...>(std::move(component), std::move(method), [fn](C& c, auto&&... a) { return (c.*fn)(a...); });
   }
+  /// A method a component type C inherits from its base B: `RegisterInherited<Derived>(...)`.
+  template <class C, class B, class R, class... A>
+  void RegisterInherited(std::string component, std::string method, R (B::*fn)(A...)) {
+    static_assert(std::is_base_of_v<B, C>);
+    Add<C, R, A...>(std::move(component), std::move(method), [fn](C& c, auto&&... a) { return (c.*fn)(a...); });
+  }
   /// An enumeration by name with its members; register it before the methods that take it.
   template <class E> void RegisterEnum(std::string name, std::vector<std::pair<std::string, int>> members) {
     static_assert(std::is_enum_v<E>);
@@ -100,7 +106,7 @@ class MethodRegistry {
   }
 
   template <class C, class R, class... A, class F, size_t... I>
-  static std::optional<Value> CallWith(C& c, F& fn, const std::vector<Arg>& args, std::index_sequence<I...>) {
+  static std::optional<Value> CallWith(C& c, const F& fn, const std::vector<Arg>& args, std::index_sequence<I...>) {
     if constexpr (std::is_void_v<R>) {
       fn(c, Convert<std::decay_t<A>>(args[I])...);
       return std::nullopt;

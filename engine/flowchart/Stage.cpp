@@ -152,7 +152,15 @@ bool Stage::Move(const std::string& name, const std::string& position, float sec
 }
 
 void Stage::SetVisible(bool visible) {
-  if (portraitRoot) portraitRoot->SetActive(visible);
+  if (!portraitRoot) return;
+  // A stage with a canvas group fades, so that figures standing in for portraits can follow it.
+  if (auto* group = portraitRoot->GetComponent<CanvasGroup>()) {
+    portraitRoot->SetActive(true);
+    runtime().tweens().KillAll(*group);
+    Tweens::Fade(*group, visible ? 1.f : 0.f, fadeDuration);
+    return;
+  }
+  portraitRoot->SetActive(visible);
 }
 
 Object* Stage::PortraitOf(const std::string& name) const {

@@ -1,5 +1,7 @@
 #include "engine/flowchart/StoryCamera.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -39,9 +41,9 @@ void StoryCamera::MoveToView(const std::string& name, float seconds, std::functi
   RectTransform& rect = world->rect();
   runtime().tweens().KillAll(rect);
   const StoryView v = it->second;
-  Tweens::Scale(rect, Vec3{v.zoom, v.zoom, 1}, d).SetEase(EaseType::InOutSine);
+  Tweens::Scale(rect, Vec3{v.zoom, v.zoom, 1}, d).SetEase(zoomEase);
   // The move carries the callback; OnKill fires when it is done or cut short alike.
-  Tweens::Move(rect, WorldOffset(v), d).SetEase(EaseType::InOutSine).OnKill(std::move(done));
+  Tweens::Move(rect, WorldOffset(v), d).SetEase(moveEase).OnKill(std::move(done));
 }
 
 void StoryCamera::FadeToView(const std::string& name, float seconds, std::function<void()> done) {
@@ -60,6 +62,12 @@ void StoryCamera::FadeToView(const std::string& name, float seconds, std::functi
 }
 
 void StoryCamera::FadeScreen(bool out, float seconds, std::function<void()> done) {
+  FadeScreenTo(out ? 1.f : 0.f, seconds, std::move(done));
+}
+
+void StoryCamera::FadeScreenTo(float alpha, float seconds, std::function<void()> done) {
+  alpha = std::clamp(alpha, 0.f, 1.f);
+  bool out = alpha > 0;
   float d = seconds < 0 ? defaultFadeSeconds : seconds;
   if (!fader) {
     if (done) done();
@@ -72,9 +80,9 @@ void StoryCamera::FadeScreen(bool out, float seconds, std::function<void()> done
   fader->raycastTarget = true;
   runtime().tweens().KillAll(*fader);
   Ref<Image> image = fader;
-  auto finish = [image, out, done = std::move(done)] {
+  auto finish = [image, out, alpha, done = std::move(done)] {
     if (image) {
-      image->color.a = out ? 1.f : 0.f;
+      image->color.a = alpha;
       // A clear fader lets taps through and draws nothing.
       if (!out) image->gameObject().SetActive(false);
     }
@@ -84,7 +92,7 @@ void StoryCamera::FadeScreen(bool out, float seconds, std::function<void()> done
     finish();
     return;
   }
-  Tweens::Fade(*fader, out ? 1.f : 0.f, d).SetEase(EaseType::Linear).OnKill(std::move(finish));
+  Tweens::Fade(*fader, alpha, d).SetEase(EaseType::Linear).OnKill(std::move(finish));
 }
 
 float StoryCamera::fadeAlpha() const {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/tween/Ease.h"
 
 namespace Engine {
 
@@ -27,6 +28,9 @@ class StoryCamera : public Component {
   float defaultMoveSeconds = 1;
   float defaultFadeSeconds = 0.5f;
   Color fadeColor = Color::Black();
+  /// Easing of a move's position and of its zoom.
+  EaseType moveEase = EaseType::InOutSine;
+  EaseType zoomEase = EaseType::InOutSine;
 
   bool HasView(const std::string& name) const { return views.count(name) != 0; }
   /// Moves over `seconds` (negative: the default); `done` runs when there (at once for 0 or
@@ -36,6 +40,8 @@ class StoryCamera : public Component {
   void FadeToView(const std::string& name, float seconds, std::function<void()> done);
   /// Fades the screen to `fadeColor` (out) or back to clear (in).
   void FadeScreen(bool out, float seconds, std::function<void()> done);
+  /// Fades the screen to `alpha` (0 clear, 1 covered).
+  void FadeScreenTo(float alpha, float seconds, std::function<void()> done);
   /// Puts the world at the view at once.
   bool ApplyView(const std::string& name);
   const std::string& currentView() const { return current_; }

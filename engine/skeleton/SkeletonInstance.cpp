@@ -8,7 +8,7 @@ namespace Engine {
 
 void SkeletonInstance::setData(std::shared_ptr<const SkeletonData> data, std::string_view initialSkin) {
   // A listener of the old state may be the one assigning: keep it alive until the next step.
-  retired_ = std::move(state_);
+  if (state_) retired_.push_back(std::move(state_));
   skeleton_.reset();
   data_ = std::move(data);
   if (!data_) return;
@@ -43,7 +43,7 @@ void SkeletonInstance::setAnimationName(std::string_view name, bool loop) {
 }
 
 void SkeletonInstance::update(int64_t micros) {
-  retired_.reset();
+  retired_.clear();
   if (state_) state_->updateMicros(micros);
 }
 

@@ -40,7 +40,7 @@ class SkeletonInstance {
   std::shared_ptr<const SkeletonData> data_;
   std::unique_ptr<Skeleton> skeleton_;
   std::shared_ptr<AnimationState> state_;
-  std::shared_ptr<AnimationState> retired_;
+  std::vector<std::shared_ptr<AnimationState>> retired_;
 };
 
 /// Appends `skeleton`'s draw commands (see SkeletonInstance::draw).

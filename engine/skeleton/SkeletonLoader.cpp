@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
 #include "engine/resources/Resources.h"
+#include "engine/skeleton/RigJson.h"
 
 namespace Engine {
 
@@ -22,11 +23,11 @@ std::string RigDiagnostic::ToString() const {
 
 namespace {
 
-using Json = nlohmann::json;
+using Json = RigJson::Node;
 
 // A step into the document: a member name or an array index.
 struct Step {
-  std::string key;
+  std::string_view key;
   size_t index = 0;
   bool isIndex = false;
 };
@@ -138,7 +139,7 @@ class SkeletonDataReader {
 
   // --- Diagnostics -------------------------------------------------------------------------
   struct Scope {
-    Scope(SkeletonDataReader& r, std::string key) : reader(r) { r.path_.push_back({std::move(key), 0, false}); }
+    Scope(SkeletonDataReader& r, std::string_view key) : reader(r) { r.path_.push_back({key, 0, false}); }
     Scope(SkeletonDataReader& r, size_t index) : reader(r) { r.path_.push_back({{}, index, true}); }
     ~Scope() { reader.path_.pop_back(); }
     Scope(const Scope&) = delete;
@@ -157,14 +158,13 @@ class SkeletonDataReader {
 
   // --- Values ------------------------------------------------------------------------------
   const Json* Member(const Json& object, std::string_view key) {
-    auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
+    return object.find(key);
   }
 
   bool ReadNumber(const Json& object, std::string_view key, float& value, double min, double max) {
     const Json* v = Member(object, key);
     if (!v) return true;
-    Scope s(*this, std::string(key));
+    Scope s(*this, key);
     return Number(*v, value, min, max);
   }
 
@@ -173,7 +173,7 @@ class SkeletonDataReader {
       Error("expected a number");
       return false;
     }
-    double d = v.get<double>();
+    double d = v.number();
     if (!std::isfinite(d) || d < min || d > max) {
       Error("{} is out of range ({} to {})", d, min, max);
       return false;
@@ -197,7 +197,10 @@ class SkeletonDataReader {
       Error("expected a name (a string)");
       return false;
     }
-    const std::string& s = v.get_ref<const std::string&>();
+    return Name(v.str(), out);
+  }
+
+  bool Name(std::string_view s, std::string& out) {
     if (s.empty() || s.size() > RigLimits::NameBytes) {
       Error("a name must be 1 to {} bytes long", RigLimits::NameBytes);
       return false;
@@ -208,7 +211,7 @@ class SkeletonDataReader {
         return false;
       }
     }
-    out = s;
+    out = std::string(s);
     return true;
   }
 
@@ -218,16 +221,16 @@ class SkeletonDataReader {
       if (required) Error("\"{}\" is missing", key);
       return !required;
     }
-    Scope s(*this, std::string(key));
+    Scope s(*this, key);
     return Name(*v, out);
   }
 
   bool ColorValue(const Json& v, Color& out) {
-    if (!v.is_string() || v.get_ref<const std::string&>().size() != 8) {
+    if (!v.is_string() || v.str().size() != 8) {
       Error("expected a colour \"rrggbbaa\"");
       return false;
     }
-    const std::string& s = v.get_ref<const std::string&>();
+    std::string_view s = v.str();
     uint32_t value = 0;
     for (char c : s) {
       int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
@@ -245,7 +248,7 @@ class SkeletonDataReader {
   bool ColorMember(const Json& object, std::string_view key, Color& out) {
     const Json* v = Member(object, key);
     if (!v) return true;
-    Scope s(*this, std::string(key));
+    Scope s(*this, key);
     return ColorValue(*v, out);
   }
 
@@ -301,9 +304,9 @@ class SkeletonDataReader {
   void ReadBones(const Json& bones, SkeletonData& data);
   void ReadSlots(const Json& slots, SkeletonData& data);
   void ReadSkins(const Json& skins, SkeletonData& data);
-  std::shared_ptr<Attachment> ReadAttachment(const Json& v, const std::string& name, const SkeletonData& data);
+  std::shared_ptr<Attachment> ReadAttachment(const Json& v, std::string_view name, const SkeletonData& data);
   void ReadEvents(const Json& events, SkeletonData& data);
-  void ReadAnimation(const Json& v, const std::string& name, SkeletonData& data);
+  void ReadAnimation(const Json& v, std::string_view name, SkeletonData& data);
   bool ReadKeys(const Json& keys, Timeline& timeline, size_t values);
   bool Curve(const Json& key, Engine::Curve& curve);
   void WarnUnused(const SkeletonData& data);
@@ -326,7 +329,7 @@ std::shared_ptr<SkeletonData> SkeletonDataReader::Read(const Json& root, bool wa
   {
     const Json* format = Member(root, "format");
     Scope s(*this, "format");
-    if (!format || !format->is_string() || format->get_ref<const std::string&>() != "swoonix-rig") {
+    if (!format || !format->is_string() || format->str() != "swoonix-rig") {
       Error("not a rig file: \"format\" must be \"swoonix-rig\"");
       return nullptr;
     }
@@ -334,7 +337,7 @@ std::shared_ptr<SkeletonData> SkeletonDataReader::Read(const Json& root, bool wa
   {
     const Json* version = Member(root, "version");
     Scope s(*this, "version");
-    if (!version || !version->is_number_integer() || version->get<int64_t>() != 1) {
+    if (!version || !version->is_number_integer() || version->integer() != 1) {
       Error("unsupported rig version (this runtime reads version 1)");
       return nullptr;
     }
@@ -346,7 +349,7 @@ std::shared_ptr<SkeletonData> SkeletonDataReader::Read(const Json& root, bool wa
     if (!images->is_string()) {
       Error("expected a folder path");
     } else {
-      data->imagesPath_ = images->get<std::string>();
+      data->imagesPath_ = std::string(images->str());
       if (resources_ && !data->imagesPath_.empty() && !resources_->Resolve(data->imagesPath_))
         Error("the images folder \"{}\" is not a path inside the content", data->imagesPath_);
     }
@@ -380,7 +383,7 @@ std::shared_ptr<SkeletonData> SkeletonDataReader::Read(const Json& root, bool wa
       for (const auto& [name, anim] : animations->items()) {
         Scope a(*this, name);
         std::string checked;
-        if (!Name(Json(name), checked)) continue;
+        if (!Name(std::string_view(name), checked)) continue;
         ReadAnimation(anim, name, *data);
         if (errors_ > MaxDiagnostics) break;
       }
@@ -422,7 +425,7 @@ void SkeletonDataReader::ReadBones(const Json& bones, SkeletonData& data) {
         Scope n(*this, "parent");
         bool later = false;
         for (size_t j = i; j < bones.size(); ++j)
-          if (bones[j].is_object() && bones[j].value("name", Json()) == parent) later = true;
+          if (bones[j].find("name") && *bones[j].find("name") == parent) later = true;
         if (later || parent == bone.name)
           Error("the parent \"{}\" must come before bone \"{}\"", parent, bone.name);
         else
@@ -473,17 +476,17 @@ void SkeletonDataReader::ReadEvents(const Json& events, SkeletonData& data) {
   for (const auto& [name, v] : events.items()) {
     Scope s(*this, name);
     EventData e;
-    if (!Name(Json(name), e.name) || !Object(v)) continue;
+    if (!Name(std::string_view(name), e.name) || !Object(v)) continue;
     if (const Json* i = Member(v, "int")) {
       Scope m(*this, "int");
-      if (!i->is_number_integer() || !std::in_range<int>(i->get<int64_t>())) Error("expected a whole number");
-      else e.intValue = static_cast<int>(i->get<int64_t>());
+      if (!i->is_number_integer() || !std::in_range<int>(i->integer())) Error("expected a whole number");
+      else e.intValue = static_cast<int>(i->integer());
     }
     ReadNumber(v, "float", e.floatValue, -RigLimits::MaxMagnitude, RigLimits::MaxMagnitude);
     if (const Json* str = Member(v, "string")) {
       Scope m(*this, "string");
       if (!str->is_string()) Error("expected a string");
-      else e.stringValue = str->get<std::string>();
+      else e.stringValue = std::string(str->str());
     }
     data.events_.push_back(std::move(e));
   }
@@ -494,7 +497,7 @@ void SkeletonDataReader::ReadSkins(const Json& skins, SkeletonData& data) {
   for (const auto& [skinName, slots] : skins.items()) {
     Scope s(*this, skinName);
     std::string name;
-    if (!Name(Json(skinName), name) || !Object(slots)) continue;
+    if (!Name(std::string_view(skinName), name) || !Object(slots)) continue;
     auto skin = std::make_shared<Skin>(name);
     size_t count = 0;
     for (const auto& [slotName, attachments] : slots.items()) {
@@ -513,7 +516,7 @@ void SkeletonDataReader::ReadSkins(const Json& skins, SkeletonData& data) {
       for (const auto& [attachmentName, v] : attachments.items()) {
         Scope at(*this, attachmentName);
         std::string checked;
-        if (!Name(Json(attachmentName), checked)) continue;
+        if (!Name(std::string_view(attachmentName), checked)) continue;
         if (auto a = ReadAttachment(v, attachmentName, data)) skin->setAttachment(slot, attachmentName, std::move(a));
       }
     }
@@ -523,28 +526,28 @@ void SkeletonDataReader::ReadSkins(const Json& skins, SkeletonData& data) {
   }
 }
 
-std::shared_ptr<Attachment> SkeletonDataReader::ReadAttachment(const Json& v, const std::string& name, const SkeletonData& data) {
+std::shared_ptr<Attachment> SkeletonDataReader::ReadAttachment(const Json& v, std::string_view name, const SkeletonData& data) {
   if (!Object(v)) return nullptr;
   auto a = std::make_shared<Attachment>();
-  a->name = name;
+  a->name = std::string(name);
   std::string type = "region";
   if (const Json* t = Member(v, "type")) {
     Scope s(*this, "type");
-    if (!t->is_string() || (*t != "region" && *t != "mesh")) {
+    if (!t->is_string() || (!(*t == "region") && !(*t == "mesh"))) {
       Error("an attachment's type is \"region\" or \"mesh\"");
       return nullptr;
     }
-    type = t->get<std::string>();
+    type = std::string(t->str());
   }
   a->type = type == "mesh" ? AttachmentType::Mesh : AttachmentType::Region;
   {
     const Json* image = Member(v, "image");
     Scope s(*this, "image");
-    if (!image || !image->is_string() || image->get_ref<const std::string&>().empty()) {
+    if (!image || !image->is_string() || image->str().empty()) {
       Error("an attachment needs an \"image\"");
       return nullptr;
     }
-    a->imagePath = image->get<std::string>();
+    a->imagePath = std::string(image->str());
     std::string path = data.imagesPath_.empty() ? a->imagePath : data.imagesPath_ + "/" + a->imagePath;
     std::string_view p = path;
     bool pngName = p.size() > 4 && p.substr(p.size() - 4) == ".png";
@@ -557,19 +560,21 @@ std::shared_ptr<Attachment> SkeletonDataReader::ReadAttachment(const Json& v, co
       if (cached != images_.end()) {
         a->image = cached->second;
       } else {
-        std::optional<std::filesystem::path> file = resources_->Resolve(path);
-        std::error_code ec;
-        if (!file) {
-          Error("image \"{}\" is not a path inside the content", a->imagePath);
-          return nullptr;
+        // The sprite loader resolves and confines the path itself; the checks below only name
+        // the reason of a failure.
+        {
+          LogCapture quiet;
+          a->image = resources_->LoadSprite(path);
         }
-        if (!std::filesystem::is_regular_file(*file, ec)) {
-          Error("image \"{}\" does not exist (looked for {})", a->imagePath, path);
-          return nullptr;
-        }
-        a->image = resources_->LoadSprite(path);
         if (!a->image) {
-          Error("image \"{}\" is not a readable PNG", a->imagePath);
+          std::optional<std::filesystem::path> file = resources_->Resolve(path);
+          std::error_code ec;
+          if (!file)
+            Error("image \"{}\" is not a path inside the content", a->imagePath);
+          else if (!std::filesystem::is_regular_file(*file, ec))
+            Error("image \"{}\" does not exist (looked for {})", a->imagePath, path);
+          else
+            Error("image \"{}\" is not a readable PNG", a->imagePath);
           return nullptr;
         }
         images_.emplace(path, a->image);
@@ -635,12 +640,12 @@ std::shared_ptr<Attachment> SkeletonDataReader::ReadAttachment(const Json& v, co
     a->triangles.reserve(triangles->size());
     for (size_t i = 0; i < triangles->size(); ++i) {
       const Json& t = (*triangles)[i];
-      if (!t.is_number_unsigned() || t.get<uint64_t>() >= vertexCount) {
+      if (!t.is_number_unsigned() || t.unsignedInteger() >= vertexCount) {
         Scope e(*this, i);
         Error("a triangle index must name one of the {} vertices", vertexCount);
         return nullptr;
       }
-      a->triangles.push_back(static_cast<uint16_t>(t.get<uint64_t>()));
+      a->triangles.push_back(static_cast<uint16_t>(t.unsignedInteger()));
     }
   }
   return ok ? a : nullptr;
@@ -736,7 +741,7 @@ bool SkeletonDataReader::ReadKeys(const Json& keys, Timeline& timeline, size_t v
   return true;
 }
 
-void SkeletonDataReader::ReadAnimation(const Json& v, const std::string& name, SkeletonData& data) {
+void SkeletonDataReader::ReadAnimation(const Json& v, std::string_view name, SkeletonData& data) {
   if (!Object(v)) return;
   std::vector<Timeline> timelines;
   auto add = [&](Timeline&& t) {
@@ -848,12 +853,12 @@ void SkeletonDataReader::ReadAnimation(const Json& v, const std::string& name, S
               int64_t offset = 0;
               if (const Json* o = Member(k, "offset")) {
                 Scope om(*this, "offset");
-                if (!o->is_number_unsigned() || o->get<uint64_t>() > floats) {
+                if (!o->is_number_unsigned() || o->unsignedInteger() > floats) {
                   Error("the offset must be a vertex number index within the mesh (0 to {})", floats);
                   ok = false;
                   break;
                 }
-                offset = static_cast<int64_t>(o->get<uint64_t>());
+                offset = static_cast<int64_t>(o->unsignedInteger());
               }
               std::vector<float> numbers;
               if (const Json* vs = Member(k, "vertices")) {
@@ -925,12 +930,12 @@ void SkeletonDataReader::ReadAnimation(const Json& v, const std::string& name, S
         key.stringValue = ev->stringValue;
         if (const Json* iv = Member(k, "int")) {
           Scope m(*this, "int");
-          if (!iv->is_number_integer() || !std::in_range<int>(iv->get<int64_t>())) {
+          if (!iv->is_number_integer() || !std::in_range<int>(iv->integer())) {
             Error("expected a whole number");
             ok = false;
             break;
           }
-          key.intValue = static_cast<int>(iv->get<int64_t>());
+          key.intValue = static_cast<int>(iv->integer());
         }
         if (!ReadNumber(k, "float", key.floatValue, -RigLimits::MaxMagnitude, RigLimits::MaxMagnitude)) ok = false;
         if (const Json* sv = Member(k, "string")) {
@@ -940,7 +945,7 @@ void SkeletonDataReader::ReadAnimation(const Json& v, const std::string& name, S
             ok = false;
             break;
           }
-          key.stringValue = sv->get<std::string>();
+          key.stringValue = std::string(sv->str());
         }
         key.timeMicros = std::llround(static_cast<double>(key.time) * 1e6);
         t.times.push_back(key.time);
@@ -950,7 +955,7 @@ void SkeletonDataReader::ReadAnimation(const Json& v, const std::string& name, S
       if (ok) add(std::move(t));
     }
   }
-  data.animations_.push_back(std::make_shared<Animation>(name, std::move(timelines)));
+  data.animations_.push_back(std::make_shared<Animation>(std::string(name), std::move(timelines)));
 }
 
 void SkeletonDataReader::WarnUnused(const SkeletonData& data) {
@@ -1006,36 +1011,15 @@ std::shared_ptr<SkeletonData> SkeletonLoader::Parse(std::string_view text, std::
     out.push_back({RigDiagnostic::Severity::Error, std::string(fileName), 1, 1,
                    fmt::format("the file is {} bytes; a rig may have at most {}", text.size(), RigLimits::FileBytes)});
   } else {
-    // Syntax errors: reported by the engine's JSON reader as file:line:column.
-    std::optional<Json> json;
-    if (diagnostics) {
-      LogCapture capture;
-      json = ParseJson(text, fileName);
-      if (!json) {
-        std::string line = capture.text();
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        RigDiagnostic d{RigDiagnostic::Severity::Error, std::string(fileName), 1, 1, line};
-        // The captured line already reads file:line:column: message.
-        size_t a = line.find(':', fileName.size());
-        size_t b = a == std::string::npos ? a : line.find(':', a + 1);
-        size_t c = b == std::string::npos ? b : line.find(':', b + 1);
-        if (c != std::string::npos) {
-          d.line = std::atoi(line.c_str() + a + 1);
-          d.column = std::atoi(line.c_str() + b + 1);
-          d.message = line.substr(std::min(line.size(), c + 2));
-        }
-        out.push_back(std::move(d));
-      }
+    RigJson json;
+    std::string error;
+    size_t at = 0;
+    if (!json.Parse(text, error, at)) {
+      TextPosition p = PositionOfOffset(text, at);
+      out.push_back({RigDiagnostic::Severity::Error, std::string(fileName), p.line, p.column, "syntax error: " + error});
     } else {
-      json = ParseJson(text, fileName);
-      if (!json) {
-        Log::Error("{}: rig refused", fileName);
-        return nullptr;
-      }
-    }
-    if (json) {
       SkeletonDataReader reader(text, fileName, resources, out);
-      data = reader.Read(*json, warnUnused);
+      data = reader.Read(json.root(), warnUnused);
     }
   }
   if (!diagnostics) {

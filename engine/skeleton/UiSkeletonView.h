@@ -10,7 +10,8 @@ namespace Engine {
 
 /// A skeletal figure in a canvas, drawn like any graphic (canvas groups' alpha, masks, tree
 /// order). The skeleton's root sits at the rect's pivot; one rig unit is one canvas unit
-/// before the object's scale. `color` tints the whole figure.
+/// before the object's scale. `color` tints the whole figure. Not a raycast target unless
+/// set (a figure's rect says little about where it is drawn).
 class UiSkeletonView : public Graphic {
  public:
   UiSkeletonView();

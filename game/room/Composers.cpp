@@ -162,7 +162,24 @@ void GirlsStoryBefore::setup() {
 }
 
 void GirlsStoryBefore::LoadCostume() {
-  if (SkinManager* c = character.Get()) c->LoadCostume();
+  SkinManager* c = character.Get();
+  if (!c) return;
+  // The look before the makeover: what the last dress-up task stored, else what she wears.
+  c->LoadCostume();
+  Engine::Prefs& prefs = runtime().prefs();
+  const std::string id = c->nameID;
+  if (const KindsOfCostume* item = c->Worn(c->hair, c->hairSelected, "hair"))
+    characterHair = prefs.GetString(id + "GirlStory_Hair", item->hair.hairSkin);
+  if (const KindsOfCostume* item = c->Worn(c->outfit, c->outfitSelected, "outfit")) {
+    characterClothes = prefs.GetString(id + "GirlStory_Clothes", item->outfit.clothesSkin);
+    characterPants = prefs.GetString(id + "GirlStory_Pants", item->outfit.pantsSkin);
+  }
+  if (const KindsOfCostume* item = c->Worn(c->jacket, c->jacketSelected, "jacket"))
+    characterJacket = prefs.GetString(id + "GirlStory_Jacket", item->outfit.JacketSkin);
+  if (const KindsOfCostume* item = c->Worn(c->shoes, c->shoesSelected, "shoes")) {
+    charactershocks = prefs.GetString(id + "GirlStory_Shocks", item->outfit.shocksSkin);
+    charactershoes = prefs.GetString(id + "GirlStory_Shoes", item->outfit.shoesSkin);
+  }
 }
 
 void GirlsStoryBefore::SetBaseAppearance() {
@@ -176,7 +193,16 @@ void GirlsStoryBefore::SetBaseAppearance() {
 void GirlsStoryBefore::SetCostume() {
   SkinManager* c = character.Get();
   if (!c) return;
-  CopyWorn(*c, baseModel, true);
+  baseModel.outfit.clothesSkin = characterClothes;
+  baseModel.outfit.pantsSkin = characterPants;
+  if (!c->jacket.empty()) baseModel.outfit.JacketSkin = characterJacket;
+  if (!c->shoes.empty()) {
+    baseModel.outfit.shocksSkin = charactershocks;
+    baseModel.outfit.shoesSkin = charactershoes;
+  }
+  if (!c->hair.empty()) baseModel.hair.hairSkin = characterHair;
+  if (const KindsOfCostume* item = c->Worn(c->accessories, c->accesoriesSelected, "necklace"))
+    baseModel.accessories.accessoriesSkin = item->accessories.accessoriesSkin;
   if (FirstComboFaces(*c)) SwitchModelToFront(baseModel);
   Compose(*this, characterSkin, CopyLayers(baseModel, !c->accessories.empty()));
 }

@@ -50,6 +50,8 @@ class CharacterGraphicManager : public Engine::Component {
 class GirlsStoryBefore : public Engine::Component {
  public:
   Engine::Ref<SkinManager> character;
+  std::string characterHair, characterClothes, characterPants, charactershocks, charactershoes, characterJacket,
+      characterAccNeackless, characterAccEarrings, characterAccHat, characterAccGlasses;
   Model baseModel;
   std::shared_ptr<Engine::Skin> characterSkin;
   Engine::RoutineHandle blinkRoutine;

@@ -75,6 +75,10 @@ struct CostumeRecord {
 std::vector<KindsOfCostume> LoadCostumeItems(const Engine::Resources& resources, const std::string& folder) {
   std::vector<KindsOfCostume> items;
   for (auto& [name, r] : resources.LoadRecords<CostumeRecord>(folder)) {
+    if (items.size() == MaxCostumeItems) {
+      Engine::Log::Error("{}: more than {} costume items; the rest are left out", folder, MaxCostumeItems);
+      break;
+    }
     KindsOfCostume item;
     item.iconPosition = r.iconPosition;
     item.costumeType = CostumeTypeFromInt(r.costumeType, folder + "/" + name + ".json");

@@ -34,6 +34,9 @@ struct KindsOfCostume {
   std::vector<std::string> WornNames() const;
 };
 
+// Items of one kind a character can have; more are left out with a log line.
+inline constexpr size_t MaxCostumeItems = 256;
+
 // Every item record in `folder` in the resource system's byte-wise order (stable run to run, so
 // stored indices keep pointing at the same item). Broken records are logged and skipped.
 std::vector<KindsOfCostume> LoadCostumeItems(const Engine::Resources& resources, const std::string& folder);

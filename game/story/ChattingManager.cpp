@@ -479,15 +479,3 @@ std::vector<Engine::Object*> ChattingManager::Bubbles() const {
   }
   return out;
 }
-
-// ---------------------------------------------------------------------------------------------
-// The say dialog's hand-over.
-
-void DialogCaller::Awake() {
-  if (!dialogInput) dialogInput = gameObject().GetComponent<Engine::SayDialog>();
-}
-
-void DialogCaller::OnEnable() {
-  if (!chattingManager) chattingManager = runtime().FindFirst<ChattingManager>(true);
-  if (chattingManager) chattingManager->currentDialog = &gameObject();
-}

@@ -14,6 +14,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "game/album/PhotoBehavior.h"
 #include "game/economy/PurchaseHold.h"
+#include "game/story/StoryStaging.h"
 
 namespace Engine {
 class SayDialog;
@@ -104,7 +105,7 @@ class ChatImageBehavior : public Engine::Component {
 
 // The phone chat inside a story scene, driven one call at a time by the episode's flowchart; the
 // say dialog stays the pacing device.
-class ChattingManager : public Engine::Component {
+class ChattingManager : public Engine::Component, public SayDialogUser {
  public:
   static constexpr const char* LeftChatName = "LeftChat";
   static constexpr const char* SkipReply = "System.Skip";
@@ -175,6 +176,9 @@ class ChattingManager : public Engine::Component {
   // The bubbles posted so far, oldest first (the typing bubble included while it shows).
   std::vector<Engine::Object*> Bubbles() const;
 
+  // The say dialog's DialogCaller hands its object over.
+  void SetCurrentDialog(Engine::Object* dialog) override { currentDialog = dialog; }
+
   void Awake() override;
   void Start() override;
 
@@ -187,14 +191,4 @@ class ChattingManager : public Engine::Component {
   Engine::Routine ScrollLater();
   bool scrollPending_ = false;
   double typingDoneAt_ = 0;
-};
-
-// Hands the say dialog on its object to the scene's in-story chat when enabled.
-class DialogCaller : public Engine::Component {
- public:
-  Engine::SayDialog* dialogInput = nullptr;
-  ChattingManager* chattingManager = nullptr;
-
-  void Awake() override;
-  void OnEnable() override;
 };

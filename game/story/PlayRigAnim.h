@@ -1,5 +1,5 @@
 #pragma once
-#include <set>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,6 +79,7 @@ class StoryRigCommand : public Engine::Command {
   void Equip(const std::string& itemSkin, ItemType itemType, const std::string& character);
   virtual void StartBlinkAnimation(const std::string& name);
   void StopBlinkAnimation();
+  bool blinkIsPending() const { return blinkPendingFlag_; }
   virtual void StartActionAnimation(int trackNumber, const std::string& name, float delay, bool loopIt);
   void StopActionAnimation(int trackNumber, float delay);
 
@@ -103,6 +104,7 @@ class StoryRigCommand : public Engine::Command {
   bool CR_running = false;
   Engine::RoutineHandle blinkRoutine;
   Engine::ScopedConnection completeConnection_;
+  bool blinkPendingFlag_ = false;
 };
 
 // A story figure's look, held by the command on its skeleton object (see the Part on story
@@ -110,12 +112,16 @@ class StoryRigCommand : public Engine::Command {
 class PlayRigAnim : public StoryRigCommand {
  public:
   static const std::vector<std::string> UlvaDeformFixAnimations;
-  // Skeleton data already repaired, for the whole run.
-  static std::set<const Engine::SkeletonData*>& ulvaDeformFixedData();
+  // Skeleton data already repaired, for the whole run. Held weakly: data freed with its runtime
+  // must not make new data at the same address count as repaired.
+  static std::vector<std::weak_ptr<const Engine::SkeletonData>>& ulvaDeformFixedData();
   // Drops the Ulva eye-mesh deforms from the hero's six eye animations, once per data.
-  static void StripUlvaSurprisedEyeDeform(const Engine::SkeletonData* data);
+  static void StripUlvaSurprisedEyeDeform(const std::shared_ptr<const Engine::SkeletonData>& data);
 
   void OnEnter() override;
+  // Starts at once when the object is active, else when it is next enabled.
+  void StartBlinkAnimation(const std::string& name) override;
+  void StopBlinkAnimation();
   void SetBlushSkin(const std::string& v) { blushSkin = v; }
   void SetBrowSkin(const std::string& v) { browSkin = v; }
 
@@ -130,7 +136,6 @@ class PlayRigAnim : public StoryRigCommand {
 
  private:
   void Compose();
-  bool blinkPending = false;
 };
 
 // The variant with a cut and a full view container, its main animation also looping on track 5.

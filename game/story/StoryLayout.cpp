@@ -105,6 +105,15 @@ Engine::StoryWorld WorldOf(const StoryContent& content, const std::vector<std::s
   }
   world.scenes.insert(scenes.begin(), scenes.end());
   world.objects = StorySceneObjects();
+  for (auto& c : l.characters) {
+    world.objects[c.name + "Zoom"] = {"CharacterZoom"};
+    world.objects[c.name + "ZoomReset"] = {"CharacterZoom"};
+    world.commandObjects.insert(c.name + "Zoom");
+    world.commandObjects.insert(c.name + "ZoomReset");
+    if (c.rig.rigTemplate.empty()) continue;
+    world.objects[c.FigureObject()] = {"PlayRigAnim"};
+    world.commandObjects.insert(c.FigureObject());
+  }
   world.entryBlocks = l.entryBlocks;
   return world;
 }
@@ -137,6 +146,11 @@ void CheckLayout(const Engine::Resources& resources, StoryContent& content) {
     unique(c.name, characters, "character");
     for (const std::string* col : {&c.color, &c.skin, &c.hair, &c.outfit})
       if (!ParseColor(*col, color)) fail("the character '" + c.name + "' has a colour that is not \"#rrggbb\": " + *col);
+    if (!c.rig.rigTemplate.empty()) {
+      if (!resources.Exists(c.rig.rigTemplate + ".json"))
+        fail("the rig template '" + c.rig.rigTemplate + "' of " + c.name + " is not in the content");
+      if (!(c.rig.scale > 0 && c.rig.scale <= 4)) fail("the rig of " + c.name + " has a scale outside 0 to 4");
+    }
     std::set<std::string> portraits;
     for (auto& p : c.portraits) {
       unique(p.name, portraits, "portrait");

@@ -41,6 +41,41 @@ struct StoryPortraitRecord {
   }
 };
 
+// A character's skeletal figure, standing in for her portrait on the stage: the rig template
+// ("Room/Prefabs/Heroine_Rig") and the look its PlayRigAnim starts with.
+struct StoryRigRecord {
+  std::string rigTemplate;
+  int id = 0;
+  std::string baseSkin = "default", eyeSkin, browSkin, hairSkin, outfitSkin, pantsSkin, jacketSkin, shoeSkin;
+  std::string blushSkin, lipstickSkin, makeupSkin;
+  std::string animationName, idleAnimationName, blinkAnimationName, browName, eyeName, mouthName;
+  bool loop = false;
+  float scale = 1;
+  template <class V> void Fields(V& v) {
+    v("template", rigTemplate);
+    v("id", id);
+    v("baseSkin", baseSkin);
+    v("eyeSkin", eyeSkin);
+    v("browSkin", browSkin);
+    v("hairSkin", hairSkin);
+    v("outfitSkin", outfitSkin);
+    v("pantsSkin", pantsSkin);
+    v("jacketSkin", jacketSkin);
+    v("shoeSkin", shoeSkin);
+    v("blushSkin", blushSkin);
+    v("lipstickSkin", lipstickSkin);
+    v("makeupSkin", makeupSkin);
+    v("animationName", animationName);
+    v("idleAnimationName", idleAnimationName);
+    v("blinkAnimationName", blinkAnimationName);
+    v("browName", browName);
+    v("eyeName", eyeName);
+    v("mouthName", mouthName);
+    v("loop", loop);
+    v("scale", scale);
+  }
+};
+
 struct StoryCharacterRecord {
   std::string name;
   std::string displayName;
@@ -48,7 +83,11 @@ struct StoryCharacterRecord {
   std::string color = "#ffffff";
   std::string skin = "#f1c9a8", hair = "#3a2418", outfit = "#e05a86";
   std::vector<StoryPortraitRecord> portraits;
+  StoryRigRecord rig;
+  // Scene objects the character brings: "<name>Figure" (with a rig), "<name>Zoom", "<name>ZoomReset".
+  std::string FigureObject() const { return name + "Figure"; }
   template <class V> void Fields(V& v) {
+    v("rig", rig);
     v("name", name);
     v("displayName", displayName);
     v("color", color);

@@ -10,6 +10,10 @@
 #include "game/scenes/Scenes.h"
 #include "game/story/StoryLayout.h"
 #include "game/story/StoryMethods.h"
+#include "engine/json/Json.h"
+#include "engine/skeleton/SkeletonData.h"
+#include "engine/skeleton/SkeletonLoader.h"
+#include "game/room/RigTemplates.h"
 
 namespace fs = std::filesystem;
 
@@ -37,11 +41,84 @@ std::vector<std::string> KnownScenes(const Engine::Resources& resources) {
   return names;
 }
 
+// Which argument of a figure's setter names a skin or an animation of its rig.
+struct RigArgument {
+  const char* method;
+  size_t index;
+  bool animation;
+};
+constexpr RigArgument RigArguments[] = {
+    {"SetOutfitSkin", 0, false},     {"SetPantsSkin", 0, false},        {"SetJacketSkin", 0, false},
+    {"SetHatSkin", 0, false},        {"SetLipstickSkin", 0, false},     {"SetMakeupSkin", 0, false},
+    {"SetAccHatSkin", 0, false},     {"SetAccEarringsSkin", 0, false},  {"SetAccGlassesSkin", 0, false},
+    {"SetAccNecklaceSkin", 0, false}, {"SetEyeSkin", 0, false},         {"SetHairSkin", 0, false},
+    {"SetBaseSkin", 0, false},       {"SetBlushSkin", 0, false},        {"SetBrowSkin", 0, false},
+    {"Equip", 0, false},             {"SetAnimationName", 0, true},     {"SetBrowName", 0, true},
+    {"SetEyeName", 0, true},         {"SetMouthName", 0, true},         {"SetBlinkAnimationName", 0, true},
+    {"StartBlinkAnimation", 0, true}, {"StartActionAnimation", 1, true},
+};
+
+// The rigs of the layout's figures: the template and rig can be read, and every skin and
+// animation the layout or the episode names for a figure is in its rig.
+void CheckRigs(Engine::Resources& resources, StoryContent& content) {
+  const std::string layoutFile = StoryPaths::Layout(content.scene);
+  auto fail = [&](const std::string& file, int line, std::string message) {
+    content.diagnostics.push_back({file, line, 0, std::move(message)});
+  };
+  for (const StoryCharacterRecord& c : content.layout.characters) {
+    const StoryRigRecord& r = c.rig;
+    if (r.rigTemplate.empty()) continue;
+    std::optional<nlohmann::json> json = resources.Exists(r.rigTemplate + ".json")
+                                             ? resources.LoadJson(r.rigTemplate + ".json")
+                                             : std::nullopt;
+    RigTemplate rigTemplate;
+    if (!json || !json->is_object() || !Engine::ReadRecord(*json, rigTemplate, r.rigTemplate) ||
+        rigTemplate.rig.empty()) {
+      fail(layoutFile, 0, "the rig template '" + r.rigTemplate + "' of " + c.name + " cannot be read");
+      continue;
+    }
+    std::optional<std::string> text = resources.Exists(rigTemplate.rig) ? resources.LoadText(rigTemplate.rig) : std::nullopt;
+    std::vector<Engine::RigDiagnostic> rigProblems;
+    auto data = text ? Engine::SkeletonLoader::Parse(*text, rigTemplate.rig, nullptr, &rigProblems) : nullptr;
+    if (!data) {
+      fail(layoutFile, 0, "the rig '" + rigTemplate.rig + "' of " + c.name + " cannot be read (swoonix rig check)");
+      continue;
+    }
+    auto skin = [&](const std::string& name, const std::string& file, int line) {
+      if (!name.empty() && name.find("{$") == std::string::npos && !data->findSkin(name))
+        fail(file, line, "the rig of " + c.name + " has no skin '" + name + "'");
+    };
+    auto animation = [&](const std::string& name, const std::string& file, int line) {
+      if (!name.empty() && name.find("{$") == std::string::npos && !data->findAnimation(name))
+        fail(file, line, "the rig of " + c.name + " has no animation '" + name + "'");
+    };
+    for (const std::string* n : {&r.baseSkin, &r.eyeSkin, &r.browSkin, &r.hairSkin, &r.outfitSkin, &r.pantsSkin,
+                                 &r.jacketSkin, &r.shoeSkin, &r.blushSkin, &r.lipstickSkin, &r.makeupSkin})
+      if (*n != "default") skin(*n, layoutFile, 0);
+    for (const std::string* n : {&r.animationName, &r.blinkAnimationName, &r.browName, &r.eyeName, &r.mouthName})
+      animation(*n, layoutFile, 0);
+    if (!content.episode) continue;
+    for (const Engine::Block& b : content.episode->blocks)
+      for (const Engine::Step& st : b.steps) {
+        if (st.kind != Engine::StepKind::Invoke || st.name != c.FigureObject()) continue;
+        for (const RigArgument& a : RigArguments) {
+          if (st.text != a.method || a.index >= st.args.size()) continue;
+          const Engine::InvokeArg& arg = st.args[a.index];
+          if (arg.kind != Engine::InvokeArg::Kind::Literal || !std::holds_alternative<std::string>(arg.value)) continue;
+          const std::string& name = std::get<std::string>(arg.value);
+          if (a.animation) animation(name, content.episode->file, st.line);
+          else skin(name, content.episode->file, st.line);
+        }
+      }
+  }
+}
+
 void CheckScene(const SceneRef& ref, StoryLintReport& report) {
   Engine::Resources resources(ref.root);
   StoryContent content = LoadStoryContent(resources, ref.scene);
   if (content.loaded) {
     CheckLayout(resources, content);
+    CheckRigs(resources, content);
     std::vector<Engine::LanguageLines> languages;
     for (const auto& l : content.languages) languages.push_back({l.code, l.file, l.table.get(), &l.lines});
     auto more = Engine::CheckEpisode(*content.episode, WorldOf(content, KnownScenes(resources)), &StoryMethods(),
@@ -49,9 +126,11 @@ void CheckScene(const SceneRef& ref, StoryLintReport& report) {
     content.diagnostics.insert(content.diagnostics.end(), more.begin(), more.end());
   }
   for (auto& d : content.diagnostics) {
+    // Relative to the working folder when the scene lies below it, else absolute.
     std::error_code ec;
     fs::path shown = fs::proximate(ref.root, ec);
-    d.file = ((ec ? ref.root : shown) / d.file).lexically_normal().string();
+    if (ec || (!shown.empty() && *shown.begin() == "..")) shown = ref.root;
+    d.file = (shown / d.file).lexically_normal().string();
     report.messages.push_back(std::move(d));
   }
   ++report.scenesChecked;

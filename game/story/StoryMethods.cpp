@@ -9,8 +9,38 @@
 #include "game/story/ChattingManager.h"
 #include "game/story/ImageConversation.h"
 #include "game/story/StoryHandOver.h"
+#include "game/story/PlayRigAnim.h"
+#include "game/story/StoryStaging.h"
 
 namespace {
+
+// The setters and operations both rig commands share, under the command's own name.
+template <class C> void RegisterRig(Engine::MethodRegistry& r, const std::string& name) {
+  r.RegisterInherited<C>(name, "SetAnimationName", &C::SetAnimationName);
+  r.RegisterInherited<C>(name, "SetBrowName", &C::SetBrowName);
+  r.RegisterInherited<C>(name, "SetEyeName", &C::SetEyeName);
+  r.RegisterInherited<C>(name, "SetMouthName", &C::SetMouthName);
+  r.RegisterInherited<C>(name, "SetLoop", &C::SetLoop);
+  r.RegisterInherited<C>(name, "SetOutfitSkin", &C::SetOutfitSkin);
+  r.RegisterInherited<C>(name, "SetPantsSkin", &C::SetPantsSkin);
+  r.RegisterInherited<C>(name, "SetJacketSkin", &C::SetJacketSkin);
+  r.RegisterInherited<C>(name, "SetHatSkin", &C::SetHatSkin);
+  r.RegisterInherited<C>(name, "SetLipstickSkin", &C::SetLipstickSkin);
+  r.RegisterInherited<C>(name, "SetMakeupSkin", &C::SetMakeupSkin);
+  r.RegisterInherited<C>(name, "SetAccHatSkin", &C::SetAccHatSkin);
+  r.RegisterInherited<C>(name, "SetAccEarringsSkin", &C::SetAccEarringsSkin);
+  r.RegisterInherited<C>(name, "SetAccGlassesSkin", &C::SetAccGlassesSkin);
+  r.RegisterInherited<C>(name, "SetAccNecklaceSkin", &C::SetAccNecklaceSkin);
+  r.RegisterInherited<C>(name, "SetEyeSkin", &C::SetEyeSkin);
+  r.RegisterInherited<C>(name, "SetHairSkin", &C::SetHairSkin);
+  r.RegisterInherited<C>(name, "SetBaseSkin", &C::SetBaseSkin);
+  r.RegisterInherited<C>(name, "SetBlinkAnimationName", &C::SetBlinkAnimationName);
+  r.RegisterInherited<C>(name, "SetScale", &C::SetScale);
+  r.RegisterInherited<C>(name, "Equip", &C::Equip);
+  r.RegisterInherited<C>(name, "StopBlinkAnimation", &C::StopBlinkAnimation);
+  r.RegisterInherited<C>(name, "StartActionAnimation", &C::StartActionAnimation);
+  r.RegisterInherited<C>(name, "StopActionAnimation", &C::StopActionAnimation);
+}
 
 Engine::MethodRegistry Build() {
   Engine::MethodRegistry r;
@@ -72,6 +102,39 @@ Engine::MethodRegistry Build() {
   // The hand-over with the chat app.
   r.Register("StoryHandOver", "Begin", &StoryHandOver::Begin);
   r.Register("StoryHandOver", "Finish", &StoryHandOver::Finish);
+  r.RegisterEnum<ItemType>("ItemType",
+                           {{"Outfit", 0}, {"Pants", 1}, {"Jacket", 2}, {"Shoe", 3}, {"Bag", 4}, {"Hat", 5}});
+  RegisterRig<PlayRigAnim>(r, "PlayRigAnim");
+  RegisterRig<PlayRigAnimGraphics>(r, "PlayRigAnimGraphics");
+  r.Register("PlayRigAnim", "SetBlushSkin", &PlayRigAnim::SetBlushSkin);
+  r.Register("PlayRigAnim", "SetBrowSkin", &PlayRigAnim::SetBrowSkin);
+  r.Register("PlayRigAnim", "SetSideCut", &PlayRigAnim::SetSideCut);
+  r.Register("PlayRigAnim", "SetFrontCut", &PlayRigAnim::SetFrontCut);
+  r.Register("PlayRigAnim", "SetSide", &PlayRigAnim::SetSide);
+  r.Register("PlayRigAnim", "SetFront", &PlayRigAnim::SetFront);
+  r.Register("PlayRigAnim", "StartBlinkAnimation", &PlayRigAnim::StartBlinkAnimation);
+  r.Register("PlayRigAnim", "StopBlinkAnimation", &PlayRigAnim::StopBlinkAnimation);
+  r.Register("PlayRigAnimGraphics", "StartBlinkAnimation", &PlayRigAnimGraphics::StartBlinkAnimation);
+  r.Register("PlayRigAnimGraphics", "SetSideCut", &PlayRigAnimGraphics::SetSideCut);
+  r.Register("PlayRigAnimGraphics", "SetFrontCut", &PlayRigAnimGraphics::SetFrontCut);
+  r.Register("PlayRigAnimGraphics", "SetSide", &PlayRigAnimGraphics::SetSide);
+  r.Register("PlayRigAnimGraphics", "SetFront", &PlayRigAnimGraphics::SetFront);
+  r.Register("PlayRigAnimGraphics", "RotateTo", &PlayRigAnimGraphics::RotateTo);
+  r.Register("CharacterThumbnail", "SetPosition", &CharacterThumbnail::SetPosition);
+  r.Register("CharacterThumbnail", "HideShowCharacters", &CharacterThumbnail::HideShowCharacters);
+  r.Register("CharacterThumbnail", "Setup", &CharacterThumbnail::Setup);
+  r.Register("StoryCameraSystem", "ZoomIn", &StoryCameraSystem::ZoomIn);
+  r.Register("StoryCameraSystem", "ZoomOut", &StoryCameraSystem::ZoomOut);
+  r.Register("StoryCameraSystem", "SetDynamicViewParameter", &StoryCameraSystem::SetDynamicViewParameter);
+  r.Register("StoryCameraSystem", "DynamicZoom", &StoryCameraSystem::DynamicZoom);
+  r.Register("StoryCameraSystem", "SetCameraPosition", &StoryCameraSystem::SetCameraPosition);
+  r.Register("StoryCameraSystem", "MoveToView", &StoryCameraSystem::MoveToView);
+  r.Register("StoryCameraSystem", "FadeToView", &StoryCameraSystem::FadeToView);
+  r.Register("StoryCameraSystem", "FadeScreen", &StoryCameraSystem::FadeScreen);
+  r.Register("ParticleStorySystem", "ShowOrStopParticle", &ParticleStorySystem::ShowOrStopParticle);
+  r.Register("CustomParticle", "like", &CustomParticle::like);
+  r.Register("CustomParticle", "Verylike", &CustomParticle::Verylike);
+  r.Register("CustomParticle", "Dislike", &CustomParticle::Dislike);
   return r;
 }
 
@@ -94,5 +157,8 @@ std::map<std::string, std::set<std::string>> StorySceneObjects() {
           {"StoryHandOver", {"StoryHandOver"}},
           {"StoryMusic", {"StoryMusic"}},
           {"Toast", {"Toast"}},
-          {"UITransition", {"UITransition"}}};
+          {"UITransition", {"UITransition"}},
+          {"StoryCamera", {"StoryCameraSystem"}},
+          {"Particles", {"ParticleStorySystem"}},
+          {"Reaction", {"CustomParticle"}}};
 }

@@ -404,8 +404,6 @@ void BuildStoryPhone(Engine::Runtime& runtime, Object& canvas, Engine::SayDialog
   StoryHandOver& handOver = handOverObject.AddComponent<StoryHandOver>();
   handOver.flowchart = &flowchart;
   handOver.sceneName = sceneName;
-
-  DialogCaller& caller = dialog.gameObject().AddComponent<DialogCaller>();
-  caller.dialogInput = &dialog;
-  caller.chattingManager = &chat;
+  // The say dialog's DialogCaller may have looked for the chat before it existed.
+  if (auto* caller = dialog.gameObject().GetComponent<DialogCaller>()) caller->chattingManager = &chat;
 }

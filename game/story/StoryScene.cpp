@@ -18,8 +18,13 @@
 #include "game/shared/Language.h"
 #include "game/story/StoryLayout.h"
 #include "game/story/StoryMethods.h"
+#include "game/story/PlayRigAnim.h"
 #include "game/story/StoryPhone.h"
 #include "game/story/StoryPortraitArt.h"
+#include "game/story/StoryStaging.h"
+#include "game/room/RigTemplates.h"
+#include "engine/skeleton/UiSkeletonView.h"
+#include "engine/ui/CanvasGroup.h"
 
 namespace {
 
@@ -86,6 +91,104 @@ void BuildSayDialog(Engine::Runtime& runtime, Object& canvas, Engine::SayDialog&
   dialog.clickArea = &catcher;
 }
 
+// Each character with a rig gets a figure "<name>Figure" (a canvas skeleton with its PlayRigAnim)
+// that the hijack manager puts in place of her portrait; every character gets the zoom commands
+// "<name>Zoom" and "<name>ZoomReset".
+void BuildFigures(Engine::Runtime& runtime, Object& stageRoot, Object& stageObject, Engine::Stage& stage,
+                  const StoryLayout& layout) {
+  StageHijackManager& hijack = stageObject.AddComponent<StageHijackManager>();
+  hijack.stage = &stage;
+  for (const StoryCharacterRecord& c : layout.characters) {
+    Object& zoomIn = runtime.CreateObject(c.name + "Zoom");
+    CharacterZoom& zoom = zoomIn.AddComponent<CharacterZoom>();
+    zoom.stage = &stage;
+    zoom.character = c.name;
+    zoom.scaleCharacterUI = {1.25f, 1.25f, 1};
+    zoom.enableMove = true;
+    zoom.moveCharacterUI = {0, 90, 0};
+    CharacterZoom& reset = runtime.CreateObject(c.name + "ZoomReset").AddComponent<CharacterZoom>();
+    reset.stage = &stage;
+    reset.character = c.name;
+    reset.status = RotateZoomType::SetCharacterToDefault;
+
+    const StoryRigRecord& r = c.rig;
+    if (r.rigTemplate.empty()) continue;
+    auto data = RigTemplates::Load(r.rigTemplate);
+    if (!data) continue;
+    Object& figure = stageRoot.CreateChild(c.FigureObject());
+    figure.rect().sizeDelta = {0, 0};
+    Engine::UiSkeletonView& view = figure.AddComponent<Engine::UiSkeletonView>();
+    view.setSkeletonDataAsset(data);
+    view.raycastTarget = false;
+    PlayRigAnim& anim = figure.AddComponent<PlayRigAnim>();
+    anim.id = r.id;
+    anim.characterName = c.name;
+    anim.baseSkin = r.baseSkin;
+    anim.eyeSkin = r.eyeSkin;
+    anim.browSkin = r.browSkin;
+    anim.hairSkin = r.hairSkin;
+    anim.outfitSkin = r.outfitSkin;
+    anim.pantsSkin = r.pantsSkin;
+    anim.jacketSkin = r.jacketSkin;
+    anim.shoeSkin = r.shoeSkin;
+    anim.blushSkin = r.blushSkin;
+    anim.lipstickSkin = r.lipstickSkin;
+    anim.makeupSkin = r.makeupSkin;
+    anim.animationName = r.animationName;
+    anim.idleAnimationName = r.idleAnimationName;
+    anim.browName = r.browName;
+    anim.eyeName = r.eyeName;
+    anim.mouthName = r.mouthName;
+    anim.loop = r.loop;
+    anim.blinkAnimationName = r.blinkAnimationName;
+    anim.startBlinkAnimation = !r.blinkAnimationName.empty();
+    anim.onEnter = true;
+    anim.waitUntilFinished = false;
+    float scale = r.scale > 0 && r.scale <= 4 ? r.scale : 1;
+    anim.scaleX = anim.scaleY = scale;
+    anim.scaleZ = 1;
+
+    WorldspaceCharacter& record = hijack.worldspaceCharacters.emplace_back();
+    record.plotCharacter = c.name;
+    record.worldSpaceCharacter = &figure;
+    // Hidden until her portrait is first shown: the hijack manager then shows the figure.
+    record.hidden = true;
+    figure.SetActive(false);
+    Engine::Ref<Engine::UiSkeletonView> figureView = &view;
+    Color dim = stage.dimColor;
+    record.displayCharacterEvent.Connect([figureView](WorldspaceCharacter&) {
+      if (figureView) figureView->gameObject().SetActive(true);
+    });
+    record.hideCharacterEvent.Connect([figureView](WorldspaceCharacter&) {
+      if (figureView) figureView->gameObject().SetActive(false);
+    });
+    // The stage tints the portrait holder's graphics the same way: a tint, not a second colour.
+    record.dimCharacterEvent.Connect([figureView, dim](WorldspaceCharacter&) {
+      if (figureView) figureView->SetTint(dim);
+    });
+    record.undimCharacterEvent.Connect([figureView](WorldspaceCharacter&) {
+      if (figureView) figureView->SetTint(Color::White());
+    });
+  }
+}
+
+// The like / dislike reaction over the stage: a heart, or two halves of one.
+void BuildReaction(Object& canvas) {
+  Object& reaction = Place(canvas, "Reaction", Centre, {400, 400}, {0, 450});
+  Object& love = Place(reaction, "Love", Centre, {400, 400}, {0, 0});
+  AddHeart(love, "Heart", Color::Hex(0xff4f8b), 380, {0, 0});
+  Object& left = Place(reaction, "HeartLeft", Centre, {200, 400}, {-60, 0});
+  AddHeart(left, "Half", Color::Hex(0x8a3fb0), 220, {0, 0});
+  Object& right = Place(reaction, "HeartRight", Centre, {200, 400}, {60, 0});
+  AddHeart(right, "Half", Color::Hex(0x8a3fb0), 220, {0, 0});
+  CustomParticle& particle = reaction.AddComponent<CustomParticle>();
+  particle.Love = &love;
+  particle.heartLeft = &left;
+  particle.heartRight = &right;
+  left.SetActive(false);
+  right.SetActive(false);
+}
+
 }  // namespace
 
 void BuildStoryScene(Engine::Scene& scene, const std::string& sceneName) {
@@ -118,13 +221,16 @@ void BuildStoryScene(Engine::Scene& scene, const std::string& sceneName) {
       character.portraits[p.name] = p.image.empty() ? nullptr : OptionalSprite(runtime, p.image);
     stage.characters.push_back(std::move(character));
   }
+  stageRoot.AddComponent<Engine::CanvasGroup>();
+  BuildFigures(runtime, stageRoot, stageObject, stage, layout);
   std::vector<StoryCharacterRecord> looks = layout.characters;
   stage.drawPortrait = [looks](Object& look, const Engine::StoryCharacter& character, const std::string& portrait) {
     for (const StoryCharacterRecord& c : looks)
       if (c.name == character.name) DrawStoryPortrait(look, c, portrait);
   };
 
-  Engine::SayDialog& dialog = runtime.CreateObject("SayDialog").AddComponent<Engine::SayDialog>();
+  Engine::Object& dialogObject = runtime.CreateObject("SayDialog");
+  Engine::SayDialog& dialog = dialogObject.AddComponent<Engine::SayDialog>();
   dialog.writingSpeed = layout.writingSpeed >= 0 && layout.writingSpeed <= 1000 ? layout.writingSpeed : 45;
   BuildSayDialog(runtime, canvas, dialog);
 
@@ -143,6 +249,12 @@ void BuildStoryScene(Engine::Scene& scene, const std::string& sceneName) {
   for (const StoryViewRecord& v : layout.views) camera.views[v.name] = {{v.x, v.y}, v.zoom};
   std::string startView = !layout.startView.empty() ? layout.startView : layout.views.empty() ? "" : layout.views[0].name;
   camera.ApplyView(startView);
+
+  StoryCameraSystem& cameraSystem = camera.gameObject().AddComponent<StoryCameraSystem>();
+  cameraSystem.mainCamera = &camera;
+  dialogObject.AddComponent<DialogCaller>().storyCameraSystem = &cameraSystem;
+  runtime.CreateObject("Particles").AddComponent<ParticleStorySystem>();
+  BuildReaction(canvas);
 
   Engine::StoryMusic& music = runtime.CreateObject("StoryMusic").AddComponent<Engine::StoryMusic>();
   for (const StoryMusicRecord& m : layout.music) music.tracks[m.name] = m.clip;

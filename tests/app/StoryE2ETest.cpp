@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,12 +19,12 @@ bool Has(const std::string& haystack, const std::string& needle) { return haysta
 // A line is up and typed out (45 letters a second); one tap goes on.
 std::string Line(const std::string& text) { return "until \"" + text + "\" 10\nwait 2\ntap-at 540 1000\n"; }
 
-// The sample's colours (content/Story/StorySample/layout.json).
-const Rgb NadiaSkin{0xf2, 0xc6, 0xa4};
-const Rgb NadiaOutfit{0xe8, 0x56, 0x7f};
-// Bima waits dimmed while Nadia speaks first; she is dimmed in the close view (0.55, 0.55, 0.6).
+// The sample's colours: Nadia's shirt (her rig's "Front/Ulva/Outfit/Casual") and Bima's drawn
+// outfit (content/Story/StorySample/layout.json). Bima waits dimmed while Nadia speaks first; she
+// is dimmed in the close view (0.55, 0.55, 0.6).
+const Rgb NadiaShirt{92, 127, 214};
+const Rgb NadiaShirtDimmed{51, 70, 128};
 const Rgb BimaOutfitDimmed{35, 70, 115};
-const Rgb NadiaSkinDimmed{133, 109, 98};
 
 class StoryE2E : public ::testing::Test {
  protected:
@@ -47,10 +48,10 @@ TEST_F(StoryE2E, PlaysTheSampleTwiceBranchingOnTheStoredVisit) {
   Png wideShot(wide), closeShot(close);
   ASSERT_TRUE(wideShot.ok() && closeShot.ok());
   SDL_Rect all{0, 0, wideShot.width(), wideShot.height()};
-  EXPECT_GT(wideShot.Count(all, NadiaOutfit, 2), 20000);
+  EXPECT_GT(wideShot.Count(all, NadiaShirt, 2), 20000);
   EXPECT_GT(wideShot.Count(all, BimaOutfitDimmed, 3), 20000);
   EXPECT_GT(wideShot.Count(all, Rgb{0x3a, 0x18, 0x50}, 12), 200000) << "the say dialog's box";
-  int skinWide = wideShot.Count(all, NadiaSkin, 2), skinClose = closeShot.Count(all, NadiaSkinDimmed, 3);
+  int skinWide = wideShot.Count(all, NadiaShirt, 2), skinClose = closeShot.Count(all, NadiaShirtDimmed, 3);
   // Zoom 1.4: areas grow by about 1.96.
   EXPECT_GT(skinClose, skinWide * 17 / 10) << skinWide << " -> " << skinClose;
 
@@ -83,16 +84,29 @@ TEST_F(StoryE2E, StoryCheckAndStepsOnTheContent) {
                         std::filesystem::copy_options::recursive);
   std::filesystem::copy(SWOONIX_SOURCE_DIR "/content/Audio", dir.path() / "content" / "Audio",
                         std::filesystem::copy_options::recursive);
+  // Nadia's rig: its template and the rig file (the checker reads no images).
+  std::filesystem::create_directories(dir.path() / "content" / "Room" / "Rigs");
+  std::filesystem::copy(SWOONIX_SOURCE_DIR "/content/Room/Prefabs", dir.path() / "content" / "Room" / "Prefabs",
+                        std::filesystem::copy_options::recursive);
+  std::filesystem::copy(SWOONIX_SOURCE_DIR "/content/Room/Rigs/girls.json",
+                        dir.path() / "content" / "Room" / "Rigs" / "girls.json");
+  // The appended block starts two lines after the sample's last line.
+  std::string sample = ReadFile(scene / "episode.txt");
+  int last = static_cast<int>(std::count(sample.begin(), sample.end(), '\n'));
   {
     std::ofstream out(scene / "episode.txt", std::ios::app);
-    out << "\n== Lost\nview move nowhere\ninvoke Toast Toast.ShowMessage(\"x\", 2.0) #line:lost\nwobble\n";
+    out << "\n== Lost\nview move nowhere\ninvoke Toast Toast.ShowMessage(\"x\", 2.0) #line:lost\nwobble\n"
+        << "invoke NadiaFigure PlayRigAnim.SetAnimationName(\"Action/Moonwalk\")\n";
   }
   AppRun broken = RunApp({"story", "check", (dir.path() / "content").string()});
   EXPECT_EQ(broken.exitCode, 1);
-  for (const char* finding : {":46:1: unknown command 'wobble'", ":43: nothing reaches the block 'Lost'",
-                              ":44: no view 'nowhere' in the scene's layout",
-                              ":45: Toast.ShowMessage(string, float, ToastType) takes 3 argument(s), not 2",
-                              ":45: the line 'lost' has no text in \"en\""})
+  auto at = [&](int offset, const std::string& rest) { return ":" + std::to_string(last + offset) + rest; };
+  for (const std::string& finding :
+       {at(5, ":1: unknown command 'wobble'"), at(2, ": nothing reaches the block 'Lost'"),
+        at(3, ": no view 'nowhere' in the scene's layout"),
+        at(4, ": Toast.ShowMessage(string, float, ToastType) takes 3 argument(s), not 2"),
+        at(4, ": the line 'lost' has no text in \"en\""),
+        at(6, ": the rig of Nadia has no animation 'Action/Moonwalk'")})
     EXPECT_TRUE(Has(broken.out, finding)) << finding << "\n" << broken.out;
 
   AppRun steps = RunApp({"story", "steps", SWOONIX_SOURCE_DIR "/content/Story/StorySample/episode.txt"});

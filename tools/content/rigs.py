@@ -842,7 +842,9 @@ def region(images, path, box, body, slot, view, extra=None):
     return att
 
 
-def mesh(images, path, box, body, slot, view, cols=3, rows=3):
+# Eye meshes are one quad (two triangles): enough for the deforms, and no axis-aligned inner edge
+# for the rasteriser to leave a hairline along.
+def mesh(images, path, box, body, slot, view, cols=2, rows=2):
     images.add(path, box, body)
     x0, y0, x1, y1 = box
     bone = SLOT_BONE[slot]
@@ -1329,20 +1331,29 @@ def build_rig(name, people, images):
         if b in BONE_LEN:
             entry["length"] = BONE_LEN[b]
         bones.append(entry)
+    skins = {"default": {}}
+    for p in people:
+        skins.update(build_skins(p, images))
+    # Only the slots this rig's skins fill (the hero has no lashes, lipstick or Ulva's eyes).
+    used = {slot for atts in skins.values() for slot in atts}
     slots = []
     for s, bone in SLOTS:
+        if s not in used:
+            continue
         entry = {"name": s, "bone": bone}
         if s in SETUP:
             entry["attachment"] = SETUP[s]
         slots.append(entry)
-    skins = {"default": {}}
-    for p in people:
-        skins.update(build_skins(p, images))
     animations = {}
     animations.update(body_animations())
     animations.update(brow_animations())
     animations.update(mouth_animations())
     animations.update(eye_animations(skins))
+    for a in animations.values():
+        if "slots" in a:
+            a["slots"] = {s: tl for s, tl in a["slots"].items() if s in used}
+            if not a["slots"]:
+                del a["slots"]
     return {"format": "swoonix-rig", "version": 1, "name": name, "height": FIG_H - 80,
             "images": f"Room/Rigs/{name}", "bones": bones, "slots": slots, "skins": skins,
             "events": {"land": {"int": 0, "float": 0, "string": ""}}, "animations": animations}
@@ -1630,11 +1641,27 @@ def write_records(rigs_by_name):
         write_pretty(os.path.join(CONTENT, path + ".json"), {"rig": rig, "scale": scale})
 
 
-def write_json(path, data):
+def write_rig(path, rig):
+    """One bone, slot, skin and animation a line, so the loader's line numbers point somewhere."""
+    def dump(v):
+        return json.dumps(v, ensure_ascii=False, separators=(",", ":"))
+
+    lines = ["{"]
+    items = list(rig.items())
+    for i, (key, value) in enumerate(items):
+        end = "," if i < len(items) - 1 else ""
+        if key in ("bones", "slots"):
+            body = ",\n".join("  " + dump(v) for v in value)
+            lines.append(f'"{key}":[\n{body}\n]{end}')
+        elif key in ("skins", "animations"):
+            body = ",\n".join(f"  {dump(k)}:{dump(v)}" for k, v in value.items())
+            lines.append(f'"{key}":{{\n{body}\n}}{end}')
+        else:
+            lines.append(f"{dump(key)}:{dump(value)}{end}")
+    lines.append("}")
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
-        json.dump(data, f, ensure_ascii=False, separators=(",", ":"))
-        f.write("\n")
+        f.write("\n".join(lines) + "\n")
 
 
 def main(argv):
@@ -1680,11 +1707,9 @@ def main(argv):
     if only_preview:
         return
     write_records({name: rig for name, _, _, rig in rigs})
-    if "--records" in argv:
-        return
     for name, people, images, rig in rigs:
         images.render(os.path.join(CONTENT, "Room", "Rigs", name))
-        write_json(os.path.join(CONTENT, "Room", "Rigs", name + ".json"), rig)
+        write_rig(os.path.join(CONTENT, "Room", "Rigs", name + ".json"), rig)
 
 
 if __name__ == "__main__":

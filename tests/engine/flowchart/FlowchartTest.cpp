@@ -51,10 +51,10 @@ class FlowchartTest : public SceneFixture {
         area.rect().Stretch();
         area.AddComponent<Engine::Image>().color = Engine::Color::Clear();
         Engine::Object& panel = canvas.CreateChild("Panel");
-        Engine::Label& text = panel.CreateChild("Text").AddComponent<Engine::Label>();
+        Engine::Label& label = panel.CreateChild("Text").AddComponent<Engine::Label>();
         dialog = &r.CreateObject("SayDialog").AddComponent<Engine::SayDialog>();
         dialog->panel = &panel;
-        dialog->storyText = &text;
+        dialog->storyText = &label;
         dialog->clickArea = &area;
         area.AddComponent<Engine::SayClickArea>().dialog = dialog;
         dialog->writingSpeed = 30;
@@ -94,10 +94,6 @@ TEST_F(FlowchartTest, AnEndlessLoopIsSpreadOverFramesAndLogged) {
 
 TEST_F(FlowchartTest, AContinueCountsOncePerEnter) {
   Load("var int n = 0\n== Start\nenter Probe\nset n += 1\nenter Probe\nset n += 1\n");
-  struct Case {
-    ProbeCommand::Mode mode;
-    int after2Frames;
-  };
   // A command that continues twice inside its enter moves the flowchart on by one step only.
   probe->mode = ProbeCommand::Mode::Twice;
   RunFrames(2);

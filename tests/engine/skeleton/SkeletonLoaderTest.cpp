@@ -109,8 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadRig{"bezier handle outside 0..1", "[0.5, 0, 0.5, 1]", "[1.5, 0, 0.5, 1]", "1.5", "1.5 is out of range (0 to 1)"},
         BadRig{"control character in a name", "\"name\": \"figure\"", "\"name\": \"fig\\u0001ure\"", "\"fig",
                "a name must not contain control characters"},
-        BadRig{"syntax error", "\"height\": 300,", "\"height\": 300", "\": \"Rigs/figure\"",
-               "syntax error while parsing object"}),
+        BadRig{"duplicate member", "\"height\": 300,", "\"height\": 300, \"height\": 1,", "1,\n  \"images\"",
+               "syntax error: a second member named \"height\""},
+        BadRig{"syntax error", "\"height\": 300,", "\"height\": 300", "\"images\"",
+               "syntax error: a ',' or '}' was expected after a member"}),
     [](const ::testing::TestParamInfo<BadRig>& param) {
       std::string name = param.param.what;
       for (char& ch : name)
@@ -125,6 +127,10 @@ TEST(SkeletonLoader, RefusesRigsBeyondTheCountLimits) {
   LogCapture log;
   EXPECT_FALSE(SkeletonLoader::Parse(text, "many.json"));
   EXPECT_TRUE(log.Contains("many.json:1:51: too many bones (257; at most 256)")) << log.text();
+
+  log.Clear();
+  EXPECT_FALSE(SkeletonLoader::Parse(std::string(100, '[') + std::string(100, ']'), "deep.json"));
+  EXPECT_TRUE(log.Contains("deep.json:1:66: syntax error: values nested too deeply")) << log.text();
 
   std::string huge(RigLimits::FileBytes + 1, ' ');
   log.Clear();

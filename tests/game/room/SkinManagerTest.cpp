@@ -9,11 +9,14 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Skeleton.h"
+#include "engine/resources/Resources.h"
+#include "engine/skeleton/SkeletonLoader.h"
 #include "engine/skeleton/UiSkeletonView.h"
 #include "game/room/Composers.h"
 #include "game/room/RigTemplates.h"
 #include "game/room/SkinCompose.h"
 #include "game/room/SkinManager.h"
+#include "tests/game/economy/ServiceFixture.h"
 #include "tests/support/SceneFixture.h"
 
 namespace {
@@ -345,6 +348,90 @@ TEST_F(SkinManagerTest, EveryNameTheCastsRecordsUseExistsInTheirRig) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The sample rigs load cleanly, images included; the hero's rig leaves Ulva's eye slots empty.
+TEST(SampleRigs, LoadWithoutErrors) {
+  Engine::Resources resources(SceneFixture::ContentRoot());
+  for (const char* path : {"Room/Rigs/girls.json", "Room/Rigs/tovan.json"}) {
+    auto text = resources.LoadText(path);
+    ASSERT_TRUE(text) << path;
+    std::vector<Engine::RigDiagnostic> found;
+    auto data = Engine::SkeletonLoader::Parse(*text, path, &resources, &found, true);
+    ASSERT_TRUE(data) << path;
+    for (const auto& d : found) {
+      EXPECT_EQ(d.severity, Engine::RigDiagnostic::Severity::Warning) << d.ToString();
+      ADD_FAILURE_AT(path, d.line) << d.ToString();
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class TalkingStub : public Engine::Component, public TalkingCharacterSource {
+ public:
+  SkinManager* character = nullptr;
+  SkinManager* talkingCharacter() const override { return character; }
+};
+
+TEST_F(SkinManagerTest, CopiesOfTheTalkingCharacterWearWhatSheWearsOrWoreBeforeTheMakeover) {
+  runtime().prefs().SetInt("SekarHair", 1);
+  runtime().prefs().SetInt("SekarAccessories", 1);
+  runtime().prefs().SetString("SekarGirlStory_Hair", "Front/Sekar/Hair/Ponytail");
+  SkinManager& sekar = Spawn("1.Sekar", "Date_Game");
+  runtime().CreateObject("Talking").AddComponent<TalkingStub>().character = &sekar;
+  Engine::Object& copy = runtime().CreateObject("Copy");
+  copy.AddComponent<Engine::UiSkeletonView>();
+  copy.AddComponent<CharacterGraphicManager>();
+  Engine::Object& before = runtime().CreateObject("Before");
+  before.AddComponent<Engine::UiSkeletonView>();
+  before.AddComponent<GirlsStoryBefore>();
+  RunFrames(2);
+
+  auto shown = [](Engine::Object& o, const char* slot) {
+    Engine::Slot* s = FigureView::On(o).skeleton()->findSlot(slot);
+    return s && s->attachment ? s->attachment->imagePath : std::string();
+  };
+  EXPECT_EQ(shown(copy, "HairFront"), "Sekar/hair_Bob_front.png");
+  EXPECT_EQ(shown(copy, "Necklace"), "Sekar/necklace_Pendant_Necklace.png");
+  EXPECT_EQ(shown(copy, "Hat"), "");  // the copy shows no hats
+  EXPECT_EQ(FigureView::On(copy).state()->getCurrent(0)->animationName(), "Action/Idle");
+  EXPECT_EQ(FigureView::On(copy).state()->getCurrent(11)->animationName(), "Eye/You/Blink");
+  EXPECT_EQ(shown(before, "HairFront"), "Sekar/hair_Ponytail_front.png");
+  EXPECT_EQ(shown(before, "Top"), "Sekar/outfit_Barista_Top.png");
+}
+
+}  // namespace
+
+namespace {
+
+// Broken content: a costume record that is no JSON, one with a kind out of range, a template with a
+// silly scale naming a rig that is not there. The character still comes up and saves.
+TEST_F(SkinManagerTest, BrokenRecordsAndAMissingRigAreLoggedAndSurvived) {
+  TempContent content;
+  content.Write("Room/Characters/Mira/Costume/Outfit/00_Broken.json", "{ \"costumeType\": ");
+  content.Write("Room/Characters/Mira/Costume/Outfit/01_Odd.json",
+                R"({"costumeType": 42, "outfit": {"clothesSkin": "Front/Mira/Outfit/Odd"}})");
+  content.Write("Room/Prefabs/Characters/4.Mira.json",
+                R"({"nameID": "Mira", "scale": 1e30, "rigTemplate": "Room/Prefabs/RigDraft_Prefabs/Heroine_Rig",
+                    "minimumDelay": -5, "maximumDelay": 1e9})");
+  content.Write("Room/Prefabs/RigDraft_Prefabs/Heroine_Rig.json", R"({"rig": "Room/Rigs/nowhere.json"})");
+  Reset(ConfigFor(content.root()));
+  SkinManager& mira = Spawn("4.Mira");
+  ASSERT_EQ(mira.outfit.size(), 1u);
+  EXPECT_EQ(mira.outfit[0].costumeType, CostumeType::outfit);
+  EXPECT_EQ(mira.baseModel.outfit.clothesSkin, "Front/Mira/Outfit/Odd");
+  EXPECT_EQ(Get("4.Mira").rect().localScale.x, 1);
+  EXPECT_FALSE(mira.view().skeleton());
+  RunFor(2);  // blinking with no skeleton and silly delays neither crashes nor spins
+  mira.SaveCostume();
+  EXPECT_EQ(runtime().prefs().GetString("Mira-Outfit-Clothes"), "Front/Mira/Outfit/Odd");
 }
 
 }  // namespace

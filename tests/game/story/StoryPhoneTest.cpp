@@ -22,6 +22,7 @@
 #include "game/story/ImageConversation.h"
 #include "game/story/StoryPhone.h"
 #include "game/story/StoryPhoto.h"
+#include "game/story/StoryStaging.h"
 #include "tests/support/SceneFixture.h"
 
 using ::testing::ElementsAre;
@@ -49,6 +50,7 @@ class StoryPhoneTest : public SceneFixture {
       BaseController& controller = r.CreateObject("StoryScene").AddComponent<BaseController>();
       Engine::Object& canvas = Engine::Canvas::Create(r, "Canvas").gameObject();
       Engine::SayDialog& dialog = r.CreateObject("SayDialog").AddComponent<Engine::SayDialog>();
+      dialog.gameObject().AddComponent<DialogCaller>();
       dialog.writingSpeed = 0;
       Engine::Object& click = canvas.CreateChild("SayClickArea");
       click.rect().Stretch();
