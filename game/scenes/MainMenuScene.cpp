@@ -12,6 +12,7 @@
 #include "game/economy/Music.h"
 #include "game/infra/InfraPrefabs.h"
 #include "game/infra/MultiLangManager.h"
+#include "game/room/sfxManager.h"
 #include "game/scenes/LanguageFollower.h"
 #include "game/scenes/MainMenuController.h"
 #include "game/scenes/SceneParts.h"
@@ -164,6 +165,8 @@ void BuildMainMenu(Engine::Scene& scene) {
   controller.music = Music::Type::MainMenu;
   menu.AddComponent<LanguageFollower>();
   Engine::Ref<MainMenuController> self = &controller;
+  // The menu carries the effect player; the copy of a later visit gives way to the first.
+  runtime.Instantiate(MakeSfxManager(), nullptr, "sfxManager");
 
   Engine::Canvas& canvasComponent = Engine::Canvas::Create(runtime, "Canvas");
   Object& canvas = canvasComponent.gameObject();
