@@ -48,17 +48,19 @@ AdCard& AdCard::Open(Runtime& runtime, const std::string& unit, const std::strin
   Object& band = Child(cardObject, "Band", {860, 260}, {0, 420});
   band.AddComponent<Image>().color = Color::Hex(rewarded ? 0x3fbf6a : 0x6a2f86);
   band.GetComponent<Image>()->raycastTarget = false;
-  Text(cardObject, "Title", rewarded ? "Rewarded advert" : "Advert", 64, {800, 120}, {0, 420}, Color::White()).bold =
+  Text(cardObject, "Title", rewarded ? "Rewarded advert" : "Advert", 60, {560, 120}, {-110, 400}, Color::White()).bold =
       true;
   Label& body = Text(cardObject, "Body", "A message from the house.\nThank you for playing!", 44, {760, 300},
                      {0, 100}, Color::Hex(0x2a0e40));
   body.wrap = true;
   Label& count = Text(cardObject, "Countdown", "", 52, {760, 120}, {0, -190}, Color::Hex(0x6a2f86));
 
-  Object& closeObject = Child(cardObject, "Close", {360, 120}, {0, -400});
+  // In the corner, away from where the game's buttons were: a double tap that opened the
+  // advert must not close it.
+  Object& closeObject = Child(cardObject, "Close", {200, 90}, {310, 490});
   closeObject.AddComponent<Image>().color = Color::Hex(0xff4f8b);
   Button& close = closeObject.AddComponent<Button>();
-  Text(closeObject, "Label", "Close", 52, {360, 120}, {0, 0}, Color::White()).bold = true;
+  Text(closeObject, "Label", "Close", 40, {200, 90}, {0, 0}, Color::White()).bold = true;
 
   AdCard& card = root.AddComponent<AdCard>();
   card.unit = unit;

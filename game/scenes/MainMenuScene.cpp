@@ -12,6 +12,8 @@
 #include "game/economy/Music.h"
 #include "game/infra/InfraPrefabs.h"
 #include "game/infra/MultiLangManager.h"
+#include "game/infra/AdControllers.h"
+#include "game/infra/BannerManager.h"
 #include "game/room/sfxManager.h"
 #include "game/scenes/LanguageFollower.h"
 #include "game/scenes/MainMenuController.h"
@@ -167,6 +169,9 @@ void BuildMainMenu(Engine::Scene& scene) {
   Engine::Ref<MainMenuController> self = &controller;
   // The menu carries the effect player; the copy of a later visit gives way to the first.
   runtime.Instantiate(MakeSfxManager(), nullptr, "sfxManager");
+  // The advert controllers for the run: rewarded videos earn keys from here on.
+  EnsureAdControllers(runtime);
+  menu.AddComponent<BannerManager>();
 
   Engine::Canvas& canvasComponent = Engine::Canvas::Create(runtime, "Canvas");
   Object& canvas = canvasComponent.gameObject();
