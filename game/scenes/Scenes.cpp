@@ -1,6 +1,7 @@
 #include "game/scenes/Scenes.h"
 
 #include "game/scenes/MainMenuScene.h"
+#include "game/scenes/SelectEpisodeScene.h"
 #include "game/scenes/SplashScene.h"
 #include "game/scenes/SwoonixMainmenuScene.h"
 
@@ -8,4 +9,5 @@ void RegisterScenes(Engine::SceneRegistry& registry) {
   registry.Register("splash", BuildSplash);
   registry.Register("mainMenu", BuildMainMenu);
   registry.Register("SwoonixMainmenu", BuildSwoonixMainmenu);
+  registry.Register("selectEpisode", BuildSelectEpisode);
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates the sample content's art and voices from the sources in this folder:
 # art.py -> svg/ -> content/**/*.png (render.sh), voices.tsv -> content/Room/SwoonixVoiceChat (voices.sh),
-# tones and noise -> content/Audio/Sfx (sfx.sh).
+# tones and noise -> content/Audio/Sfx (sfx.sh), the episode map's buttons -> content/UI/Story (story_art.sh).
 # Tools: scripts/setup.sh --content-tools installs them.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -9,3 +9,4 @@ python3 "$here/art.py"
 "$here/render.sh"
 "$here/voices.sh"
 "$here/sfx.sh"
+"$here/story_art.sh"
