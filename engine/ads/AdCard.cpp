@@ -48,8 +48,10 @@ AdCard& AdCard::Open(Runtime& runtime, const std::string& unit, const std::strin
   Object& band = Child(cardObject, "Band", {860, 260}, {0, 420});
   band.AddComponent<Image>().color = Color::Hex(rewarded ? 0x3fbf6a : 0x6a2f86);
   band.GetComponent<Image>()->raycastTarget = false;
-  Text(cardObject, "Title", rewarded ? "Rewarded advert" : "Advert", 60, {560, 120}, {-110, 400}, Color::White()).bold =
-      true;
+  Label& title = Text(cardObject, "Title", rewarded ? "Rewarded advert" : "Advert", 54, {600, 120}, {-110, 400},
+                      Color::White());
+  title.bold = true;
+  title.wrap = false;
   Label& body = Text(cardObject, "Body", "A message from the house.\nThank you for playing!", 44, {760, 300},
                      {0, 100}, Color::Hex(0x2a0e40));
   body.wrap = true;
