@@ -15,6 +15,7 @@
 #include "game/infra/AdControllers.h"
 #include "game/infra/BannerManager.h"
 #include "game/room/sfxManager.h"
+#include "game/story/GameController.h"
 #include "game/scenes/LanguageFollower.h"
 #include "game/scenes/MainMenuController.h"
 #include "game/scenes/SceneParts.h"
@@ -172,6 +173,7 @@ void BuildMainMenu(Engine::Scene& scene) {
   // The advert controllers for the run: rewarded videos earn keys from here on.
   EnsureAdControllers(runtime);
   menu.AddComponent<BannerManager>();
+  menu.AddComponent<MainMenuManager>();
 
   Engine::Canvas& canvasComponent = Engine::Canvas::Create(runtime, "Canvas");
   Object& canvas = canvasComponent.gameObject();

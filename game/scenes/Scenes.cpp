@@ -2,6 +2,7 @@
 
 #include "game/scenes/MainMenuScene.h"
 #include "game/scenes/SelectEpisodeScene.h"
+#include "game/scenes/StoryResultScenes.h"
 #include "game/scenes/SplashScene.h"
 #include "game/scenes/SwoonixMainmenuScene.h"
 
@@ -10,4 +11,6 @@ void RegisterScenes(Engine::SceneRegistry& registry) {
   registry.Register("mainMenu", BuildMainMenu);
   registry.Register("SwoonixMainmenu", BuildSwoonixMainmenu);
   registry.Register("selectEpisode", BuildSelectEpisode);
+  registry.Register("gameOver", BuildGameOver);
+  registry.Register("gameSuccess", BuildGameSuccess);
 }
