@@ -9,6 +9,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
 
 namespace Engine {
 
@@ -30,7 +31,21 @@ AdSimulator& AdSimulator::Of(Runtime& runtime) {
     host = &runtime.CreateObject(ObjectName);
     runtime.DontDestroyOnLoad(*host);
   }
-  return host->AddComponent<AdSimulator>();
+  AdSimulator& sim = host->AddComponent<AdSimulator>();
+  // While an advert is on screen the back key is its own (it closes the advert, as a skip):
+  // the game underneath must not close its dialogs or leave its scene meanwhile.
+  Ref<AdSimulator> self = &sim;
+  runtime.input().keyCapture = [self](Key, bool down) {
+    if (!self || !self->AnyCard()) return false;
+    if (down)
+      for (auto it = self->cards_.rbegin(); it != self->cards_.rend(); ++it)
+        if (*it && !(*it)->closed()) {
+          (*it)->Close();
+          break;
+        }
+    return true;
+  };
+  return sim;
 }
 
 void AdSimulator::Configure(AdSimulation s) {

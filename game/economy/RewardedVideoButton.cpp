@@ -17,8 +17,15 @@ void RewardedVideoButton::Start() {
   Timer::Schedule(*this, 0.1, [this] {
     if (!AdNetworkController::instance) return;
     connection_ = AdNetworkController::instance->OnRewardedReward2.Connect(
-        [this](AdNetworkController* sender, const Engine::AdReward&) { OnReward(sender ? sender->rewardSerial() : 0); });
+        [](AdNetworkController* sender, const Engine::AdReward&) { PayKeys(sender ? sender->rewardSerial() : 0); });
   });
+}
+
+void RewardedKeysPayer::Start() {
+  AdNetworkController* ads = gameObject().GetComponent<AdNetworkController>();
+  if (!ads || ads != AdNetworkController::instance) return;
+  connection_ = ads->OnRewardedReward2.Connect(
+      [](AdNetworkController* sender, const Engine::AdReward&) { RewardedVideoButton::PayKeys(sender ? sender->rewardSerial() : 0); });
 }
 
 void RewardedVideoButton::showRewardedAd2() {
@@ -33,7 +40,7 @@ void RewardedVideoButton::showRewardedAd2() {
   if (ads) ads->InitRewardedVideo2();
 }
 
-void RewardedVideoButton::OnReward(int serial) {
+void RewardedVideoButton::PayKeys(int serial) {
   if (!RewardOnce::Claim("keys", serial)) return;
   int amount = ConfigController::Config().rewardedVideoAmount;
   if (DialogController::instance)

@@ -15,9 +15,22 @@ class RewardedVideoButton : public Engine::Component {
   void PlayMatchThree() {}
   void showRewardedAd2();
 
+  // The payout of one earned video (claimed once per video): the dialog, the keys, a new load,
+  // the action time.
+  static void PayKeys(int serial);
+
   void Start() override;
 
  private:
-  void OnReward(int serial);
+  Engine::ScopedConnection connection_;
+};
+
+// Pays the keys of a video whose button went away while it played (a shop closed under the
+// advert): it lives on the advert object and claims what no button claimed.
+class RewardedKeysPayer : public Engine::Component {
+ public:
+  void Start() override;
+
+ private:
   Engine::ScopedConnection connection_;
 };

@@ -1,6 +1,7 @@
 #include "game/infra/AdControllers.h"
 
 #include "engine/core/Runtime.h"
+#include "game/economy/RewardedVideoButton.h"
 #include "game/infra/AdNetworkController.h"
 #include "game/infra/VideoAdNetworkController.h"
 
@@ -8,6 +9,7 @@ Engine::Prefab MakeAdControllers() {
   return [](Engine::Object& root) {
     root.AddComponent<AdNetworkController>();
     root.AddComponent<VideoAdNetworkController>();
+    root.AddComponent<RewardedKeysPayer>();
   };
 }
 

@@ -12,6 +12,7 @@
 #include "engine/ads/AdNetwork.h"
 #include "engine/ads/AdSimulator.h"
 #include "engine/ads/VideoAdNetwork.h"
+#include "engine/input/InputSystem.h"
 #include "engine/ui/Label.h"
 #include "tests/support/SceneFixture.h"
 
@@ -169,6 +170,27 @@ TEST_F(AdNetworkTest, ScriptedCloseAndEarnActOnTheCardOfTheirUnit) {
   EXPECT_EQ(earned, 1);
   EXPECT_EQ(closed, 1);
   EXPECT_FALSE(sim().CloseCard("unit-1"));
+}
+
+TEST_F(AdNetworkTest, TheBackKeyBelongsToTheAdvertOnScreen) {
+  auto answer = LoadRewarded("unit-1");
+  RunFor(1.05);
+  int earned = 0, seenByTheGame = 0;
+  auto& probe = runtime().CreateObject("Game").AddComponent<ProbeComponent>(calls, "game");
+  probe.onUpdate = [&] { seenByTheGame += runtime().input().GetKeyDown(Engine::Key::Back) ? 1 : 0; };
+  answer->ad->Show([&](const Engine::AdReward&) { ++earned; });
+  RunFrames(2);
+  runtime().input().QueueKey(Engine::Key::Back, true);
+  RunFrames(1);
+  runtime().input().QueueKey(Engine::Key::Back, false);
+  RunFor(6);
+  EXPECT_FALSE(sim().AnyCard());
+  EXPECT_EQ(earned, 0);
+  EXPECT_EQ(seenByTheGame, 0);
+  // With no advert up, the key is the game's again.
+  runtime().input().QueueKey(Engine::Key::Back, true);
+  RunFrames(1);
+  EXPECT_EQ(seenByTheGame, 1);
 }
 
 TEST_F(AdNetworkTest, ATaskOfADestroyedOwnerIsDropped) {

@@ -87,7 +87,9 @@ TEST_P(RewardedKeysTest, KeysArePaidOnlyForAnEarnedVideoAndOncePerVideo) {
   EXPECT_EQ(Keys(), c.keys);
   auto* shown = dynamic_cast<RewardedVideoDialog*>(dialogs().current());
   EXPECT_EQ(shown != nullptr, c.keys > 0);
-  if (shown) EXPECT_EQ(shown->amount(), 3);
+  if (shown) {
+    EXPECT_EQ(shown->amount(), 3);
+  }
   EXPECT_EQ(runtime().prefs().HasKey("ActionTime_rewarded_video"), c.keys > 0);
   // Whatever happened, the unit loads again for the next press.
   RunFor(1.1);
@@ -139,6 +141,26 @@ TEST_F(RewardsTest, TheKeyShopsVideoRowEarnsKeysForAPlayerWithNothingLeft) {
   }
   RunFrames(1);
   Watch(Rewarded2, true);
+  EXPECT_EQ(Keys(), 3);
+  EXPECT_EQ(dialogs().current()->dialogType, DialogType::RewardedVideo);
+}
+
+TEST_F(RewardsTest, AVideoWhoseShopClosedUnderItStillPaysOnce) {
+  LoadAdScene();
+  runtime().prefs().SetInt("Currency_Balance_2", 0);
+  dialogs().ShowDialog(DialogType::ShopKey, DialogShow::DONT_SHOW_IF_OTHERS_SHOWING);
+  RunFor(0.5);
+  Engine::Object* row = nullptr;
+  for (Dialog* d : runtime().persistentScene().FindAll<Dialog>())
+    if (Engine::Object* r = d->gameObject().FindDescendant("WatchVideo")) row = r;
+  ASSERT_NE(row, nullptr);
+  Click(row->Path());
+  RunFrames(2);
+  dialogs().CloseCurrentDialog();
+  RunFor(0.5);
+  ASSERT_TRUE(runtime().persistentScene().FindAll<RewardedVideoButton>().empty());
+  ASSERT_TRUE(sim().EarnCard(Rewarded2));
+  RunFor(0.5);
   EXPECT_EQ(Keys(), 3);
   EXPECT_EQ(dialogs().current()->dialogType, DialogType::RewardedVideo);
 }
