@@ -3,6 +3,7 @@
 // player sees pays a rewarded advert only when watched to the end.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -113,6 +114,27 @@ INSTANTIATE_TEST_SUITE_P(
                       OutcomeCase{"ZeroDelayStillAnswersNextFrame", Settings(true, "", 0), "unit-1", std::nullopt, 0,
                                   ""}),
     [](const ::testing::TestParamInfo<OutcomeCase>& row) { return std::string(row.param.name); });
+
+TEST_F(AdNetworkTest, SettingsOutsideTheirLimitsAreClampedAndLogged) {
+  Engine::LogCapture log;
+  Engine::AdSimulation s;
+  s.loadDelaySeconds = -3;
+  s.watchSeconds = 1e12;
+  s.initDelaySeconds = std::numeric_limits<double>::quiet_NaN();
+  sim().Configure(s);
+  EXPECT_EQ(sim().settings().loadDelaySeconds, 0);
+  EXPECT_EQ(sim().settings().watchSeconds, Engine::MaxAdWatchSeconds);
+  EXPECT_EQ(sim().settings().initDelaySeconds, 0);
+  EXPECT_TRUE(log.Contains("loadDelaySeconds -3 is outside 0..600"));
+  EXPECT_TRUE(log.Contains("watchSeconds"));
+  // A card still ends: at the longest, two minutes.
+  auto answer = LoadRewarded("unit-1");
+  RunFrames(1);
+  int earned = 0;
+  answer->ad->Show([&](const Engine::AdReward&) { ++earned; });
+  RunFor(120.1);
+  EXPECT_EQ(earned, 1);
+}
 
 TEST_F(AdNetworkTest, ARewardedCardCountsDownPaysAtTheEndAndClosesOnTap) {
   auto answer = LoadRewarded("unit-1");

@@ -311,3 +311,59 @@ INSTANTIATE_TEST_SUITE_P(Scores, SetScoreTest,
                                            ScoreCase{90, 0, "Level 90", 14}, ScoreCase{95, 3, "Level 1", 3}));
 
 }  // namespace
+
+namespace {
+
+struct BrokenMap {
+  const char* name;
+  std::string text;  // "" no file
+  size_t worlds;
+  std::string logged;
+};
+void PrintTo(const BrokenMap& c, std::ostream* os) { *os << c.name; }
+class BrokenMapTest : public ServiceFixture, public ::testing::WithParamInterface<BrokenMap> {};
+
+std::string Worlds(int n, const std::string& name = "A") {
+  std::string s = R"({"worlds": [)";
+  for (int i = 0; i < n; ++i) s += (i ? "," : "") + std::string(R"({"entries": [{"id": ")") + name + R"("}]})";
+  return s + "]}";
+}
+
+TEST_P(BrokenMapTest, ABrokenMapRecordIsLoggedWithItsFileAndTheMapStillOpens) {
+  const BrokenMap& c = GetParam();
+  TempContent content;
+  if (!c.text.empty()) content.Write("Story/EpisodeMap.json", c.text);
+  Reset(ContentConfig(content.root()));
+  RegisterScenes(runtime().scenes());
+  Engine::LogCapture log;
+  ASSERT_TRUE(runtime().LoadSceneImmediate("selectEpisode"));
+  RunFor(0.6);
+  EXPECT_TRUE(log.Contains(c.logged)) << log.text();
+  EXPECT_EQ(Get("Canvas/Worlds").childCount(), c.worlds);
+  EXPECT_EQ(runtime().Find("Canvas/Empty") != nullptr, c.worlds == 0);
+  for (size_t w = 0; w < c.worlds; ++w) {
+    const std::string& shown =
+        Get("Canvas/Worlds/World" + std::to_string(w) + "/Entries/Entry0/Name").GetComponent<Engine::Label>()->text();
+    EXPECT_FALSE(shown.empty());
+    EXPECT_LE(shown.size(), EpisodeMap::MaxNameLength);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Maps, BrokenMapTest,
+    ::testing::Values(BrokenMap{"Missing", "", 0, "Story/EpisodeMap.json: missing"},
+                      BrokenMap{"Malformed", "{\n  \"worlds\": [\n", 0, "Story/EpisodeMap.json:3:"},
+                      BrokenMap{"WrongType", R"({"worlds": 3})", 0, "worlds"},
+                      BrokenMap{"NotAnObject", "[1, 2]", 0, "expected an object at the top level"},
+                      BrokenMap{"TooManyWorlds", Worlds(20), 15, "20 worlds; the map shows the first 15"},
+                      BrokenMap{"AWorldWithoutEntries", R"({"worlds": [{"entries": []}]})", 1, "world 0 has no entries"},
+                      // 100 two-byte letters: cut to 80 bytes, on a character boundary.
+                      BrokenMap{"ALongName", Worlds(1, [] {
+                                  std::string s;
+                                  for (int i = 0; i < 100; ++i) s += "\xC3\xA9";
+                                  return s;
+                                }()),
+                                1, "name longer than 80 bytes; cut"}),
+    [](const ::testing::TestParamInfo<BrokenMap>& row) { return std::string(row.param.name); });
+
+}  // namespace
