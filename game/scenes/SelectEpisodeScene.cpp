@@ -10,7 +10,9 @@
 #include "game/infra/AdControllers.h"
 #include "game/scenes/SceneParts.h"
 #include "game/scenes/SelectEpisodeController.h"
+#include "game/infra/MultiLangSelectEpisode.h"
 #include "game/shared/Currency.h"
+#include "game/shared/Language.h"
 #include "game/story/EpisodeMap.h"
 #include "game/story/WorldItem.h"
 
@@ -82,7 +84,7 @@ void BuildSelectEpisode(Engine::Scene& scene) {
   Engine::Ref<SelectEpisodeController> self = &controller;
   EnsureAdControllers(runtime);
 
-  std::string language = runtime.prefs().GetString("LangPref", "id");
+  std::string language = Language::Current(runtime.prefs());
   Engine::Canvas& canvasComponent = Engine::Canvas::Create(runtime, "Canvas");
   Object& canvas = canvasComponent.gameObject();
   AddGradient(canvas, "Background", SkyTop, SkyBottom);
@@ -111,6 +113,11 @@ void BuildSelectEpisode(Engine::Scene& scene) {
   balance.gameObject().AddComponent<CurrencyBallanceGlyph>().currencyIndex = Currency::Key;
   AddButton(pill.gameObject(), "KeyPlus", "+", 54, PlusFace, Centre, {68, 68}, {90, 0}, "", nullptr, Shape::Disc)
       .onClick.Connect(open);
+
+  // The start call over the worlds, in the player's language.
+  MultiLangSelectEpisode& languages = canvas.CreateChild("MultiLangSelectEpisode").AddComponent<MultiLangSelectEpisode>();
+  languages.textStartLabel = &AddText(canvas, "StartLabel", "MULAI BRO", 44, CardTitle, Top, {900, 70}, {0, -205});
+  languages.textStartLabel->bold = true;
 
   EpisodeMapRecord map = EpisodeMap::Load(runtime.resources());
   Object& worlds = Place(canvas, "Worlds", Centre, {1000, 1500}, {0, -60});
