@@ -70,8 +70,8 @@ void LoadLevelScript::ContinueLevel(bool isRewarded) {
   BeginRequest();
   StartRoutine(EpisodeLoad(isRewarded));
   allAudioSources = runtime().activeScene().FindAll<Engine::AudioSource>(true);
-  for (Engine::AudioSource* source : allAudioSources)
-    if (!soundSource || &source->gameObject() != soundSource) source->Stop();
+  // Stopping a source leaves its one-shots playing: the load sound plays out.
+  for (Engine::AudioSource* source : allAudioSources) source->Stop();
 }
 
 Engine::Routine LoadLevelScript::EpisodeLoad(bool isRewarded) {
