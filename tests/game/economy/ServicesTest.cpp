@@ -128,6 +128,8 @@ TEST_F(ServicesTest, BrokenConfigFallsBackMemberByMember) {
       {"missing", nullptr, 1, 1, "Config/GameConfig.json"},
       {"malformed", "{\"openClueCost\": ", 1, 1, "Config/GameConfig.json:1"},
       {"wrong type", R"({"openClueCost": "three", "openEpisodeCost": 4})", 1, 4, "openClueCost"},
+      {"negative price", R"({"openClueCost": -3, "openEpisodeCost": 2})", 1, 2, "openClueCost -3 is outside 0..1000000"},
+      {"huge price", R"({"openEpisodeCost": 2000000000})", 1, 1, "openEpisodeCost 2000000000 is outside"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
