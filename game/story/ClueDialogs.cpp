@@ -42,7 +42,14 @@ std::optional<std::string> ButtonOpenClueDialog::ClueText(const std::string& lan
     Engine::Log::Warn("clue: '{}' is missing", path);
     return std::nullopt;
   }
-  return runtime->resources().LoadText(path);
+  std::optional<std::string> text = runtime->resources().LoadText(path);
+  if (text && text->size() > MaxClueBytes) {
+    Engine::Log::Warn("clue: '{}' is longer than {} bytes; the dialog shows the beginning", path, MaxClueBytes);
+    size_t end = MaxClueBytes;
+    while (end > 0 && (static_cast<unsigned char>((*text)[end]) & 0xC0) == 0x80) --end;
+    text->resize(end);
+  }
+  return text;
 }
 
 void ButtonOpenClueDialog::Start() {

@@ -19,6 +19,9 @@
 // GameConfig.openClueCost keys, only when the text exists; later presses open it for free.
 class ButtonOpenClueDialog : public MyButton {
  public:
+  // A clue is a few lines; a longer file shows its beginning.
+  static constexpr size_t MaxClueBytes = 2000;
+
   DialogType dialogType = DialogType::OpenClue;
   DialogShow dialogShow = DialogShow::REPLACE_CURRENT;
   std::string scene_name;

@@ -106,6 +106,19 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Clue is not available for this episode.", false}),
     [](const ::testing::TestParamInfo<RefusedClue>& row) { return std::string(row.param.name); });
 
+TEST_F(ClueTest, AnOverlongClueFileShowsItsBeginning) {
+  TempContent content;
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "\xC3\xA9";  // 6000 bytes of a two-byte letter
+  content.Write("ClueAnswers/id/scene1.txt", text);
+  Reset(ContentConfig(content.root()));
+  Engine::LogCapture log;
+  std::optional<std::string> shown = ButtonOpenClueDialog::ClueText("id", "scene1");
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->size(), ButtonOpenClueDialog::MaxClueBytes);
+  EXPECT_TRUE(log.Contains("longer than 2000 bytes"));
+}
+
 TEST_F(ClueTest, RemovingAdsCostsDiamondsOnceAndAShortageOpensTheDiamondShop) {
   Open("scene3", "id", 0, 4);
   Click("Canvas/RemoveAds");
