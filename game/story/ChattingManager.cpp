@@ -180,7 +180,13 @@ void ChattingManager::SetSenderFrom(const std::string& senderName, const std::st
 }
 
 Engine::Object& ChattingManager::Create(const Engine::Prefab& prefab, Engine::Object& parent, const std::string& name) {
+  if (&parent == chattingContainer) TrimBubbles();
   return runtime().Instantiate(prefab, &parent, name);
+}
+
+void ChattingManager::TrimBubbles() {
+  std::vector<Engine::Object*> bubbles = Bubbles();
+  for (size_t i = 0; i + MaxBubbles <= bubbles.size(); ++i) runtime().Destroy(*bubbles[i]);
 }
 
 void ChattingManager::PostText(const Engine::Prefab& prefab, const std::string& name, const std::string& senderName,
@@ -402,6 +408,17 @@ void ChattingManager::SetFullScreenWith(bool set, float wait, std::shared_ptr<co
     return;
   }
   Engine::Tweens::NewSequence().AppendInterval(wait).AppendCallback(run).SetLink(*this);
+}
+
+void ChattingManager::SetFullScreenAfter(bool set, float wait, const std::string& imagesName) {
+  std::shared_ptr<const Engine::Sprite> picture;
+  if (!imagesName.empty()) {
+    if (const PhotoBehavior* record = GetSendingSpritesData(imagesName))
+      picture = runtime().resources().LoadSprite(record->photoComponent.image);
+    else
+      Engine::Log::Warn("story chat: no story photo record shows \"{}\"", imagesName);
+  }
+  SetFullScreenWith(set, wait, picture);
 }
 
 void ChattingManager::SetInsuficientPanel(bool set) { Show(insuficientPanel, set); }

@@ -113,6 +113,8 @@ class ChattingManager : public Engine::Component, public SayDialogUser {
   static constexpr const char* TypingText = "....";
   // Bounds on the typing delay content may set.
   static constexpr float MaxTypingDelay = 30;
+  // Bubbles kept in the chat; beyond, the oldest goes (a story that loops must not grow forever).
+  static constexpr size_t MaxBubbles = 400;
 
   std::vector<PhotoBehavior> sendingPictureSprites;
   std::string sendingPictursPath = "Room/Album_Story";
@@ -159,6 +161,8 @@ class ChattingManager : public Engine::Component, public SayDialogUser {
   void ClickHereToContinue();
   void SetFullScreen(bool set);
   void SetFullScreenWith(bool set, float wait, std::shared_ptr<const Engine::Sprite> target);
+  // The same for an episode: the picture by its name (a story photo record), "" for none.
+  void SetFullScreenAfter(bool set, float wait, const std::string& imagesName);
   void SetInsuficientPanel(bool set);
   void SetInsufficient(int val);
   void TopUp(int val);
@@ -184,6 +188,7 @@ class ChattingManager : public Engine::Component, public SayDialogUser {
 
  private:
   Engine::Object& Create(const Engine::Prefab& prefab, Engine::Object& parent, const std::string& name);
+  void TrimBubbles();
   void PostText(const Engine::Prefab& prefab, const std::string& name, const std::string& senderName,
                 const std::string& sentence);
   Engine::Routine TypeThenPost(Engine::Ref<Engine::Object> typing, Engine::Prefab prefab, std::string name,

@@ -143,6 +143,15 @@ TEST_F(StoryPhoneTest, TheTypingDelayIsDrawnBetweenItsBoundsAndMessagesKeepTheir
   EXPECT_THAT(Bubbles(), ElementsAre("LeftChat:1", "LeftChat:2", "LeftChat:3", "LeftChat:4", "LeftChat:5", "LeftChat:6"));
 }
 
+TEST_F(StoryPhoneTest, TheChatKeepsItsNewestBubblesOnly) {
+  for (int i = 0; i < 410; ++i) chat().SpawnChat(Template("RightChat"), "You", std::to_string(i));
+  RunFrames(1);
+  std::vector<std::string> bubbles = Bubbles();
+  ASSERT_EQ(bubbles.size(), 400u);
+  EXPECT_EQ(bubbles.front(), "RightChat:10");
+  EXPECT_EQ(bubbles.back(), "RightChat:409");
+}
+
 TEST_F(StoryPhoneTest, AChoiceIsStoredUnderItsKeyPostedAsHisBubbleAndAdvancesTheStoryOnce) {
   struct Case {
     const char* sentence;
