@@ -188,7 +188,7 @@ Engine::Prefab ScreenPaidPicture(Engine::Runtime& runtime) {
   auto lock = OptionalSprite(runtime, "UI/Icons/lock");
   return [coin, diamond, frame, lock](Object& root) {
     root.rect().sizeDelta = {860, 1060};
-    root.rect().anchoredPosition = {0, 60};
+    root.rect().anchoredPosition = {0, 200};
     root.AddComponent<Engine::CanvasGroup>();
     PaidImagePlot& paid = root.AddComponent<PaidImagePlot>();
     paid.coinSprites = coin;
