@@ -457,6 +457,12 @@ TEST_F(StoryPhoneTest, TheCallScalesTheWholeScreen) {
   EXPECT_FLOAT_EQ(screen.localScale.x, 1.4f);
   phone().ResetImage();
   EXPECT_FLOAT_EQ(screen.localScale.x, 1.0f);
+  // A reset while the call still zooms stays reset.
+  phone().AnswerCall();
+  RunFor(0.5);
+  phone().ResetImage();
+  RunFor(1);
+  EXPECT_FLOAT_EQ(screen.localScale.x, 1.0f);
   phone().CloseCall();
   RunFor(1.05);
   EXPECT_FLOAT_EQ(screen.localScale.x, 0.0f);
