@@ -547,6 +547,10 @@ int RunPlaythroughCommand(const std::vector<std::string>& args) {
                  options.app.content.string().c_str());
     return 2;
   }
+  if (std::string refusal = SaveFileRefusal(options.app); !refusal.empty()) {
+    std::fprintf(stderr, "swoonix script play: %s\n", refusal.c_str());
+    return 1;
+  }
   // The game's own chatter would bury what the bot says; warnings and errors still show.
   Engine::Log::SetVerbose(false);
   Bot bot(options, std::cout);

@@ -184,6 +184,8 @@ class SwoonixChattingSystem : public Engine::Component {
   void SetChoice(bool set, const std::string& choiceKey);
   void ClearChoiceList();
   Engine::Routine WaitConversation(float waitSeconds);
+  // Voids every pending callback and continuation of the step in flight (reset, restart).
+  void CancelLiveStep();
 
   // Scrolling to the newest message; requests while one runs are folded into it.
   Engine::Routine SetBottomScrollRect(bool set);
@@ -274,6 +276,10 @@ class SwoonixChattingSystem : public Engine::Component {
   void ShowTypingBubble();
   void ReturnTypingBubble();
 
+  static bool Live(const Engine::Ref<SwoonixChattingSystem>& self, int step);
+
+  // Counts the steps cancelled: a live callback carries the value it was scheduled under.
+  int liveStep_ = 0;
   // The history index the next placed bubble shows.
   int spawnHistoryIndex_ = -1;
   Engine::Ref<SwoonixChatBox> typingBubble_;
