@@ -53,6 +53,7 @@ void SwoonixChatImage::BuyImage() {
     SetImageFullscreen();
     return;
   }
+  if (price == ChatPriceLock::Unbuyable) return;
   int currency = ChatPriceLock::PriceCurrency(priceString);
   int balance = currency < 0 ? 0 : CurrencyController::GetBalance(currency);
   if (currency >= 0 && balance >= price && CurrencyController::DebitBalance(currency, price)) {

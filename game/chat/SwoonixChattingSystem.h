@@ -256,6 +256,8 @@ class SwoonixChattingSystem : public Engine::Component {
   void PauseVoiceChat();
   void PauseAllAudio();
   void SetTutorialDone();
+  // While the second tutorial shows: marks it done and ends it (any answer of the shortage panel).
+  void FinishShortageTutorial();
 
   void Awake() override;
   void Start() override;

@@ -237,11 +237,27 @@ void SwoonixChattingSystem::SetInsufficient(int val) {
   SetShown(buttonTopUpDiamond, val != 0);
 }
 
-void SwoonixChattingSystem::SetInsuficientPanel(bool set) { SetShown(insuficientPanel, set); }
+void SwoonixChattingSystem::SetInsuficientPanel(bool set) {
+  SetShown(insuficientPanel, set);
+  if (!set) FinishShortageTutorial();
+}
 
-void SwoonixChattingSystem::PlayMatch3() { FadeToScene(DateGameScene); }
+void SwoonixChattingSystem::PlayMatch3() {
+  FinishShortageTutorial();
+  FadeToScene(DateGameScene);
+}
 
-void SwoonixChattingSystem::TopUp(int val) { ShowShop(val != 0 ? Currency::Diamond : Currency::Coin); }
+void SwoonixChattingSystem::TopUp(int val) {
+  FinishShortageTutorial();
+  ShowShop(val != 0 ? Currency::Diamond : Currency::Coin);
+}
+
+void SwoonixChattingSystem::FinishShortageTutorial() {
+  // The second tutorial points at the shortage panel: answering the panel is seeing it.
+  if (!animator || animator->currentState() != "Tutorial 2") return;
+  SetTutorialDone();
+  SetAnimator("Idle");
+}
 
 // ---------------------------------------------------------------------------------------------
 // Navigation.

@@ -89,6 +89,7 @@ void SwoonixVoiceChat::BuyVoice() {
     SetVoiceChatPrice();
     return;
   }
+  if (price == ChatPriceLock::Unbuyable) return;
   int currency = ChatPriceLock::PriceCurrency(priceString);
   int balance = currency < 0 ? 0 : CurrencyController::GetBalance(currency);
   if (currency >= 0 && balance >= price && CurrencyController::DebitBalance(currency, price)) {

@@ -72,4 +72,9 @@ class Toast : public Engine::Component {
 
  private:
   Engine::Label* MessageLabel() const;
+
+  // Where the panel rests (anchored position), read before its first toast: a toast started
+  // while another is rising starts from here, not from where the other one has carried it.
+  std::optional<Engine::Vec2> rest_;
+  Engine::Sequence running_;
 };

@@ -304,4 +304,4 @@ INSTANTIATE_TEST_SUITE_P(Phases, ResetWhileLiveTest,
                                            LivePhaseCase{"TypingRestart", 0.2, "RestartButton"},
                                            LivePhaseCase{"ReadingRestart", 0.9, "RestartButton"},
                                            LivePhaseCase{"OptionsRestart", -1, "RestartButton"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<LivePhaseCase>& row) { return std::string(row.param.name); });

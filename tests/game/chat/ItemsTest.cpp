@@ -162,6 +162,36 @@ INSTANTIATE_TEST_SUITE_P(
                                  static_cast<int>(DialogType::ShopDiamond)}),
     [](const ::testing::TestParamInfo<PictureBuy>& row) { return std::string(row.param.name); });
 
+// A price with no currency letter is no price: the item is neither free nor for sale.
+TEST_F(ItemsTest, AMalformedPriceKeepsPicturesAndVoiceNotesLockedAndUnbuyable) {
+  Engine::LogCapture log;
+  Photo(1, "beach");
+  VoiceClip("hello", 1.0);
+  Script("Episode 1", "spawnImage(ChatPhotoRight;\"beach\";600;800;15)\nspawnVoice(ChatVoiceRight;\"hello\";C)\n");
+  LoadChatScene();
+  SetCoins(100);
+  SetDiamonds(100);
+  OpenChat();
+  TapToContinue();
+  RunUntilWaiting();
+  TapToContinue();
+  RunUntilWaiting();
+  ASSERT_TRUE(Picture(0).locked->activeSelf());
+  ASSERT_TRUE(Voice(1).locked->activeSelf());
+  Click(Panel("ChatView/ChatContainer/ChatPhotoRight/Border/Photo/Locked/BuyButton"));
+  Click(Panel("ChatView/ChatContainer/ChatVoice/Bubble/Locked/BuyButton"));
+  RunFor(0.5);
+  EXPECT_EQ(Coins(), 100);
+  EXPECT_EQ(Diamonds(), 100);
+  EXPECT_EQ(prefs().GetInt("Aira_Album_beach"), 0);
+  EXPECT_EQ(prefs().GetInt("Aira_Voice_hello"), 0);
+  EXPECT_TRUE(Picture(0).locked->activeSelf());
+  EXPECT_TRUE(Voice(1).locked->activeSelf());
+  EXPECT_FALSE(ViewerShown());
+  EXPECT_EQ(ShownDialog(), -1);
+  EXPECT_TRUE(log.Contains("15\" does not end in C or D; it stays locked")) << log.text();
+}
+
 TEST_F(ItemsTest, AnOwnedPaidPictureShowsUnlockedAndOpensFullScreen) {
   Photo(1, "beach");
   prefs().SetInt("Aira_Album_beach", 1);

@@ -339,11 +339,33 @@ TEST_F(PlayerTest, ACoinShortageShowsTheShortagePanelAndTheSecondTutorialOnlyThe
   EXPECT_FALSE(Shown("InsufficientPanel/Box/TopUpDiamond"));
   EXPECT_EQ(panel().animator->currentState(), "Tutorial 2");
   EXPECT_EQ(prefs().GetInt("Swoonix_Tutorial1"), 1);
-  prefs().SetInt("Swoonix_Tutorial2", 1);
+  EXPECT_EQ(prefs().GetInt("Swoonix_Tutorial2"), 0);
+  // Answering the shortage panel is seeing the tutorial: it ends and is never shown again.
   Click(Panel("InsufficientPanel/Box/CloseButton"));
-  panel().SetAnimator("Idle");
+  EXPECT_EQ(prefs().GetInt("Swoonix_Tutorial2"), 1);
+  EXPECT_EQ(panel().animator->currentState(), "Idle");
   TapChoice(0);
   EXPECT_TRUE(Shown("InsufficientPanel"));
+  EXPECT_EQ(panel().animator->currentState(), "Idle");
+  // Paying after that never brings it back.
+  Click(Panel("InsufficientPanel/Box/CloseButton"));
+  SetCoins(30);
+  TapChoice(0);
+  EXPECT_EQ(Coins(), 0);
+  EXPECT_EQ(panel().animator->currentState(), "Idle");
+}
+
+TEST_F(PlayerTest, TopingUpFromTheShortagePanelEndsTheSecondTutorialToo) {
+  Script("Episode 1", "spawnChoice(Choice;\"You\"_\"Dinner?\";\"dinner\";\"30C\")\nloadOption()\n");
+  LoadChatScene();
+  SetCoins(0);
+  OpenChat();
+  TapToContinue();
+  TapChoice(0);
+  ASSERT_EQ(panel().animator->currentState(), "Tutorial 2");
+  Click(Panel("InsufficientPanel/Box/TopUpCoin"));
+  EXPECT_EQ(ShownDialog(), static_cast<int>(DialogType::Shop));
+  EXPECT_EQ(prefs().GetInt("Swoonix_Tutorial2"), 1);
   EXPECT_EQ(panel().animator->currentState(), "Idle");
 }
 

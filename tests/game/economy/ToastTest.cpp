@@ -94,6 +94,24 @@ TEST_F(ToastTest, TwoRequestsInOneFrameBothPlayAndTheSecondTextShows) {
   EXPECT_EQ(InfoPosition(), start);
 }
 
+// A toast started while another is rising starts from, and returns to, the panel's rest position.
+TEST_F(ToastTest, EveryToastReturnsToThePanelsOneRestPosition) {
+  const Engine::Vec2 rest = InfoPosition();
+  for (int startAt : {3 * D, 4 * D, 2 * D + 1}) {
+    SCOPED_TRACE(startAt);
+    toast().ShowMessage("first", 2, ToastType::toast_Default);
+    RunFrames(startAt);
+    ASSERT_GT(InfoPosition().y, rest.y + 10) << "the first one is rising";
+    toast().ShowMessage("second", 2, ToastType::toast_Default);
+    EXPECT_EQ(InfoPosition(), rest);
+    RunFrames(4 * D);
+    EXPECT_FLOAT_EQ(InfoPosition().y, rest.y + 200);
+    RunFrames(D + 1);
+    EXPECT_EQ(InfoPosition(), rest);
+    EXPECT_EQ(toast().toastIcon->worldPosition(), rest);
+  }
+}
+
 TEST_F(ToastTest, QueuedRequestOlderThanTwoSecondsIsDropped) {
   struct Case {
     double age;  // of the first request when its turn comes
