@@ -1,3 +1,5 @@
+#include "game/economy/Shortage.h"
+#include "game/infra/LocalizedText.h"
 #include "game/chat/SwoonixChatImage.h"
 
 #include "engine/core/Object.h"
@@ -60,18 +62,15 @@ void SwoonixChatImage::BuyImage() {
     // Owned at once: nothing may stand between taking the price and recording the purchase.
     runtime().prefs().SetInt(OwnershipKey(), 1);
     if (chattingSystem) chattingSystem->UnlockSpritesData(photoName);
-    ShowToast("Picture bought");
+    ShowToast(LocalizedText::Lookup("swoonix_picture_bought", "Picture bought"));
     SetImagePrice();
     SetImageFullscreen();
     return;
   }
   if (currency == Currency::Coin) {
-    ShowToast("Insufficient Coin");
+    Shortage::Say(Currency::Coin);
     if (chattingSystem) chattingSystem->SetInsufficient(0);
   } else if (currency == Currency::Diamond) {
-    ShowToast("Insufficient Diamond");
-    if (DialogController::instance) {
-      DialogController::instance->ShowDialog(DialogType::ShopDiamond, DialogShow::DONT_SHOW_IF_OTHERS_SHOWING);
-    }
+    Shortage::ToShop(Currency::Diamond);
   }
 }

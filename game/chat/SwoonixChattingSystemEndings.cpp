@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/Prefs.h"
+#include "game/economy/Shortage.h"
 #include "game/chat/ChatKeys.h"
 #include "game/chat/SwoonixChattingManager.h"
 #include "game/chat/SwoonixChattingSystem.h"
@@ -122,7 +123,7 @@ void SwoonixChattingSystem::SetupCooldownPanel(bool set) { SetShown(cooldownPane
 void SwoonixChattingSystem::SkipCooldown() {
   int currency = skipPricedDiamond ? Currency::Diamond : Currency::Coin;
   if (CurrencyController::GetBalance(currency) < skipPrice || !CurrencyController::DebitBalance(currency, skipPrice)) {
-    ShowShop(currency);
+    Shortage::ToShop(currency);
     return;
   }
   if (chattingManager) chattingManager->SetCharacterCooldown(0, characterID);

@@ -1,3 +1,4 @@
+#include "game/economy/Shortage.h"
 #include "game/chat/SwoonixChoiceBox.h"
 
 #include "engine/core/Log.h"
@@ -78,9 +79,7 @@ void SwoonixChoiceBox::SelectItemChatting() {
   if (enough && price > 0) enough = CurrencyController::DebitBalance(currency, price);
   if (!coin) {
     if (!enough) {
-      if (DialogController::instance) {
-        DialogController::instance->ShowDialog(DialogType::ShopDiamond, DialogShow::DONT_SHOW_IF_OTHERS_SHOWING);
-      }
+      Shortage::ToShop(Currency::Diamond);
       return;
     }
     Select();

@@ -1,3 +1,4 @@
+#include "game/economy/Shortage.h"
 #include "game/chat/SwoonixVoiceChat.h"
 
 #include "engine/core/Log.h"
@@ -97,9 +98,7 @@ void SwoonixVoiceChat::BuyVoice() {
     SetVoiceChatPrice();
     return;
   }
-  if (currency < 0 || !DialogController::instance) return;
-  DialogController::instance->ShowDialog(currency == Currency::Diamond ? DialogType::ShopDiamond : DialogType::Shop,
-                                         DialogShow::DONT_SHOW_IF_OTHERS_SHOWING);
+  if (currency >= 0) Shortage::ToShop(currency);
 }
 
 void SwoonixVoiceChat::Update() {

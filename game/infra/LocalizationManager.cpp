@@ -16,7 +16,14 @@ void LocalizationManager::Awake() {
     runtime().DontDestroyOnLoad(gameObject());
   else
     Engine::Log::Warn("LocalizationManager on '{}' is not a root object; it ends with its scene", gameObject().Path());
-  LoadLocalizedText(Language::IsEnglish(runtime().prefs()) ? EnglishFile : IndonesianFile);
+  FollowLanguage();
+}
+
+void LocalizationManager::FollowLanguage() {
+  std::string language = Language::Current(runtime().prefs());
+  if (language == loadedLanguage_) return;
+  loadedLanguage_ = language;
+  LoadLocalizedText(language == Language::English ? EnglishFile : IndonesianFile);
 }
 
 void LocalizationManager::OnDestroy() {

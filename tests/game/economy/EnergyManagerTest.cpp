@@ -321,7 +321,7 @@ TEST_F(EnergyTest, BuyingTakesOneDiamondOnlyBelowTheCap) {
   };
   const Case cases[] = {
       {5, 3, 5, 3, "", ToastType::toast_Default, false},
-      {2, 0, 2, 0, "Insufficient Diamond!!", ToastType::toast_Default, true},
+      {2, 0, 2, 0, "Insufficient Diamond", ToastType::toast_Default, true},
       {2, 2, 3, 1, "Success Bought Energy.", ToastType::toast_Costume, false},
   };
   for (const Case& c : cases) {
@@ -363,7 +363,7 @@ TEST_F(EnergyTest, UsingEnergyFromASceneButtonPaysADiamondOnlyWithAUnitToSpend) 
   const Case cases[] = {
       {"time unknown", false, 3, 2, 0, 2, "Insufficient Energy", ToastType::toast_Default, false},
       {"no energy", true, 0, 2, 0, 2, "Insufficient Energy", ToastType::toast_Default, false},
-      {"no diamond", true, 3, 0, 3, 0, "Insufficient diamond!!", ToastType::toast_Default, false},
+      {"no diamond", true, 3, 0, 3, 0, "Insufficient Diamond", ToastType::toast_Default, false},
       {"both", true, 3, 2, 2, 1, "Energy Bought", ToastType::toast_Diamond, true},
   };
   for (const Case& c : cases) {

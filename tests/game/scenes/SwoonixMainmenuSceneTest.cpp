@@ -27,7 +27,7 @@ class SwoonixMainmenuSceneTest : public ChatAppSceneFixture {
   void SekarAwayAtCooldown(float saved) {
     Visited();
     prefs().SetString("Sekar_Swoonix_Episode_Selected", "Episode 1");
-    prefs().SetInt("StepNumber_History_Conversation_Data_Sekar", 17);
+    prefs().SetInt("StepNumber_History_Conversation_Data_Sekar", 19);
     prefs().SetFloat("CharacterChatting_Cooldown_Sekar", saved);
     prefs().SetString("LastOnline_logout", DateTimeText::Format(t0));
     prefs().SetInt("Sekar_Swoonix_Notification_Sended", 0);
@@ -266,7 +266,7 @@ TEST_F(SwoonixMainmenuSceneTest, ACooldownStillRunningAfterAReloadHoldsTheChatUn
   Click(PanelPath("Sekar") + "/CooldownPanel");
   sekar.StartAndContinueChatting();
   RunFor(3);
-  EXPECT_EQ(sekar.conversationStepNum, 17);
+  EXPECT_EQ(sekar.conversationStepNum, 19);
   EXPECT_THAT(Bubbles("Sekar"), IsEmpty());
 
   RunUntil([&] { return !sekar.wait; }, 40, "the end of her cooldown");
@@ -275,7 +275,7 @@ TEST_F(SwoonixMainmenuSceneTest, ACooldownStillRunningAfterAReloadHoldsTheChatUn
   EXPECT_THAT(Banners(), ElementsAre("Sekar"));
   // She is open: no badge, the chat goes on by itself, one step at a time.
   EXPECT_EQ(prefs().GetInt("Sekar_New_Message"), 0);
-  RunUntil([&] { return sekar.conversationStepNum >= 19; }, 15, "the chat to go on");
+  RunUntil([&] { return sekar.conversationStepNum >= 21; }, 15, "the chat to go on");
   EXPECT_EQ(Count(Bubbles("Sekar"), SekarBack), 1);
   EXPECT_EQ(prefs().GetString("SekarHistory_Conversation_Data_0"),
             std::string("spawnChat(LeftChat;\"Sekar\";\"") + SekarBack + "\")");
