@@ -63,7 +63,10 @@ void SwoonixChattingManager::Start() {
   CheckFromRoomScene();
   LoadCooldownRemaining();
   firstMatch = runtime().prefs().GetInt(std::string(ChatKeys::FirstChatting), 0);
-  if (firstMatch == 1) {
+  // A deck with nothing left to like can never make the first match: the bars show at once,
+  // or the chats would be out of reach.
+  bool nothingToLike = matchSwoonixManager && matchSwoonixManager->CheckAllCharacterMatched();
+  if (firstMatch == 1 || nothingToLike) {
     SetupNotFirstPlay();
   } else {
     SetupFirstPlay();

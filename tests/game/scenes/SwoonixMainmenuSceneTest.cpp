@@ -1,10 +1,14 @@
 // The chat app scene as the game registers it, played on the game's own content: the deck and
 // its matches, the hand-overs from other scenes, the time away, the back key and the shops.
 #include <gmock/gmock.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/resources/FileText.h"
 #include "engine/ui/Image.h"
 #include "game/economy/EnergyManager.h"
 #include "game/infra/UITransition.h"
@@ -18,6 +22,19 @@ using ::testing::IsEmpty;
 namespace {
 
 constexpr const char* SekarBack = "Aku balik! Tadi ada rombongan yang pesan dua belas kopi sekaligus";
+
+// A copy of the sample content, removed with the test.
+struct ScratchContent {
+  std::filesystem::path root;
+  ScratchContent() {
+    root = std::filesystem::temp_directory_path() /
+           ("swoonix_content_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(root);
+    std::filesystem::copy(ChatAppSceneFixture::ContentRoot(), root, std::filesystem::copy_options::recursive);
+  }
+  ~ScratchContent() { std::filesystem::remove_all(root); }
+};
 
 class SwoonixMainmenuSceneTest : public ChatAppSceneFixture {
  protected:
@@ -42,6 +59,27 @@ class SwoonixMainmenuSceneTest : public ChatAppSceneFixture {
     return static_cast<int>(std::count(texts.begin(), texts.end(), text));
   }
 };
+
+// A pack whose every card starts matched: the deck is empty on the first visit, and the bars
+// (and through them the chats) are there all the same.
+TEST_F(SwoonixMainmenuSceneTest, WithEveryCardMatchedTheFirstVisitStillReachesTheChats) {
+  ScratchContent copy;
+  for (const auto& entry : std::filesystem::directory_iterator(copy.root / "Room/Swoonix")) {
+    std::string text = Engine::ReadFileText(entry.path()).value_or("");
+    const std::string unmatched = "\"matched\": 0";
+    if (size_t at = text.find(unmatched); at != std::string::npos) text.replace(at, unmatched.size(), "\"matched\": 1");
+    std::ofstream(entry.path(), std::ios::trunc) << text;
+  }
+  UseContent(copy.root);
+  Open();
+  EXPECT_TRUE(deck().CheckAllCharacterMatched());
+  EXPECT_TRUE(Shown("Canvas/BottomBar/ChatTab"));
+  Click("Canvas/BottomBar/ChatTab");
+  EXPECT_TRUE(Shown(ButtonPath("Laras")));
+  Click(ButtonPath("Laras"));
+  RunFrames(1);
+  EXPECT_TRUE(Shown(PanelPath("Laras")));
+}
 
 TEST_F(SwoonixMainmenuSceneTest, BuildsOneChatPerProfileInDeckOrderAndListsOnlyTheMatchedOnes) {
   Open();
