@@ -191,6 +191,12 @@ void BuildHeader(Engine::Runtime& runtime, Object& canvas, SwoonixMainmenuContro
   pill.gameObject().AddComponent<Engine::Button>().onClick.Connect([ref = Engine::Ref<EnergyManager>(&energy)] {
     if (ref) ref->ShowHidetimer();
   });
+  // "+": one unit for a diamond, on the bar's corner.
+  Engine::Button& plus = AddButton(pill.gameObject(), "EnergyPlus", "+", 40, HeaderFace, Centre, {50, 50}, {78, 24}, "",
+                                   nullptr, Shape::Disc);
+  plus.onClick.Connect([ref = Engine::Ref<EnergyManager>(&energy)] {
+    if (ref) ref->BuyEnergy();
+  });
 
   BuildBalance(runtime, header, Currency::Coin, "Coin", Art::Coin, -340, self);
   BuildBalance(runtime, header, Currency::Diamond, "Diamond", Art::Diamond, -120, self);

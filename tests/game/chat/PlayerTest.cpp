@@ -310,6 +310,26 @@ TEST_F(PlayerTest, ACoinShortageShowsTheShortagePanelAndTheSecondTutorialOnlyThe
   EXPECT_EQ(panel().animator->currentState(), "Idle");
 }
 
+// The first tutorial points at the answers until the first one is paid for in coins.
+TEST_F(PlayerTest, TheFirstCoinPaidAnswerEndsTheFirstTutorial) {
+  Script("Episode 1",
+         "spawnChoice(Choice;\"You\"_\"Dinner?\";\"dinner\";\"30C\")\nloadOption()\n::OptionChat == \"dinner\"::\n"
+         "spawnChoice(Choice;\"You\"_\"Dessert?\";\"dessert\";\"0C\")\n");
+  LoadChatScene();
+  SetCoins(30);
+  OpenChat();
+  TapToContinue();
+  EXPECT_EQ(panel().animator->currentState(), "Tutorial 1");
+  EXPECT_FALSE(prefs().HasKey("Swoonix_Tutorial1"));
+  TapChoice(0);
+  EXPECT_EQ(Coins(), 0);
+  EXPECT_EQ(prefs().GetInt("Swoonix_Tutorial1"), 1);
+  EXPECT_EQ(panel().animator->currentState(), "Idle");
+  // The next answers come without it.
+  RunUntil([this] { return !Choices().empty(); }, 5, "the next answers");
+  EXPECT_EQ(panel().animator->currentState(), "Idle");
+}
+
 TEST_F(PlayerTest, TopingUpFromTheShortagePanelEndsTheSecondTutorialToo) {
   Script("Episode 1", "spawnChoice(Choice;\"You\"_\"Dinner?\";\"dinner\";\"30C\")\nloadOption()\n");
   LoadChatScene();

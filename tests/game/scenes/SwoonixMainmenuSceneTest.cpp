@@ -10,7 +10,14 @@
 
 #include "engine/resources/FileText.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UiQuery.h"
+#include "engine/ui/UiSystem.h"
+#include "game/chat/SwoonixChatImage.h"
+#include "game/chat/SwoonixChoiceBox.h"
+#include "game/economy/CurrencyController.h"
 #include "game/economy/EnergyManager.h"
+#include "game/economy/Toast.h"
+#include "game/shared/DateTimeText.h"
 #include "game/infra/UITransition.h"
 #include "game/matching/MatchCardDrag.h"
 #include "game/shared/DialogType.h"
@@ -405,41 +412,98 @@ TEST_F(SwoonixMainmenuSceneTest, TheBackKeyStepsBackOneScreenAtATimeToTheMainMen
   RunUntil([this] { return runtime().activeSceneName() == "mainMenu"; }, 3, "the main menu");
 }
 
-TEST_F(SwoonixMainmenuSceneTest, EveryShortageLeadsToTheShopOfItsCurrency) {
+// The energy bar's "+" buys a unit for a diamond, once per press and never past the cap; a unit
+// comes back every five minutes.
+TEST_F(SwoonixMainmenuSceneTest, TheEnergyPlusBuysAUnitAndUnitsComeBackEveryFiveMinutes) {
   Visited();
+  prefs().SetInt("Currency_Balance_1", 1);
+  prefs().SetInt("currentEnergy", 2);
+  prefs().SetString("nextEnergyTime", DateTimeText::Format(t0 + 10));
+  prefs().SetString("lastEnergyTime", DateTimeText::Format(t0 - 290));
   Open();
-  Click("Canvas/Header/DiamondButton");
+  RunUntilServerTime();
+  ASSERT_EQ(energy().CurrentEnergy(), 2);
+  Click("Canvas/Header/Energy/EnergyPlus");
+  EXPECT_EQ(energy().CurrentEnergy(), 3);
+  EXPECT_EQ(CurrencyController::GetBalance(1), 0);
+  EXPECT_EQ(prefs().GetInt("currentEnergy"), 3);
+  // No diamond left: the shortage says so and the diamond shop opens.
+  RunFor(0.5);
+  Click("Canvas/Header/Energy/EnergyPlus");
+  EXPECT_EQ(energy().CurrentEnergy(), 3);
   EXPECT_EQ(ShownDialog(), static_cast<int>(DialogType::ShopDiamond));
   CloseDialog();
 
+  // The unit due at t0 + 10 s comes; the next one 300 s after it.
+  frameMicros = 500'000;
+  RunFor(10);
+  EXPECT_EQ(energy().CurrentEnergy(), 4);
+  RunFor(297);
+  EXPECT_EQ(energy().CurrentEnergy(), 4) << "before t0 + 310 s";
+  RunFor(3);
+  EXPECT_EQ(energy().CurrentEnergy(), 5);
+  EXPECT_EQ(Text("Canvas/Header/Energy/Timer"), "full");
+  frameMicros = Engine::Time::Frame60Micros;
+  prefs().SetInt("Currency_Balance_1", 1);
+  Click("Canvas/Header/Energy/EnergyPlus");
+  EXPECT_EQ(CurrencyController::GetBalance(1), 1) << "nothing bought at the cap";
+}
+
+// Real shortages, caused by tapping what the sample chats sell: each says so and leads to the
+// shop of its currency.
+TEST_F(SwoonixMainmenuSceneTest, EveryShortageLeadsToTheShopOfItsCurrency) {
+  Visited();
+  prefs().SetInt("Currency_Balance_0", 0);
+  // Sekar's second episode at its answer options (one costs 10 coins), her locked 2-diamond
+  // picture from the third episode on screen above them.
+  prefs().SetString("SekarHistory_Conversation_Data_0", "spawnImage(ChatPhotoLeft;\"sekar_selfie_apron\";600;800;2D)");
+  prefs().SetInt("SekarTemp_Amount_History_Conversation_Data", 1);
+  prefs().SetString("Sekar_Swoonix_Episode_Selected", "Episode 2");
+  prefs().SetInt("StepNumber_History_Conversation_Data_Sekar", 10);
+  Open();
   OpenChat("Sekar");
+  RunFrames(2);
   SwoonixChattingSystem& sekar = Panel("Sekar");
   const std::string box = PanelPath("Sekar") + "/InsufficientPanel/Box/";
-  struct Case {
-    int currency;
-    const char* offer;
-    DialogType shop;
+  auto tapOption = [&](size_t i) {
+    runtime().ui().RebuildLayout();
+    Tap(Engine::ScreenCenter(sekar.choice.at(i)->gameObject()));
   };
-  for (const Case& c : {Case{0, "TopUpCoin", DialogType::Shop}, Case{1, "TopUpDiamond", DialogType::ShopDiamond}}) {
-    SCOPED_TRACE(c.offer);
-    sekar.SetInsufficient(c.currency);
-    EXPECT_TRUE(Shown(box + c.offer));
-    EXPECT_NE(Shown(box + "TopUpCoin"), Shown(box + "TopUpDiamond"));
-    // There is no date minigame to earn coins in.
-    EXPECT_FALSE(Shown(box + "PlayMatch3"));
-    Click(box + c.offer);
-    EXPECT_EQ(ShownDialog(), static_cast<int>(c.shop));
-    CloseDialog();
-    Click(box + "CloseButton");
-    EXPECT_FALSE(Shown(PanelPath("Sekar") + "/InsufficientPanel"));
-  }
+  ASSERT_EQ(sekar.choice.size(), 3u);
+  ASSERT_EQ(sekar.choice[1]->price, 10);
 
+  // Coins: the shortage panel, whose offer opens the coin shop.
+  tapOption(1);
+  ASSERT_TRUE(Shown(box + "TopUpCoin"));
+  EXPECT_FALSE(Shown(box + "TopUpDiamond"));
+  // There is no date minigame to earn coins in.
+  EXPECT_FALSE(Shown(box + "PlayMatch3"));
+  Click(box + "TopUpCoin");
+  EXPECT_EQ(ShownDialog(), static_cast<int>(DialogType::Shop));
+  CloseDialog();
+  Click(box + "CloseButton");
+  EXPECT_FALSE(Shown(PanelPath("Sekar") + "/InsufficientPanel"));
+
+  // Diamonds: the picture says so and opens the diamond shop.
+  SwoonixChatImage* picture = nullptr;
+  for (const auto& item : sekar.chattingItemTemp)
+    if (auto* image = dynamic_cast<SwoonixChatImage*>(item.Get())) picture = image;
+  ASSERT_NE(picture, nullptr);
+  runtime().ui().RebuildLayout();
+  Tap(Engine::ScreenCenter(*picture->gameObject().Find("Border/Photo/Locked/BuyButton")));
+  EXPECT_EQ(ShownDialog(), static_cast<int>(DialogType::ShopDiamond));
+  ASSERT_NE(Toast::instance, nullptr);
+  EXPECT_EQ(Toast::instance->toastText->text(), "Berlian tidak cukup");
+  CloseDialog();
+
+  // With the date minigame there, the coin shortage offers it.
   runtime().scenes().Register("Date_Game", [this](Engine::Scene&) { runtime().CreateObject("Date"); });
-  sekar.SetInsufficient(0);
+  tapOption(1);
   ASSERT_TRUE(Shown(box + "PlayMatch3"));
   Click(box + "PlayMatch3");
   RunUntil([this] { return runtime().activeSceneName() == "Date_Game"; }, 3, "the date");
   EXPECT_EQ(prefs().GetString("Match3_Girls_Selected"), "Sekar");
+  EXPECT_EQ(CurrencyController::GetBalance(0), 0);
 }
 
 }  // namespace
