@@ -132,15 +132,3 @@ void Toast::PlayToastAnimation(ToastType toastType) {
     if (info) info->rect().SetWorldPosition(start);
   });
 }
-
-void Toast::Hide() {
-  if (animator)
-    for (const Engine::Animator::Clip& clip : animator->Clips())
-      if (clip.name == "hide") animator->Play("hide");
-  Timer::Schedule(*this, HideDelay, [this] { CompleteHiding(); });
-}
-
-void Toast::CompleteHiding() {
-  isShowing = false;
-  ShowOldestToast(ToastType::toast_Default);
-}

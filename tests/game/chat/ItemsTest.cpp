@@ -370,12 +370,29 @@ TEST_F(ItemsTest, ChoiceBoxesShowTheirTextAndPriceAndGrowWithTheirText) {
 }
 
 TEST_F(ItemsTest, AFreeReplyButtonShowsTheSendArrowAndAPaidOneItsPrice) {
-  Script("Episode 1", "spawnChatBtn(RightChat;\"Free\")\n");
-  Begin();
+  Script("Episode 1", "spawnChatBtn(RightChat;\"Free\")\nspawnChatBtn(RightChat;\"You\";\"Paid\";\"20C\")\n"
+                      "spawnChatBtn(RightChat;\"You\";\"Dear\";\"2D\")\n");
+  LoadChatScene();
+  SetCoins(20);
+  OpenChat();
+  TapToContinue();
   SwoonixChoiceBox& free = *panel().choice.at(0);
   EXPECT_TRUE(free.sendMassageObject->activeSelf());
   EXPECT_FALSE(free.priceText->gameObject().activeSelf());
   EXPECT_TRUE(free.spawnChatButton);
+  TapChoice(0);
+  RunUntil([this] { return Choices() == std::vector<std::string>{"Paid"}; }, 3, "the paid reply");
+  SwoonixChoiceBox& paid = *panel().choice.at(0);
+  EXPECT_FALSE(paid.sendMassageObject->activeSelf());
+  EXPECT_TRUE(paid.priceText->gameObject().activeSelf());
+  EXPECT_EQ(paid.priceText->text(), "20");
+  EXPECT_TRUE(paid.priceImageObject->activeSelf());
+  EXPECT_EQ(paid.coinPriceImage->sprite, paid.coinSprite);
+  TapChoice(0);
+  RunUntil([this] { return Choices() == std::vector<std::string>{"Dear"}; }, 3, "the diamond reply");
+  SwoonixChoiceBox& dear = *panel().choice.at(0);
+  EXPECT_EQ(dear.priceText->text(), "2");
+  EXPECT_EQ(dear.coinPriceImage->sprite, dear.diamondSprite);
 }
 
 TEST_F(ItemsTest, TheChatButtonShowsTheNewMessagesAndClearsThemWhenTapped) {

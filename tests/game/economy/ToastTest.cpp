@@ -112,34 +112,6 @@ TEST_F(ToastTest, EveryToastReturnsToThePanelsOneRestPosition) {
   }
 }
 
-TEST_F(ToastTest, QueuedRequestOlderThanTwoSecondsIsDropped) {
-  struct Case {
-    double age;  // of the first request when its turn comes
-    const char* shown;
-    size_t left;
-  };
-  const Case cases[] = {{1.9, "first", 1}, {2.1, "second", 0}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.age);
-    toast().toastText->SetText("");
-    toast().isShowing = true;  // as an animator would hold it
-    toast().ShowMessage("first", 2, ToastType::toast_Default);
-    RunFor(c.age - Toast::HideDelay);
-    toast().ShowMessage("second", 2, ToastType::toast_Default);
-    EXPECT_EQ(ToastText(), "");
-    EXPECT_EQ(toast().queue.size(), 2u);
-    toast().Hide();
-    RunFor(0.7);
-    EXPECT_TRUE(toast().isShowing);
-    RunFor(0.05);  // 0.75 s after Hide
-    EXPECT_FALSE(toast().isShowing);
-    EXPECT_EQ(ToastText(), c.shown);
-    EXPECT_EQ(toast().queue.size(), c.left);
-    toast().queue.clear();
-    RunFrames(5 * D);
-  }
-}
-
 TEST_F(ToastTest, LongMessageWidensTheBackdropOnceLaidOut) {
   Engine::RectTransform& backdrop = *toast().backgroundTransform;
   const float height = backdrop.size().y;
