@@ -341,18 +341,11 @@ void BuildSwoonixMainmenu(Engine::Scene& scene) {
   hub.matchedPreview = celebration.Find("Frame/Preview")->GetComponent<Engine::Image>();
   hub.characterLikesYou = celebration.Find("LikesYou")->GetComponent<Engine::Label>();
 
-  Object& viewer = runtime.Instantiate(MakeFullscreenViewer(), &canvas, "Viewer");
-  hub.fullscreenPanel = &viewer;
-  hub.imagePreview = viewer.Find("Picture")->GetComponent<Engine::Image>();
-  Engine::Ref<SwoonixChattingManager> hubRef = &hub;
-  viewer.Find("CloseButton")->GetComponent<Engine::Button>()->onClick.Connect([hubRef] {
-    if (hubRef) hubRef->SetFullScreen(false);
-  });
+  AddFullscreenViewer(canvas, hub);
 
   BuildNotifications(canvas, hub);
 
-  Object& pool = runtime.Instantiate(MakeChatPool(), &canvas, "ChatPool");
-  hub.swoonixObjectPoolManger = pool.GetComponent<SwoonixObjectPoolManger>();
+  AddChatPool(canvas, hub);
   // The hub's object last among the canvas's children: it draws nothing.
   hubObject.SetAsLastSibling();
 
