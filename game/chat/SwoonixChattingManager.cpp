@@ -152,7 +152,10 @@ CharacterChatting& SwoonixChattingManager::SetupCharacterChatting(const std::str
   record->profileSprite = profileSprite;
   record->characterPanelObject = &panel;
   record->characterButtonObject = button;
-  record->lastChatting = prefs.GetString(ChatKeys::ButtonLastSentence(nameID), "");
+  // "Sent a photo" stored in the language of that day reads in today's.
+  record->lastChatting = LocalizedText::InCurrentLanguage(prefs.GetString(ChatKeys::ButtonLastSentence(nameID), ""),
+                                                          {{"swoonix_photo_sent", "Send photo"},
+                                                           {"swoonix_voice_sent", "Send Voice"}});
   record->notifSended = prefs.GetInt(ChatKeys::NotificationSended(nameID), 1) == 1;
   record->autoChatStart = prefs.GetInt(ChatKeys::AutoStart(nameID), 0) == 1;
 

@@ -29,6 +29,9 @@ class LocalizationManager : public Engine::Component {
   const std::string& GetLocalizedValue(const std::string& key) const;
   // Loads the table of the current language when another one is loaded.
   void FollowLanguage();
+  // The value of `key` in the table of `language` ("en" or "id"), loaded or not; empty when the
+  // table or the key is missing. Other tables are read once and kept.
+  std::string ValueIn(const std::string& language, const std::string& key);
   // "en" or "id": the table loaded last.
   const std::string& loadedLanguage() const { return loadedLanguage_; }
   bool GetIsReady() const { return isReady; }
@@ -38,4 +41,5 @@ class LocalizationManager : public Engine::Component {
 
  private:
   std::string loadedLanguage_;
+  std::unordered_map<std::string, std::unordered_map<std::string, std::string>> otherTables_;
 };

@@ -51,3 +51,16 @@ std::string LocalizedText::Lookup(const std::string& key, std::string fallback, 
     text.replace(at, Name.size(), name);
   return text;
 }
+
+std::string LocalizedText::InCurrentLanguage(const std::string& text, std::initializer_list<Known> keys) {
+  if (text.empty()) return text;
+  for (const Known& known : keys) {
+    bool same = text == known.fallback;
+    if (!same && LocalizationManager::instance) {
+      for (const char* language : {Language::English, Language::Indonesian})
+        same = same || text == LocalizationManager::instance->ValueIn(language, known.key);
+    }
+    if (same) return Lookup(known.key, known.fallback);
+  }
+  return text;
+}

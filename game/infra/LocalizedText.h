@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,13 @@ class LocalizedText : public Engine::Component {
   // A text set by code: the table's value for `key` (the table is the current language's), or
   // `fallback` without a table or value; every "{name}" in it becomes `name`.
   static std::string Lookup(const std::string& key, std::string fallback, std::string_view name = {});
+  // A text stored in one language: when it is the value of one of `keys` in either table (or
+  // that key's fallback), the current language's value; otherwise the text as it is.
+  struct Known {
+    const char* key;
+    const char* fallback;
+  };
+  static std::string InCurrentLanguage(const std::string& text, std::initializer_list<Known> keys);
 
  private:
   std::string authored_;

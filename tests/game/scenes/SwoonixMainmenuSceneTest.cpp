@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/UiQuery.h"
 #include "engine/ui/UiSystem.h"
+#include "game/chat/SwoonixChatButton.h"
 #include "game/chat/SwoonixChatImage.h"
 #include "game/chat/SwoonixChoiceBox.h"
 #include "game/economy/CurrencyController.h"
@@ -447,6 +448,25 @@ TEST_F(SwoonixMainmenuSceneTest, TheEnergyPlusBuysAUnitAndUnitsComeBackEveryFive
   prefs().SetInt("Currency_Balance_1", 1);
   Click("Canvas/Header/Energy/EnergyPlus");
   EXPECT_EQ(CurrencyController::GetBalance(1), 1) << "nothing bought at the cap";
+}
+
+// A picture's preview in the chat list was stored in the language of its day: it reads in today's.
+TEST_F(SwoonixMainmenuSceneTest, TheChatListsPicturePreviewFollowsTheLanguage) {
+  struct Case {
+    const char* language;
+    const char* stored;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"id", "Sent a photo", "Mengirim foto"}, Case{"en", "Mengirim foto", "Sent a photo"},
+                        Case{"id", "Sent a voice note", "Mengirim pesan suara"}, Case{"en", "Hello", "Hello"}}) {
+    SCOPED_TRACE(c.stored);
+    UseContent(ContentRoot());
+    Visited();
+    prefs().SetString("LangPref", c.language);
+    prefs().SetString("Swoonix_Button_LastSentence_Sekar", c.stored);
+    Open();
+    EXPECT_EQ(Get(ButtonPath("Sekar")).GetComponent<SwoonixChatButton>()->sentenceText->text(), c.shown);
+  }
 }
 
 // Real shortages, caused by tapping what the sample chats sell: each says so and leads to the
