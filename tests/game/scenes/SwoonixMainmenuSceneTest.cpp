@@ -469,6 +469,31 @@ TEST_F(SwoonixMainmenuSceneTest, TheChatListsPicturePreviewFollowsTheLanguage) {
   }
 }
 
+// The scene's own wiring of the picture viewer: a tap on a picture opens it, its close button
+// closes it.
+TEST_F(SwoonixMainmenuSceneTest, APictureOpensFullScreenAndTheViewersCloseButtonClosesIt) {
+  Visited();
+  prefs().SetString("SekarHistory_Conversation_Data_0", "spawnImage(ChatPhotoLeft;\"sekar_latte\";600;800;0C)");
+  prefs().SetInt("SekarTemp_Amount_History_Conversation_Data", 1);
+  prefs().SetInt("Sekar_Album_sekar_latte", 1);
+  Open();
+  OpenChat("Sekar");
+  RunFrames(2);
+  SwoonixChatImage* picture = nullptr;
+  for (const auto& item : Panel("Sekar").chattingItemTemp)
+    if (auto* image = dynamic_cast<SwoonixChatImage*>(item.Get())) picture = image;
+  ASSERT_NE(picture, nullptr);
+  runtime().ui().RebuildLayout();
+  Tap(Engine::ScreenCenter(*picture->gameObject().Find("Border/Photo")));
+  RunFor(0.5);
+  ASSERT_TRUE(Shown("Canvas/Viewer"));
+  ASSERT_NE(picture->spritesSendingImage, nullptr);
+  EXPECT_EQ(Get("Canvas/Viewer/Picture").GetComponent<Engine::Image>()->sprite, picture->spritesSendingImage);
+  Click("Canvas/Viewer/CloseButton");
+  RunFor(0.5);
+  EXPECT_FALSE(Shown("Canvas/Viewer"));
+}
+
 // Real shortages, caused by tapping what the sample chats sell: each says so and leads to the
 // shop of its currency.
 TEST_F(SwoonixMainmenuSceneTest, EveryShortageLeadsToTheShopOfItsCurrency) {
