@@ -1,5 +1,3 @@
-#include "game/economy/Shortage.h"
-#include "game/infra/LocalizedText.h"
 #include "game/chat/SwoonixChatImage.h"
 
 #include "engine/core/Object.h"
@@ -10,8 +8,10 @@
 #include "game/chat/SwoonixChattingSystem.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
+#include "game/economy/Shortage.h"
 #include "game/economy/Toast.h"
 #include "game/chat/ChatPriceLock.h"
+#include "game/infra/LocalizedText.h"
 #include "game/shared/Currency.h"
 #include "game/shared/PriceText.h"
 

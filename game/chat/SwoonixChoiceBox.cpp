@@ -1,4 +1,3 @@
-#include "game/economy/Shortage.h"
 #include "game/chat/SwoonixChoiceBox.h"
 
 #include "engine/core/Log.h"
@@ -12,6 +11,7 @@
 #include "game/chat/SwoonixChattingSystem.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
+#include "game/economy/Shortage.h"
 #include "game/shared/Currency.h"
 
 void SwoonixChoiceBox::ShowPrice(bool shown) {

@@ -1,4 +1,3 @@
-#include "game/economy/Shortage.h"
 #include "game/chat/SwoonixVoiceChat.h"
 
 #include "engine/core/Log.h"
@@ -11,6 +10,7 @@
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
 #include "game/chat/ChatPriceLock.h"
+#include "game/economy/Shortage.h"
 #include "game/shared/Currency.h"
 #include "game/shared/PriceText.h"
 

@@ -1,5 +1,3 @@
-#include "game/economy/Shortage.h"
-#include "game/infra/LocalizedText.h"
 #include "game/economy/EnergyManager.h"
 
 #include <fmt/format.h>
@@ -18,8 +16,10 @@
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
 #include "game/economy/ServerTimeReceivers.h"
+#include "game/economy/Shortage.h"
 #include "game/economy/Toast.h"
 #include "game/infra/BundleSceneLoader.h"
+#include "game/infra/LocalizedText.h"
 #include "game/infra/TimeService.h"
 #include "game/infra/UITransition.h"
 #include "game/shared/Currency.h"
@@ -301,7 +301,7 @@ void EnergyManager::UpdateTimer() {
   if (currentEnergy_ < maxEnergy_) {
     if (timerText) timerText->SetText(CountdownText(nextEnergyTime - serverTime));
   } else {
-    if (timerText) timerText->SetText(FullText);
+    if (timerText) timerText->SetText(LocalizedText::Lookup("energy_full", FullText));
     currentEnergy_ = maxEnergy_;
   }
 }

@@ -1,4 +1,3 @@
-#include "game/economy/Shortage.h"
 #include "game/economy/ShopExchange.h"
 
 #include "engine/core/Log.h"
@@ -7,6 +6,7 @@
 #include "game/economy/CurrencyController.h"
 #include "game/economy/Dialog.h"
 #include "game/economy/DialogController.h"
+#include "game/economy/Shortage.h"
 #include "game/economy/Toast.h"
 #include "game/shared/Currency.h"
 

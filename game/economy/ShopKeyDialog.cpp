@@ -1,5 +1,6 @@
-#include "game/infra/LocalizedText.h"
 #include "game/economy/ShopKeyDialog.h"
+
+#include "game/infra/LocalizedText.h"
 
 void ShopKeyDialog::OpenShopCoin() { ShopExchange::OpenShop(DialogType::Shop); }
 void ShopKeyDialog::OpenShopDiamond() { ShopExchange::OpenShop(DialogType::ShopDiamond); }

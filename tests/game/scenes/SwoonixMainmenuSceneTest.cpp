@@ -443,7 +443,7 @@ TEST_F(SwoonixMainmenuSceneTest, TheEnergyPlusBuysAUnitAndUnitsComeBackEveryFive
   EXPECT_EQ(energy().CurrentEnergy(), 4) << "before t0 + 310 s";
   RunFor(3);
   EXPECT_EQ(energy().CurrentEnergy(), 5);
-  EXPECT_EQ(Text("Canvas/Header/Energy/Timer"), "full");
+  EXPECT_EQ(Text("Canvas/Header/Energy/Timer"), "penuh");
   frameMicros = Engine::Time::Frame60Micros;
   prefs().SetInt("Currency_Balance_1", 1);
   Click("Canvas/Header/Energy/EnergyPlus");
