@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The layering rule: engine never includes game, app or SDL; game never includes app or SDL.
+# The layering rule: engine never includes game, app or SDL; game never includes app or SDL;
+# the engine's core never includes a runtime (engine/skeleton), which uses only the core.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 fail=0
@@ -13,6 +14,12 @@ check() {
 }
 check engine '#include\s*[<"](game|app)/' 'game/ or app/'
 check engine '#include\s*[<"]SDL' 'SDL'
+check engine/skeleton '#include\s*[<"](game|app)/' 'game/ or app/'
+check engine/skeleton '#include\s*[<"]SDL' 'SDL'
+for core in engine/*/; do
+  [[ $core == engine/skeleton/ ]] && continue
+  check "${core%/}" '#include\s*[<"]engine/skeleton/' 'engine/skeleton/ (a runtime on top of the core)'
+done
 check game '#include\s*[<"]app/' 'app/'
 check game '#include\s*[<"]SDL' 'SDL'
 if ((fail)); then exit 1; fi
