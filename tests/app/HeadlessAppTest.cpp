@@ -100,8 +100,8 @@ TEST(HeadlessApp, WithoutSaveTheDefaultFileIsNeverTouched) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_FALSE(std::filesystem::exists(dir / "swoonix"));
   AppRun prefs = RunApp({"prefs"}, "", env);
-  EXPECT_EQ(prefs.exitCode, 0);
-  EXPECT_EQ(prefs.out, "{\"ints\":{},\"floats\":{},\"strings\":{}}\n");
+  EXPECT_EQ(prefs.exitCode, 1);
+  EXPECT_NE(prefs.err.find("no such save file"), std::string::npos) << prefs.err;
   EXPECT_FALSE(std::filesystem::exists(dir / "swoonix"));  // looking creates nothing either
 }
 
