@@ -354,7 +354,7 @@ bool RigJson::Parse(std::string_view text, std::string& error, size_t& errorOffs
     errorOffset = 0;
     return false;
   }
-  nodes_.reserve(text.size() / 8 + 16);
+  nodes_.reserve(text.size() / 16 + 16);
   Parser p{*this, text, 0, {}, 0, {}, {}};
   bool ok = p.Value(0);
   if (ok) {
