@@ -16,6 +16,7 @@
 #include "engine/flowchart/EpisodeReader.h"
 #include "engine/flowchart/Flowchart.h"
 #include "engine/render/DrawListBuilder.h"
+#include "engine/skeleton/UiSkeletonView.h"
 #include "game/scenes/Scenes.h"
 #include "game/story/StoryLayout.h"
 #include "game/story/StoryMethods.h"
@@ -129,6 +130,10 @@ void StorySceneFrame(benchmark::State& state) {
   runtime.LoadSceneImmediate("BenchStage");
   for (int i = 0; i < 60; ++i) runtime.Tick(Engine::Time::Frame60Micros);
   bool drawList = state.range(0) != 0;
+  size_t figures = 0;
+  for (auto* view : runtime.activeScene().FindAll<Engine::UiSkeletonView>())
+    if (view->gameObject().activeInHierarchy() && view->skeleton()) ++figures;
+  if (figures != 3) state.SkipWithError("the three figures are not on stage");
   for (auto _ : state) {
     runtime.Tick(Engine::Time::Frame60Micros);
     if (drawList) benchmark::DoNotOptimize(Engine::BuildDrawList(runtime).commands.size());

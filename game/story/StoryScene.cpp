@@ -23,6 +23,7 @@
 #include "game/story/StoryPortraitArt.h"
 #include "game/story/StoryStaging.h"
 #include "game/room/RigTemplates.h"
+#include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/UiSkeletonView.h"
 #include "engine/ui/CanvasGroup.h"
 
@@ -147,6 +148,9 @@ void BuildFigures(Engine::Runtime& runtime, Object& stageRoot, Object& stageObje
     float scale = r.scale > 0 && r.scale <= 4 ? r.scale : 1;
     anim.scaleX = anim.scaleY = scale;
     anim.scaleZ = 1;
+    // The rig's root is at the feet: it stands on the bottom of the portrait's rect, while the
+    // figure's object sits at the rect's centre as a portrait's parts do (so zooms move it alike).
+    if (Engine::Skeleton* skeleton = view.skeleton()) skeleton->y = -stage.portraitSize.y / 2 / scale;
 
     WorldspaceCharacter& record = hijack.worldspaceCharacters.emplace_back();
     record.plotCharacter = c.name;
