@@ -11,13 +11,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
-#include "game/infra/BaseController.h"
 #include "game/infra/UITransition.h"
 #include "game/infra/VariableManager.h"
 #include "game/scenes/SceneParts.h"
 #include "game/shared/Language.h"
 #include "game/story/StoryLayout.h"
 #include "game/story/StoryMethods.h"
+#include "game/story/GameController.h"
 #include "game/story/PlayRigAnim.h"
 #include "game/story/StoryPortraitArt.h"
 #include "game/story/StoryStaging.h"
@@ -200,8 +200,9 @@ void BuildStoryScene(Engine::Scene& scene, const std::string& sceneName) {
   for (const Engine::EpisodeDiagnostic& d : content.diagnostics) Engine::Log::Error("{}", d.ToString());
   const StoryLayout& layout = content.layout;
 
-  Object& root = runtime.CreateObject("StoryScene");
-  BaseController& controller = root.AddComponent<BaseController>();
+  // The episode scene's controller: the spend operations and adverts episodes invoke.
+  Object& root = runtime.CreateObject("GameController");
+  GameController& controller = root.AddComponent<GameController>();
   controller.sceneName = sceneName;
 
   Engine::Canvas& canvasComponent = Engine::Canvas::Create(runtime, "Canvas");
