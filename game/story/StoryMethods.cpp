@@ -7,6 +7,7 @@
 #include "game/infra/UITransition.h"
 #include "game/shared/ToastType.h"
 #include "game/story/ChattingManager.h"
+#include "game/story/GameController.h"
 #include "game/story/ImageConversation.h"
 #include "game/story/StoryHandOver.h"
 #include "game/story/PlayRigAnim.h"
@@ -51,6 +52,15 @@ Engine::MethodRegistry Build() {
                                            {"toast_Red", 4},
                                            {"toast_Yellow", 5},
                                            {"toast_Green", 6}});
+  r.RegisterInherited<GameController>("GameController", "CoinUse", &GameController::CoinUse);
+  r.RegisterInherited<GameController>("GameController", "DiamondUse", &GameController::DiamondUse);
+  r.RegisterInherited<GameController>("GameController", "KeyUse", &GameController::KeyUse);
+  r.RegisterInherited<GameController>("GameController", "ToastMsg", &GameController::ToastMsg);
+  r.RegisterInherited<GameController>("GameController", "ShowInterstitial", &GameController::ShowInterstitial);
+  r.RegisterInherited<GameController>("GameController", "RequestBanner", &GameController::RequestBanner);
+  r.Register("GameController", "CurrentEpisode", &GameController::CurrentEpisode);
+  r.Register("GameController", "LevelsPerEpisode", &GameController::LevelsPerEpisode);
+  r.Register("GameController", "MaxUnlockedWorld", &GameController::MaxUnlockedWorld);
   r.Register("Flowchart", "ExecuteBlock", &Engine::Flowchart::ExecuteBlock);
   r.Register("Flowchart", "HasBlock", &Engine::Flowchart::HasBlock);
   r.Register("Flowchart", "StopAll", &Engine::Flowchart::StopAll);
@@ -147,7 +157,8 @@ const Engine::MethodRegistry& StoryMethods() {
 }
 
 std::map<std::string, std::set<std::string>> StorySceneObjects() {
-  return {{"Flowchart", {"Flowchart", "VariableManager"}},
+  return {{"GameController", {"GameController"}},
+          {"Flowchart", {"Flowchart", "VariableManager"}},
           {"SayDialog", {"SayDialog", "DialogCaller"}},
           {"ChattingManager", {"ChattingManager"}},
           {"LeftChat", {"ChatTemplate"}},

@@ -1,5 +1,7 @@
 #include "game/story/StoryScene.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/flowchart/Flowchart.h"
 #include "engine/flowchart/SayDialog.h"
@@ -11,13 +13,14 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
-#include "game/infra/BaseController.h"
 #include "game/infra/UITransition.h"
 #include "game/infra/VariableManager.h"
 #include "game/scenes/SceneParts.h"
 #include "game/shared/Language.h"
 #include "game/story/StoryLayout.h"
 #include "game/story/StoryMethods.h"
+#include "game/story/GameController.h"
+#include "game/story/StoryKeys.h"
 #include "game/story/PlayRigAnim.h"
 #include "game/story/StoryPhone.h"
 #include "game/story/StoryPortraitArt.h"
@@ -193,6 +196,23 @@ void BuildReaction(Object& canvas) {
   right.SetActive(false);
 }
 
+// The scene is the episode being played; a replay with skip-intro starts at the block stored
+// under "SkipIntroBlock", and each checkpoint block that starts is stored under "CurrBlockName".
+void ApplySkipIntro(Engine::Prefs& prefs, const std::string& sceneName, const StoryLayout& layout,
+                    Engine::Flowchart& flowchart) {
+  prefs.SetString(StoryKeys::CurrentSceneName, sceneName);
+  std::string resumeAt = prefs.GetString(StoryKeys::SkipIntroBlock, "");
+  bool resume = prefs.GetInt(StoryKeys::SkipIntro, 0) == 1 && !resumeAt.empty() && flowchart.HasBlock(resumeAt);
+  if (resume) flowchart.startBlock = resumeAt;
+  else prefs.SetString(StoryKeys::CurrBlockName, "");
+  std::vector<std::string> checkpoints = layout.checkpointBlocks;
+  Engine::Prefs* store = &prefs;
+  flowchart.onBlockStarted = [store, checkpoints](const std::string& block) {
+    if (std::find(checkpoints.begin(), checkpoints.end(), block) != checkpoints.end())
+      store->SetString(StoryKeys::CurrBlockName, block);
+  };
+}
+
 }  // namespace
 
 void BuildStoryScene(Engine::Scene& scene, const std::string& sceneName) {
@@ -201,8 +221,9 @@ void BuildStoryScene(Engine::Scene& scene, const std::string& sceneName) {
   for (const Engine::EpisodeDiagnostic& d : content.diagnostics) Engine::Log::Error("{}", d.ToString());
   const StoryLayout& layout = content.layout;
 
-  Object& root = runtime.CreateObject("StoryScene");
-  BaseController& controller = root.AddComponent<BaseController>();
+  // The episode scene's controller: the spend operations and adverts episodes invoke.
+  Object& root = runtime.CreateObject("GameController");
+  GameController& controller = root.AddComponent<GameController>();
   controller.sceneName = sceneName;
 
   Engine::Canvas& canvasComponent = Engine::Canvas::Create(runtime, "Canvas");
@@ -274,6 +295,7 @@ void BuildStoryScene(Engine::Scene& scene, const std::string& sceneName) {
   flowchart.music = &music;
   flowObject.AddComponent<VariableManager>().flowchart = &flowchart;
   BuildStoryPhone(runtime, canvas, dialog, flowchart, sceneName);
+  ApplySkipIntro(runtime.prefs(), sceneName, layout, flowchart);
 
   UITransition& fader = AddSceneServices(runtime, controller);
   Engine::Ref<UITransition> faderRef = &fader;
