@@ -59,6 +59,11 @@ Runtime::~Runtime() {
 
 Runtime* Runtime::Current() { return CurrentRuntime(); }
 
+void Runtime::HierarchyChanged() {
+  ++hierarchyVersion_;
+  if (ui_) ui_->MarkLayoutDirty();
+}
+
 size_t Runtime::componentCount() const { return liveComponents_; }
 
 void Runtime::ForEachSystem(void (FrameSystem::*phase)()) {
@@ -74,16 +79,27 @@ void Runtime::Tick(int64_t deltaMicros) {
   RunStarts();
   ForEachSystem(&FrameSystem::BeforeUpdate);
 
-  size_t n = components_.size();
+  size_t n = updaters_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
+    Component* c = updaters_[i];
+    if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+    c->Update();
+    // Still in its slot: not destroyed by its own Update.
+    if (updaters_[i] == c && c->noUpdate_) {
+      updaters_[i] = nullptr;
+      needsCompaction_ = true;
+    }
   }
   ForEachSystem(&FrameSystem::AfterUpdate);
-  n = components_.size();
+  n = lateUpdaters_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+    Component* c = lateUpdaters_[i];
+    if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+    c->LateUpdate();
+    if (lateUpdaters_[i] == c && c->noLateUpdate_) {
+      lateUpdaters_[i] = nullptr;
+      needsCompaction_ = true;
+    }
   }
   ForEachSystem(&FrameSystem::Layout);
   ForEachSystem(&FrameSystem::EndOfFrame);
@@ -119,6 +135,10 @@ void Runtime::Register(Component& c) {
   c.order_ = nextOrder_++;
   c.slot_ = components_.size();
   components_.push_back(&c);
+  c.updateSlot_ = updaters_.size();
+  updaters_.push_back(&c);
+  c.lateSlot_ = lateUpdaters_.size();
+  lateUpdaters_.push_back(&c);
   ++liveComponents_;
   if (buildDepth_ > 0) {
     pendingAwake_.push_back(&c);
@@ -133,6 +153,8 @@ void Runtime::Unregister(Component& c) {
     needsCompaction_ = true;
     --liveComponents_;
   }
+  if (c.updateSlot_ < updaters_.size() && updaters_[c.updateSlot_] == &c) updaters_[c.updateSlot_] = nullptr;
+  if (c.lateSlot_ < lateUpdaters_.size() && lateUpdaters_[c.lateSlot_] == &c) lateUpdaters_[c.lateSlot_] = nullptr;
 }
 
 void Runtime::EndBuild() {
@@ -347,6 +369,17 @@ void Runtime::CompactComponents() {
     components_[w++] = components_[r];
   }
   components_.resize(w);
+  auto compact = [](std::vector<Component*>& list, size_t Component::*slot) {
+    size_t kept = 0;
+    for (Component* c : list) {
+      if (!c) continue;
+      c->*slot = kept;
+      list[kept++] = c;
+    }
+    list.resize(kept);
+  };
+  compact(updaters_, &Component::updateSlot_);
+  compact(lateUpdaters_, &Component::lateSlot_);
 }
 
 }  // namespace Engine

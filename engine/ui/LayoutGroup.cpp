@@ -16,11 +16,25 @@ void LayoutGroup::SetLayoutInput(Axis axis, float min, float preferred, float fl
 
 void LayoutGroup::CollectChildren() {
   children_.clear();
+  childIndices_.clear();
+  otherIndices_.clear();
   const Object& self = gameObject();
   for (size_t i = 0; i < self.childCount(); ++i) {
     Object* c = self.child(i);
-    if (c->activeInHierarchy() && !c->pendingDestroy() && !LayoutUtility::IgnoresLayout(*c)) children_.push_back(c);
+    if (!c->activeInHierarchy() || c->pendingDestroy()) continue;
+    if (LayoutUtility::IgnoresLayout(*c)) {
+      otherIndices_.push_back(static_cast<int>(i));
+      continue;
+    }
+    children_.push_back(c);
+    childIndices_.push_back(static_cast<int>(i));
   }
+  collectedVersion_ = self.childrenVersion();
+  collected_ = true;
+}
+
+bool LayoutGroup::collectionCurrent() const {
+  return collected_ && collectedVersion_ == gameObject().childrenVersion();
 }
 
 float LayoutGroup::AlignmentOnAxis(Axis axis) const {

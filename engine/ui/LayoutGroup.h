@@ -29,6 +29,13 @@ class LayoutGroup : public Component, public LayoutSource, public LayoutControll
   /// Gathers the children to lay out: active ones that do not ignore layout.
   void CollectChildren();
   const std::vector<Object*>& layoutChildren() const { return children_; }
+  /// Whether the children gathered last are still the object's children as they are now.
+  bool collectionCurrent() const;
+  /// Sibling indices of the gathered children, and of the active children it leaves alone.
+  const std::vector<int>& layoutChildIndices() const { return childIndices_; }
+  const std::vector<int>& otherChildIndices() const { return otherIndices_; }
+  /// The axis the children line up along; false for a grid.
+  virtual bool StacksAlong(Axis) const { return false; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -45,6 +52,9 @@ class LayoutGroup : public Component, public LayoutSource, public LayoutControll
   std::vector<Object*> children_;
 
  private:
+  std::vector<int> childIndices_, otherIndices_;
+  uint64_t collectedVersion_ = 0;
+  bool collected_ = false;
   LayoutSizes totals_[2];
 };
 

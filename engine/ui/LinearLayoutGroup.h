@@ -19,6 +19,7 @@ class LinearLayoutGroup : public LayoutGroup {
 
   void CalculateLayoutInput(Axis axis) override;
   void SetLayout(Axis axis) override;
+  bool StacksAlong(Axis axis) const override { return vertical_ == (axis == Axis::Vertical); }
 
  protected:
   explicit LinearLayoutGroup(bool vertical) : vertical_(vertical) {}

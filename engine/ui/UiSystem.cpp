@@ -96,12 +96,16 @@ std::vector<Canvas*> UiSystem::CanvasesInDrawOrder() const {
 }
 
 void UiSystem::Layout() {
-  int64_t frame = runtime_.time().frameCount();
-  if (frame == lastLayoutFrame_ && !dirty_) return;
-  lastLayoutFrame_ = frame;
+  for (Canvas* c : canvases_) {
+    if (c->gameObject().parent()) continue;
+    RectTransform& r = c->rect();
+    Vec2 before = r.sizeDelta;
+    c->ApplyReferenceSize();
+    if (!(r.sizeDelta == before)) dirty_ = true;
+  }
+  // A frame in which nothing was marked lays nothing out: what was placed stays placed.
+  if (!dirty_) return;
   dirty_ = false;
-  for (Canvas* c : canvases_)
-    if (!c->gameObject().parent()) c->ApplyReferenceSize();
   RebuildLayout(nullptr);
   // A rebuild marks nothing for the next pass by itself.
   dirty_ = false;

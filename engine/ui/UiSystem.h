@@ -14,8 +14,10 @@ class Object;
 class RectTransform;
 
 /// The retained UI's frame service: keeps the canvases and layout controllers, and rebuilds
-/// layout in the Layout phase (after LateUpdate: everything; after end-of-frame routines:
-/// again when something was marked for rebuild since).
+/// layout in the Layout phases (after LateUpdate and after end-of-frame routines) when
+/// something was marked for rebuild since the last one: a change of the hierarchy or of an
+/// object's activation, a label's text, a layout component enabled or disabled, the canvas
+/// size, or an explicit LayoutRebuilder::MarkLayoutForRebuild.
 class UiSystem : public FrameSystem {
  public:
   explicit UiSystem(Runtime& runtime);
@@ -51,7 +53,6 @@ class UiSystem : public FrameSystem {
   FontLibrary* fonts_;
   std::vector<Canvas*> canvases_;
   std::vector<Component*> controllers_;
-  int64_t lastLayoutFrame_ = -1;
   bool dirty_ = true;
 };
 

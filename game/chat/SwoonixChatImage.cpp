@@ -8,6 +8,7 @@
 #include "game/chat/SwoonixChattingSystem.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
+#include "game/economy/Sound.h"
 #include "game/economy/Toast.h"
 #include "game/chat/ChatPriceLock.h"
 #include "game/shared/Currency.h"
@@ -59,6 +60,7 @@ void SwoonixChatImage::BuyImage() {
     // Owned at once: nothing may stand between taking the price and recording the purchase.
     runtime().prefs().SetInt(OwnershipKey(), 1);
     if (chattingSystem) chattingSystem->UnlockSpritesData(photoName);
+    Sound::Cue(Sound::Effect::PictureUnlocked);
     ShowToast("Picture bought");
     SetImagePrice();
     SetImageFullscreen();

@@ -10,6 +10,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiQuery.h"
+#include "game/economy/Sound.h"
 #include "game/matching/MatchKeys.h"
 #include "game/matching/MatchSwoonix.h"
 
@@ -104,6 +105,7 @@ void MatchCardDrag::SwipeLiked(Engine::Vec3) {
   if (unlocked != 0) {
     matched = 1;
     if (!test) runtime().prefs().SetInt(MatchKeys::Matched(nameID), 1);
+    Sound::Cue(Sound::Effect::Match);
   }
   const float duration = 4 * baseAnimationDuration;
   exit_.Kill();
