@@ -22,6 +22,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "game/chat/BubbleFace.h"
 #include "game/chat/ChatKeys.h"
 #include "game/chat/SwoonixChatBox.h"
 #include "game/chat/SwoonixChatButton.h"
@@ -215,26 +216,6 @@ std::function<void()> OnCall(T& target, F fn) {
     if (T* t = ref.Get()) fn(*t);
   };
 }
-
-// The face of a bubble whose rect is drawn scaled down (its sizes are in its own, larger units):
-// it covers the bubble but works in canvas units, so the art's corners keep their radius
-// instead of shrinking with the scale.
-class BubbleFace : public Engine::Component {
- public:
-  // The scale the bubble is drawn at.
-  float bubbleScale = 1;
-
-  void OnEnable() override { Follow(); }
-  void LateUpdate() override { Follow(); }
-
- private:
-  void Follow() {
-    Engine::Object* bubble = gameObject().parent();
-    if (!bubble || bubbleScale <= 0) return;
-    Vec2 size = bubble->rect().size() * bubbleScale;
-    if (rect().sizeDelta.x != size.x || rect().sizeDelta.y != size.y) rect().sizeDelta = size;
-  }
-};
 
 // Keeps the newest message clear of the answer options: the chat column ends with room for
 // them, however many there are (never less than `minimum`).

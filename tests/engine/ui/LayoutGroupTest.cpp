@@ -1,4 +1,6 @@
 #include <array>
+#include <functional>
+#include <utility>
 
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/GridLayoutGroup.h"
@@ -363,6 +365,55 @@ TEST_F(LayoutTest, ChangesMadeByEndOfFrameRoutinesAreLaidOutInTheSameFrame) {
   RunFrames(1);
   EXPECT_EQ(label.text(), "A much longer name");
   EXPECT_FLOAT_EQ(o.rect().size().x, label.preferredWidth());
+}
+
+
+// A column that counts its rebuilds.
+class CountingColumn : public VerticalLayoutGroup {
+ public:
+  int rebuilds = 0;
+  void CalculateLayoutInput(Axis axis) override {
+    if (axis == Axis::Vertical) ++rebuilds;
+    VerticalLayoutGroup::CalculateLayoutInput(axis);
+  }
+};
+
+TEST_F(LayoutTest, NothingIsLaidOutAgainUntilSomethingChanges) {
+  Object& list = Child(root, "List", {400, 1000});
+  auto& column = list.AddComponent<CountingColumn>();
+  column.childForceExpandHeight = false;
+  Object& a = Child(list, "A", {400, 50});
+  a.AddComponent<LayoutElement>().preferredHeight = 50;
+  Object& b = Child(list, "B", {400, 50});
+  b.AddComponent<LayoutElement>().preferredHeight = 70;
+  auto& label = Child(b, "Text", {400, 50}).AddComponent<Label>("Hi");
+  RunFrames(2);
+  const int settled = column.rebuilds;
+  RunFrames(30);
+  EXPECT_EQ(column.rebuilds, settled) << "quiet frames lay nothing out";
+
+  // Each kind of change is laid out in the frame it happened in, and only then.
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"hidden", [&] { a.SetActive(false); }},
+      {"shown", [&] { a.SetActive(true); }},
+      {"moved", [&] { b.SetSiblingIndex(0); }},
+      {"added", [&] { Child(list, "C", {400, 30}).AddComponent<LayoutElement>().preferredHeight = 30; }},
+      {"text", [&] { label.SetText("Hello"); }},
+      {"marked", [&] { LayoutRebuilder::MarkLayoutForRebuild(list.rect()); }},
+  };
+  for (const auto& [what, change] : changes) {
+    int before = column.rebuilds;
+    change();
+    RunFrames(1);
+    EXPECT_GT(column.rebuilds, before) << what;
+    before = column.rebuilds;
+    RunFrames(3);
+    EXPECT_EQ(column.rebuilds, before) << what;
+  }
+  // The last state is placed as a full rebuild would place it: B, A, C from the top.
+  EXPECT_THAT(UiTest::TopLeftRect(b), RectNear(Rect{0, 0, 400, 70}, 0.01f));
+  EXPECT_THAT(UiTest::TopLeftRect(a), RectNear(Rect{0, 70, 400, 50}, 0.01f));
+  EXPECT_THAT(UiTest::TopLeftRect(*list.Find("C")), RectNear(Rect{0, 120, 400, 30}, 0.01f));
 }
 
 }  // namespace
