@@ -13,6 +13,22 @@ std::filesystem::path ContentRoot(const AppOptions& options) {
   return options.content.empty() ? std::filesystem::path(SWOONIX_CONTENT_DIR) : options.content;
 }
 
+std::string ContentProblem(const std::filesystem::path& root) {
+  std::error_code ec;
+  if (!std::filesystem::exists(root, ec)) return "'" + root.string() + "' does not exist";
+  if (!std::filesystem::is_directory(root, ec)) return "'" + root.string() + "' is not a folder";
+  std::string missing;
+  for (const char* part : {"Config/GameConfig.json", "Localization/", "Room/SwoonixChat/"}) {
+    std::string_view p = part;
+    bool folder = p.ends_with('/');
+    std::filesystem::path at = root / std::string(folder ? p.substr(0, p.size() - 1) : p);
+    bool there = folder ? std::filesystem::is_directory(at, ec) : std::filesystem::is_regular_file(at, ec);
+    if (!there) missing += (missing.empty() ? "" : ", ") + std::string(part);
+  }
+  if (!missing.empty()) return "'" + root.string() + "' holds no content pack (missing " + missing + ")";
+  return {};
+}
+
 std::filesystem::path SaveFile(const AppOptions& options) {
   return options.save ? *options.save : Engine::Prefs::DefaultFile();
 }

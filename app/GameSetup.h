@@ -1,12 +1,17 @@
 #pragma once
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/CommandLine.h"
 #include "engine/core/Runtime.h"
 
 /// The content root to play: `--content`, else the repository's content folder.
 std::filesystem::path ContentRoot(const AppOptions& options);
+
+/// What keeps `root` from being played as a content pack ("" when nothing): not a folder, or
+/// the parts every pack has missing.
+std::string ContentProblem(const std::filesystem::path& root);
 
 /// The preferences file: `--save`, else the user's default file.
 std::filesystem::path SaveFile(const AppOptions& options);

@@ -31,6 +31,8 @@ struct ParsedScript {
 
 inline constexpr double DefaultUntilSeconds = 30;
 inline constexpr double DefaultDragSeconds = 0.3;
+/// The longest wait, until or drag a script may ask for: a day.
+inline constexpr double MaxScriptSeconds = 86400;
 
 /// Parses a whole script. Words are split at blanks; "double quotes" keep blanks and `#` in one
 /// word (with \" and \\ escapes). A TEXT argument is every word before the trailing numbers the
