@@ -188,6 +188,11 @@ bool HeadlessRunner::Execute(const ScriptCommand& cmd, std::string& error) {
       }
       out_.flush();
       return true;
+    case K::Note:
+      // A caption between the screens a script shows: what the player just did.
+      out_ << "\n== " << cmd.text << '\n';
+      out_.flush();
+      return true;
     case K::Expect:
       if (AnyVisibleContains(cmd.text)) return true;
       error = "no visible text contains " + Quoted(cmd.text) + DescribeVisible();

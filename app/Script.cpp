@@ -184,6 +184,10 @@ ParsedScript ParseScript(std::string_view text) {
     } else if (verb == "show") {
       if (argc != 0) return fail("usage: show");
       cmd.kind = K::Show;
+    } else if (verb == "note") {
+      if (argc < 1) return fail("usage: note TEXT");
+      cmd.kind = K::Note;
+      cmd.text = Join(words, 1, words.size());
     } else if (verb == "expect" || verb == "expect-not") {
       if (argc < 1) return fail("usage: " + verb + " TEXT");
       cmd.kind = verb == "expect" ? K::Expect : K::ExpectNot;

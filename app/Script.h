@@ -5,7 +5,7 @@
 
 /// One line of a headless script.
 struct ScriptCommand {
-  enum class Kind { Scene, Wait, Until, Tap, TapAt, Drag, KeyBack, Pref, Show, Expect, ExpectNot, Screenshot, Quit };
+  enum class Kind { Scene, Wait, Until, Tap, TapAt, Drag, KeyBack, Pref, Show, Note, Expect, ExpectNot, Screenshot, Quit };
   enum class PrefType { Int, Float, String };
   Kind kind = Kind::Show;
   /// 1-based line number and the line as written (trimmed), for messages.
