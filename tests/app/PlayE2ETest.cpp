@@ -361,9 +361,10 @@ TEST_F(PlayE2E, ThePlayCommandsDemoReadsLikeTheFirstChatUpToHerFirstPause) {
                          "screen: Kamu diam. Pasti lagi membayangkan aku jadi putri duyung ya?\n",
                          "screen: Ketahuan deh\n",
                          "screen: Hahaha. Putri duyung yang kulitnya gosong kena matahari\n",
-                         "screen: Aku mau menyelam lagi. Kapten sudah teriak-teriak\n",
+                         // Her pause over her last messages.
                          "screen: Laras akan segera kembali\n",
                          "screen: Jangan tunggu\n",
+                         "screen: Aku mau menyelam lagi. Kapten sudah teriak-teriak\n",
                          // The last taps pay: she is back at once, and her photo opens.
                          "== You pay 10 coins not to wait",
                          "screen: Buka\n",
