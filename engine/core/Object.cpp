@@ -26,7 +26,7 @@ Object& Object::CreateChild(std::string name) {
   child.activeInHierarchy_ = activeInHierarchy_;
   children_.push_back(std::move(owned));
   ++childrenVersion_;
-  runtime_.HierarchyChanged();
+  runtime_.HierarchyChanged(this, &child);
   return child;
 }
 
@@ -37,9 +37,10 @@ std::unique_ptr<Object> Object::DetachFromOwner() {
   std::unique_ptr<Object> self = std::move(*it);
   list.erase(it);
   if (parent_) ++parent_->childrenVersion_;
+  Object* oldParent = parent_;
   parent_ = nullptr;
   scene_ = nullptr;
-  runtime_.HierarchyChanged();
+  runtime_.HierarchyChanged(oldParent, nullptr);
   return self;
 }
 
@@ -67,6 +68,7 @@ void Object::SetParent(Object* newParent, int index) {
   parent_ = newParent;
   scene_ = newParent ? nullptr : targetScene;
   if (newParent) ++newParent->childrenVersion_;
+  runtime_.HierarchyChanged(newParent, this);
 
   std::vector<Object*> changed;
   UpdateActiveInHierarchy(newParent ? newParent->activeInHierarchy_ : true, changed);
@@ -91,7 +93,7 @@ void Object::SetSiblingIndex(int index) {
   list.erase(list.begin() + current);
   list.insert(list.begin() + target, std::move(self));
   if (parent_) ++parent_->childrenVersion_;
-  runtime_.HierarchyChanged();
+  runtime_.HierarchyChanged(parent_, nullptr);
 }
 
 Object* Object::Find(std::string_view path) const {
@@ -132,7 +134,7 @@ void Object::SetActive(bool active) {
   UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true, changed);
   if (!changed.empty()) {
     if (parent_) ++parent_->childrenVersion_;
-    runtime_.HierarchyChanged();
+    runtime_.HierarchyChanged(parent_, this);
   }
   runtime_.HandleActivation(changed);
 }

@@ -59,9 +59,13 @@ Runtime::~Runtime() {
 
 Runtime* Runtime::Current() { return CurrentRuntime(); }
 
-void Runtime::HierarchyChanged() {
+void Runtime::HierarchyChanged(Object* parent, Object* child) {
   ++hierarchyVersion_;
-  if (ui_) ui_->MarkLayoutDirty();
+  if (!ui_) return;
+  // The parent's layout places its children; what is under the child may need laying out.
+  if (parent) ui_->MarkLayoutDirty(*parent, false);
+  if (child) ui_->MarkLayoutDirty(*child, true);
+  if (!parent && !child) ui_->MarkLayoutDirty();
 }
 
 size_t Runtime::componentCount() const { return liveComponents_; }

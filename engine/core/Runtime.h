@@ -120,7 +120,7 @@ class Runtime {
   UiSystem& ui() { return *ui_; }
   /// Objects were added, removed, moved or (de)activated: layout is due, and what was
   /// gathered from the hierarchy before (a layout group's children) is out of date.
-  void HierarchyChanged();
+  void HierarchyChanged(Object* parent, Object* child);
   uint64_t hierarchyVersion() const { return hierarchyVersion_; }
   Prefs& prefs() { return *prefs_; }
   Resources& resources() { return *resources_; }

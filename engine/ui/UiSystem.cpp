@@ -104,16 +104,44 @@ void UiSystem::Layout() {
     if (!(r.sizeDelta == before)) dirty_ = true;
   }
   // A frame in which nothing was marked lays nothing out: what was placed stays placed.
-  if (!dirty_) return;
-  dirty_ = false;
-  RebuildLayout(nullptr);
+  if (!dirty_ && marks_.empty()) return;
+  if (dirty_) {
+    dirty_ = false;
+    marks_.clear();
+    RebuildLayout(nullptr);
+  } else {
+    std::vector<Mark> marks = std::move(marks_);
+    marks_.clear();
+    for (Object* root : LayoutRoots(nullptr)) {
+      bool due = std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
+        const Object* o = m.object.Get();
+        return o && (o == root || o->IsChildOf(*root) || (m.subtree && root->IsChildOf(*o)));
+      });
+      if (due) RebuildRoot(*root);
+    }
+  }
   // A rebuild marks nothing for the next pass by itself.
   dirty_ = false;
+  marks_.clear();
+}
+
+void UiSystem::MarkLayoutDirty(Object& object, bool subtree) {
+  if (dirty_) return;
+  // Past a few hundred (a scene being built) one rebuild of everything is cheaper.
+  if (marks_.size() >= 256) {
+    dirty_ = true;
+    marks_.clear();
+    return;
+  }
+  marks_.push_back({&object, subtree});
 }
 
 void UiSystem::RebuildLayout(RectTransform* scope) {
-  if (controllers_.empty()) return;
-  Object* scopeObject = scope ? &scope->object() : nullptr;
+  for (Object* root : LayoutRoots(scope ? &scope->object() : nullptr)) RebuildRoot(*root);
+}
+
+std::vector<Object*> UiSystem::LayoutRoots(Object* scopeObject) const {
+  if (controllers_.empty()) return {};
   std::vector<std::pair<int, Object*>> roots;
   for (Component* c : controllers_) {
     if (!c->isActiveAndEnabled()) continue;
@@ -128,7 +156,10 @@ void UiSystem::RebuildLayout(RectTransform* scope) {
   // Roots of one depth are disjoint, so their order among themselves does not matter.
   std::sort(roots.begin(), roots.end());
   roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
-  for (auto& [depth, o] : roots) RebuildRoot(*o);
+  std::vector<Object*> out;
+  out.reserve(roots.size());
+  for (auto& [depth, o] : roots) out.push_back(o);
+  return out;
 }
 
 void UiSystem::RebuildRoot(Object& root) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/FrameSystem.h"
+#include "engine/core/Ref.h"
 
 namespace Engine {
 
@@ -29,8 +30,11 @@ class UiSystem : public FrameSystem {
 
   /// Rebuilds now every layout under `scope` (null: every active canvas's layout).
   void RebuildLayout(RectTransform* scope = nullptr);
-  /// Asks for a rebuild in this frame's next layout phase.
+  /// Asks for a rebuild of every layout in this frame's next layout phase.
   void MarkLayoutDirty() { dirty_ = true; }
+  /// Asks for a rebuild of the layouts `object` is laid out in (and, with `subtree`, of every
+  /// layout under it) in the next layout phase; the others stay as they are.
+  void MarkLayoutDirty(Object& object, bool subtree);
 
   /// Root canvases (not inside another canvas), active and enabled, in draw order: by
   /// sortOrder, then the active scene's before persistent ones, then hierarchy order.
@@ -48,7 +52,14 @@ class UiSystem : public FrameSystem {
 
  private:
   void RebuildRoot(Object& root);
+  // The layout roots (controllers no parent group drives) under `scope`, outer ones first.
+  std::vector<Object*> LayoutRoots(Object* scope) const;
 
+  struct Mark {
+    Ref<Object> object;
+    bool subtree;
+  };
+  std::vector<Mark> marks_;
   Runtime& runtime_;
   FontLibrary* fonts_;
   std::vector<Canvas*> canvases_;

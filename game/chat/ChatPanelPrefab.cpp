@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Math.h"
@@ -232,6 +233,20 @@ class ChoiceClearance : public Engine::Component {
     if (std::fabs(column->padding.bottom - room) < 0.5f) return;
     column->padding.bottom = room;
     Engine::LayoutRebuilder::MarkLayoutForRebuild(rect());
+  }
+};
+
+// The "tap to continue" hint says nothing while a panel over the chat (a cooldown, the ending,
+// the reset, the language notice, a shortage) is up: a tap would land on the panel.
+class HintUnderPanels : public Engine::Component {
+ public:
+  Engine::Label* hint = nullptr;
+  std::vector<Engine::Object*> panels;
+
+  void LateUpdate() override {
+    if (!hint) return;
+    bool covered = std::any_of(panels.begin(), panels.end(), [](Engine::Object* p) { return p->activeInHierarchy(); });
+    if (hint->enabled() == covered) hint->SetEnabled(!covered);
   }
 };
 
@@ -728,6 +743,11 @@ void BuildOverlays(Object& root, SwoonixChattingSystem& panel) {
                  OnCall(panel, [](SwoonixChattingSystem& p) { p.TopUp(1); }));
   BoxButton(*box, "CloseButton", {0, -250}, "Tutup", "dialog_close",
             OnCall(panel, [](SwoonixChattingSystem& p) { p.SetInsuficientPanel(false); }), false);
+
+  auto& hint = root.AddComponent<HintUnderPanels>();
+  if (Object* text = panel.clickToContinuePanel ? panel.clickToContinuePanel->Find("Hint") : nullptr)
+    hint.hint = text->GetComponent<Engine::Label>();
+  hint.panels = {&cooldown, &endPanel, &resetPanel, &language, &shortage};
 }
 
 void BuildTutorial(Object& root, SwoonixChattingSystem& panel) {
