@@ -63,7 +63,8 @@ constexpr Color CoinColor = Color::Hex(0xffc23d);
 constexpr Color OnlineColor = Color::Hex(0x3dd68c);
 constexpr Color OverlayDim = Color::Hex(0x2a1b33, 0.6f);
 constexpr Color OverlayBox = Color::Hex(0xffffff);
-constexpr Color LockColor = Color::Hex(0x1c1c1e, 0.8f);
+// The app's plum text colour, dimmed: a lock over a bubble or a photo.
+constexpr Color LockColor = Color::Hex(0x3b2a4a, 0.85f);
 constexpr Color TrackColor = Color::Hex(0xffe3ec);
 
 // The art under content/UI/ the chat is drawn with; every part has a plain look without it.
@@ -88,6 +89,8 @@ constexpr const char* Pause = "UI/Icons/voice_pause";
 constexpr float HeaderHeight = 170;
 constexpr float AvatarSize = 90;
 constexpr float BubbleLeft = 130;
+// The player's bubbles keep as far from the right edge as her widest ones do.
+constexpr float BubbleRight = 50;
 constexpr float SenderLine = 44;
 constexpr float TextInsetX = 100;     // half of the bubble's horizontal text offset
 constexpr float TextInsetY = 31.25f;  // half of its vertical one
@@ -281,19 +284,23 @@ void BuildIncomingBubble(Object& root) {
 }
 
 // A lock overlay over `parent` with the price and a buy button running `buy`: stacked, or side
-// by side on a flat bubble.
+// by side on a flat bubble, shaped like the bubble (`art`) and clear of its play button.
 Object& BuildLock(Object& parent, Engine::Label*& priceText, Engine::Image*& priceIcon, std::function<void()> buy,
-                  bool flat = false) {
+                  bool flat = false, const char* art = nullptr) {
   Object& locked = Stretched(parent, "Locked");
-  Fill(locked, LockColor, true);
-  Vec2 priceAt = flat ? Vec2{-150, 0} : Vec2{0, 50};
+  Engine::Image& shade = Fill(locked, LockColor, true);
+  if (auto sprite = art ? LoadArt(locked, art) : nullptr) {
+    shade.sprite = sprite;
+    shade.type = Engine::Image::Type::Sliced;
+  }
+  Vec2 priceAt = flat ? Vec2{-90, 0} : Vec2{0, 50};
   Object& icon = Place(locked, "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 0.5f}, priceAt + Vec2{-8, 0}, {56, 56});
   priceIcon = &Icon(icon, Art::Coin, CoinColor);
   Object& price = Place(locked, "Price", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, priceAt + Vec2{8, 0}, {120, 60});
   priceText = &Text(price, "0", 44, OutgoingText, TextAnchor::MiddleLeft, false);
   priceText->bold = true;
-  Vec2 buyAt = flat ? Vec2{120, 0} : Vec2{0, -50};
-  Vec2 buySize{flat ? 240.f : 300.f, 90};
+  Vec2 buyAt = flat ? Vec2{150, 0} : Vec2{0, -50};
+  Vec2 buySize{flat ? 220.f : 300.f, 90};
   Object& button = Place(locked, "BuyButton", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, buyAt, buySize);
   MakeButton(button, AccentColor, "Buka", 36, std::move(buy), OutgoingText, Art::Primary, "swoonix_unlock");
   return locked;
@@ -310,7 +317,7 @@ void BuildImageBubble(Object& root, bool left) {
     image.senderNameText = &Text(sender, "", 26, SubtleText, TextAnchor::MiddleLeft, false);
   }
   Object& border = left ? TopLeft(root, "Border", {BubbleLeft, -SenderLine}, {620, 820})
-                        : TopRight(root, "Border", {-24, -8}, {620, 820});
+                        : TopRight(root, "Border", {-BubbleRight, -8}, {620, 820});
   Skin(Fill(border, left ? IncomingBubble : OutgoingBubble), left ? Art::BubbleLeft : Art::BubbleRight);
   image.borderImage = &border.rect();
   Object& photo = Place(border, "Photo", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 800});
@@ -358,7 +365,7 @@ Engine::Prefab MakeChatBoxRight() {
     NameIfUnnamed(root, "ChatRight");
     ItemLayout(root, 100);
     auto& box = root.AddComponent<SwoonixChatBox>();
-    Object& bubble = TopRight(root, "Bubble", {-24, -8}, {710, 187.5f});
+    Object& bubble = TopRight(root, "Bubble", {-BubbleRight, -8}, {710, 187.5f});
     bubble.rect().localScale = {BubbleScale, BubbleScale, 1};
     AddBubbleFace(bubble, OutgoingBubble, Art::BubbleRight, BubbleScale);
     box.borderTextImage = &bubble.rect();
@@ -427,7 +434,8 @@ Engine::Prefab MakeVoiceChat() {
     Fill(fill, AccentColor);
     slider.fillRect = &fill.rect();
     voice.audioSlider = &slider;
-    Object& locked = BuildLock(bubble, voice.priceText, voice.priceVoice, On(voice, &SwoonixVoiceChat::BuyVoice), true);
+    Object& locked = BuildLock(bubble, voice.priceText, voice.priceVoice, On(voice, &SwoonixVoiceChat::BuyVoice), true,
+                               Art::BubbleLeft);
     voice.coinSprites = LoadArt(root, Art::Coin);
     voice.diamondSprites = LoadArt(root, Art::Diamond);
     voice.locked = &locked;

@@ -97,6 +97,14 @@ void MatchCardDrag::Release() {
   }
 }
 
+namespace {
+// A leaving card stays solid while it still covers the next one (two bios over each other read
+// as neither) and goes see-through as it clears the deck.
+Engine::TweenHandle ExitFade(Engine::CanvasGroup& group, float duration) {
+  return Engine::Tweens::Fade(group, 0, duration).SetEase(Engine::EaseType::InCubic);
+}
+}  // namespace
+
 void MatchCardDrag::SwipeLiked(Engine::Vec3) {
   Prepare();
   if (leaving_) return;
@@ -112,7 +120,7 @@ void MatchCardDrag::SwipeLiked(Engine::Vec3) {
   runtime().tweens().KillAll(*objectRect);
   if (canvasGroup) runtime().tweens().KillAll(*canvasGroup);
   exit_ = runtime().tweens().CreateSequence();
-  if (canvasGroup) exit_.Insert(0, Engine::Tweens::Fade(*canvasGroup, 0, duration));
+  if (canvasGroup) exit_.Insert(0, ExitFade(*canvasGroup, duration));
   exit_.Insert(0, Engine::Tweens::MoveX(*objectRect, objectRect->anchoredPosition.x + xExitOffsets, duration));
   Engine::Ref<MatchCardDrag> self = this;
   exit_.InsertCallback(duration, [self] {
@@ -130,7 +138,7 @@ void MatchCardDrag::SwipeDisLiked(Engine::Vec3) {
   runtime().tweens().KillAll(*objectRect);
   if (canvasGroup) runtime().tweens().KillAll(*canvasGroup);
   exit_ = runtime().tweens().CreateSequence();
-  if (canvasGroup) exit_.Insert(0, Engine::Tweens::Fade(*canvasGroup, 0, duration));
+  if (canvasGroup) exit_.Insert(0, ExitFade(*canvasGroup, duration));
   exit_.Insert(0, Engine::Tweens::MoveX(*objectRect, objectRect->anchoredPosition.x - xExitOffsets, duration));
   Engine::Ref<MatchCardDrag> self = this;
   exit_.InsertCallback(duration, [self] {
