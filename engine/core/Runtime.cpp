@@ -91,7 +91,7 @@ void Runtime::Tick(int64_t deltaMicros) {
     // Still in its slot: not destroyed by its own Update.
     if (updaters_[i] == c && c->noUpdate_) {
       updaters_[i] = nullptr;
-      needsCompaction_ = true;
+      needsListCompaction_ = true;
     }
   }
   ForEachSystem(&FrameSystem::AfterUpdate);
@@ -102,7 +102,7 @@ void Runtime::Tick(int64_t deltaMicros) {
     c->LateUpdate();
     if (lateUpdaters_[i] == c && c->noLateUpdate_) {
       lateUpdaters_[i] = nullptr;
-      needsCompaction_ = true;
+      needsListCompaction_ = true;
     }
   }
   ForEachSystem(&FrameSystem::Layout);
@@ -364,15 +364,18 @@ void Runtime::Quit() {
 }
 
 void Runtime::CompactComponents() {
-  if (!needsCompaction_) return;
-  needsCompaction_ = false;
-  size_t w = 0;
-  for (size_t r = 0; r < components_.size(); ++r) {
-    if (!components_[r]) continue;
-    components_[r]->slot_ = w;
-    components_[w++] = components_[r];
+  if (!needsCompaction_ && !needsListCompaction_) return;
+  // Destroyed components leave holes everywhere; idle ones only in the update lists.
+  if (needsCompaction_) {
+    size_t w = 0;
+    for (size_t r = 0; r < components_.size(); ++r) {
+      if (!components_[r]) continue;
+      components_[r]->slot_ = w;
+      components_[w++] = components_[r];
+    }
+    components_.resize(w);
   }
-  components_.resize(w);
+  needsCompaction_ = needsListCompaction_ = false;
   auto compact = [](std::vector<Component*>& list, size_t Component::*slot) {
     size_t kept = 0;
     for (Component* c : list) {

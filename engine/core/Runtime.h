@@ -169,6 +169,7 @@ class Runtime {
   std::vector<Component*> lateUpdaters_;
   size_t liveComponents_ = 0;
   bool needsCompaction_ = false;
+  bool needsListCompaction_ = false;
   std::vector<Ref<Component>> pendingAwake_;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Object>> destroyQueue_;
