@@ -11,6 +11,7 @@
 #include "app/CommandLine.h"
 #include "app/GameSetup.h"
 #include "app/HeadlessRunner.h"
+#include "app/RigTool.h"
 #include "app/ScriptTool.h"
 #include "app/TimeServer.h"
 #include "app/WindowApp.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   // Development commands parse their own options.
   if (!args.empty() && args[0] == "time-server") return RunTimeServerCommand({args.begin() + 1, args.end()});
   if (!args.empty() && args[0] == "script") return RunScriptCommand({args.begin() + 1, args.end()});
+  if (!args.empty() && args[0] == "rig") return RunRigCommand({args.begin() + 1, args.end()});
   ParsedCommandLine parsed = ParseCommandLine(args);
   if (!parsed.ok()) {
     std::fprintf(stderr, "swoonix: %s\n\n%s", parsed.error.c_str(), UsageText().c_str());

@@ -27,6 +27,10 @@ if [[ -d content/Room/SwoonixChat ]]; then
   echo "== content linter"
   "build/${presets[-1]}/app/swoonix" script check content
 fi
+if [[ -d content/Room/Rigs ]]; then
+  echo "== rig checker"
+  "build/${presets[-1]}/app/swoonix" rig check content
+fi
 # Fuzzing (clang + libFuzzer, tools/fuzz.sh): in CI, or when SWOONIX_FUZZ_SECONDS asks for it.
 if [[ -n "${SWOONIX_FUZZ_SECONDS:-}" || -n "${CI:-}" ]]; then
   if [[ -x tools/fuzz.sh ]]; then

@@ -42,7 +42,7 @@ trap 'rm -rf "$work"' EXIT
 
 # --- Benchmarks: medians of five repetitions, wall-clock time per iteration.
 filter='CutAndIndex|ReadEveryStep|OpenPanelWithLongHistory|StoreHistoryEntry|FrameWithLongChatOnScreen'
-filter+='|Hub|BM_FrameTick|BM_Prefs|BM_Resources|FindFirstLabel'
+filter+='|Hub|BM_FrameTick|BM_Prefs|BM_Resources|BM_Skeleton|FindFirstLabel'
 "$bench" --benchmark_filter="$filter" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_format=json 2>/dev/null >"$work/bench.json"
 # The medians as "name<TAB>value<TAB>unit" (the JSON reporter writes one member per line).
@@ -90,6 +90,9 @@ row "Engine frame with the draw list" "BM_FrameTickAndDrawList/1"
 row "Prefs: 10,000 sets, one SQLite commit" "BM_PrefsTenThousandSetsThenOneSqliteCommit"
 row "Prefs: 10,000 sets, one in-memory commit" "BM_PrefsTenThousandSetsThenOneMemoryCommit"
 row "Listing a folder of 1,000 files" "BM_ResourcesListFolderOfThousandFiles"
+row "Skeletons: one frame of 8 figures, 5 tracks each (update, pose, draw list)" "BM_SkeletonFrameOfEightFigures"
+row "Skeletons: loading a rig of the cast's size (934 kB, 100 images)" "BM_SkeletonLoadCastRig"
+row "Skeletons: reading that rig's text alone (no images)" "BM_SkeletonParseCastRigWithoutImages"
 
 # --- script play of one generated chat of 500 and of 5,000 lines (bench/ScriptPlayBench.cpp):
 # one run each, it takes a while; the time per line is the goal (the same at both lengths).

@@ -4,6 +4,7 @@
 
 #include "engine/core/FrameSystem.h"
 #include "engine/core/Ref.h"
+#include "engine/render/WorldGraphic.h"
 
 namespace Engine {
 
@@ -49,6 +50,13 @@ class UiSystem : public FrameSystem {
   void RemoveCanvas(Canvas& canvas);
   void AddLayoutController(Component& controller);
   void RemoveLayoutController(Component& controller);
+  void AddWorldGraphic(WorldGraphic& graphic);
+  void RemoveWorldGraphic(WorldGraphic& graphic);
+  /// Active world graphics by sorting order, then creation order.
+  std::vector<WorldGraphic*> WorldGraphicsInDrawOrder() const;
+  /// Where world space shows on the screen.
+  WorldCamera& worldCamera() { return worldCamera_; }
+  const WorldCamera& worldCamera() const { return worldCamera_; }
 
  private:
   void RebuildRoot(Object& root);
@@ -64,6 +72,8 @@ class UiSystem : public FrameSystem {
   FontLibrary* fonts_;
   std::vector<Canvas*> canvases_;
   std::vector<Component*> controllers_;
+  std::vector<WorldGraphic*> worldGraphics_;
+  WorldCamera worldCamera_;
   bool dirty_ = true;
 };
 
