@@ -1,5 +1,9 @@
 #include "app/GameSetup.h"
 
+#include <fmt/format.h>
+
+#include <string_view>
+
 #include "app/TimeHostSetting.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/net/CurlTransport.h"
@@ -15,17 +19,16 @@ std::filesystem::path ContentRoot(const AppOptions& options) {
 
 std::string ContentProblem(const std::filesystem::path& root) {
   std::error_code ec;
-  if (!std::filesystem::exists(root, ec)) return "'" + root.string() + "' does not exist";
-  if (!std::filesystem::is_directory(root, ec)) return "'" + root.string() + "' is not a folder";
+  if (!std::filesystem::exists(root, ec)) return fmt::format("'{}' does not exist", root.string());
+  if (!std::filesystem::is_directory(root, ec)) return fmt::format("'{}' is not a folder", root.string());
   std::string missing;
-  for (const char* part : {"Config/GameConfig.json", "Localization/", "Room/SwoonixChat/"}) {
-    std::string_view p = part;
-    bool folder = p.ends_with('/');
-    std::filesystem::path at = root / std::string(folder ? p.substr(0, p.size() - 1) : p);
+  for (std::string_view part : {"Config/GameConfig.json", "Localization/", "Room/SwoonixChat/"}) {
+    bool folder = part.ends_with('/');
+    std::filesystem::path at = root / (folder ? part.substr(0, part.size() - 1) : part);
     bool there = folder ? std::filesystem::is_directory(at, ec) : std::filesystem::is_regular_file(at, ec);
-    if (!there) missing += (missing.empty() ? "" : ", ") + std::string(part);
+    if (!there) missing += fmt::format("{}{}", missing.empty() ? "" : ", ", part);
   }
-  if (!missing.empty()) return "'" + root.string() + "' holds no content pack (missing " + missing + ")";
+  if (!missing.empty()) return fmt::format("'{}' holds no content pack (missing {})", root.string(), missing);
   return {};
 }
 

@@ -37,6 +37,20 @@ class LayoutGroup : public Component, public LayoutSource, public LayoutControll
   /// The axis the children line up along; false for a grid.
   virtual bool StacksAlong(Axis) const { return false; }
 
+  /// Incremental rebuilds of long lists: the layout sizes of gathered child `i` along `axis`,
+  /// measured again only when it is flagged for it (else the last measure), and whether it is.
+  LayoutSizes ChildLayoutSizes(size_t i, Axis axis) const;
+  bool ChildRefreshed(size_t i) const { return i < refresh_.size() && refresh_[i]; }
+  /// Flags every child (a full rebuild) or none; then Refresh(i) flags one.
+  void RefreshAll(bool all);
+  void Refresh(size_t i) { refresh_[i] = 1; }
+  /// The gathered child's index, -1 when it is not one.
+  int IndexOf(const Object* child) const;
+  /// Whether the last measures can stand for the children not flagged: gathered as they are
+  /// now and measured since.
+  bool measured() const { return measured_; }
+  void SetMeasured() { measured_ = true; }
+
   void OnEnable() override;
   void OnDisable() override;
 
@@ -53,6 +67,9 @@ class LayoutGroup : public Component, public LayoutSource, public LayoutControll
 
  private:
   std::vector<int> childIndices_, otherIndices_;
+  mutable std::vector<LayoutSizes> sizes_[2];
+  std::vector<char> refresh_;
+  bool measured_ = false;
   uint64_t collectedVersion_ = 0;
   bool collected_ = false;
   LayoutSizes totals_[2];

@@ -25,7 +25,7 @@ class LinearLayoutGroup : public LayoutGroup {
   explicit LinearLayoutGroup(bool vertical) : vertical_(vertical) {}
 
  private:
-  void ChildSizes(Object& child, Axis axis, bool control, bool forceExpand, float& min, float& preferred,
+  void ChildSizes(size_t index, Axis axis, bool control, bool forceExpand, float& min, float& preferred,
                   float& flexible) const;
   bool vertical_;
 };

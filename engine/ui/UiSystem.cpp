@@ -28,22 +28,85 @@ int Depth(const Object& o) {
   return d;
 }
 
-void CalculateInputs(Object& node, Axis axis) {
+// What an incremental rebuild knows: the objects marked since the last one. Null: everything
+// is laid out again.
+struct Changes {
+  const std::vector<UiSystem::Mark>* marks = nullptr;
+};
+
+// Below this many children a group is laid out whole every time.
+constexpr size_t IncrementalFrom = 32;
+
+// Flags the children of `group` (on `node`) that a mark reaches, or all of them; false when
+// every child is to be measured again.
+bool FlagChanged(Object& node, LayoutGroup& group, const Changes& changes) {
+  if (!changes.marks || group.layoutChildren().size() < IncrementalFrom || !group.measured()) {
+    group.RefreshAll(true);
+    return false;
+  }
+  for (const UiSystem::Mark& m : *changes.marks) {
+    const Object* o = m.object.Get();
+    if (!o) continue;
+    if (o == &node || node.IsChildOf(*o)) {
+      group.RefreshAll(true);
+      return false;
+    }
+    // The child of this node the marked object is in, if any.
+    const Object* at = o;
+    while (at && at->parent() != &node) at = at->parent();
+    if (!at) continue;
+    if (int i = group.IndexOf(at); i >= 0) group.Refresh(static_cast<size_t>(i));
+  }
+  return true;
+}
+
+void CalculateInputs(Object& node, Axis axis, const Changes& changes) {
   LayoutGroup* group = ActiveGroup(node);
   if (!group) return;
-  if (axis == Axis::Horizontal) group->CollectChildren();
-  for (Object* child : group->layoutChildren()) CalculateInputs(*child, axis);
+  if (axis == Axis::Horizontal) {
+    // The children as they are now; gathered again only when they changed (new ones are then
+    // flagged to be measured).
+    if (!group->collectionCurrent())
+      group->CollectChildren();
+    else
+      group->RefreshAll(false);
+    FlagChanged(node, *group, changes);
+  }
+  const std::vector<Object*>& children = group->layoutChildren();
+  for (size_t i = 0; i < children.size(); ++i)
+    if (group->ChildRefreshed(i)) CalculateInputs(*children[i], axis, changes);
   group->CalculateLayoutInput(axis);
 }
 
-void SetLayouts(Object& node, Axis axis) {
+struct Placement {
+  Vec2 anchorMin, anchorMax, sizeDelta;
+  bool operator==(const Placement& o) const {
+    return anchorMin == o.anchorMin && anchorMax == o.anchorMax && sizeDelta == o.sizeDelta;
+  }
+};
+
+void SetLayouts(Object& node, Axis axis, const Changes& changes) {
   // The fitter sizes the node before its group places the children inside it.
   for (auto& c : node.components())
     if (auto* f = UiCast<ContentSizeFitter>(c.get()); f && f->isActiveAndEnabled()) f->SetLayout(axis);
   LayoutGroup* group = ActiveGroup(node);
   if (!group) return;
+  const std::vector<Object*>& children = group->layoutChildren();
+  // A child whose own layout is unchanged and that keeps its size is not laid out again.
+  std::vector<Placement> before;
+  bool skip = changes.marks && children.size() >= IncrementalFrom;
+  if (skip) {
+    before.reserve(children.size());
+    for (Object* c : children) before.push_back({c->rect().anchorMin, c->rect().anchorMax, c->rect().sizeDelta});
+  }
   group->SetLayout(axis);
-  for (Object* child : group->layoutChildren()) SetLayouts(*child, axis);
+  for (size_t i = 0; i < children.size(); ++i) {
+    Object& c = *children[i];
+    bool resized = skip && !(before[i] == Placement{c.rect().anchorMin, c.rect().anchorMax, c.rect().sizeDelta});
+    if (resized) group->Refresh(i);  // measured again along the next axis too
+    if (!skip || group->ChildRefreshed(i)) SetLayouts(c, axis, changes);
+  }
+  if (axis == Axis::Vertical) group->SetMeasured();
 }
 
 }  // namespace
@@ -134,7 +197,7 @@ void UiSystem::Layout() {
         const Object* o = m.object.Get();
         return o && (o == root || o->IsChildOf(*root) || (m.subtree && root->IsChildOf(*o)));
       });
-      if (due) RebuildRoot(*root);
+      if (due) RebuildRoot(*root, &marks);
     }
   }
   // A rebuild marks nothing for the next pass by itself.
@@ -179,10 +242,11 @@ std::vector<Object*> UiSystem::LayoutRoots(Object* scopeObject) const {
   return out;
 }
 
-void UiSystem::RebuildRoot(Object& root) {
+void UiSystem::RebuildRoot(Object& root, const std::vector<Mark>* marks) {
+  Changes changes{marks};
   for (Axis axis : {Axis::Horizontal, Axis::Vertical}) {
-    CalculateInputs(root, axis);
-    SetLayouts(root, axis);
+    CalculateInputs(root, axis, changes);
+    SetLayouts(root, axis, changes);
   }
 }
 

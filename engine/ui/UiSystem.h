@@ -29,6 +29,12 @@ class UiSystem : public FrameSystem {
 
   void Layout() override;
 
+  /// An object marked for layout since the last rebuild.
+  struct Mark {
+    Ref<Object> object;
+    bool subtree;
+  };
+
   /// Rebuilds now every layout under `scope` (null: every active canvas's layout).
   void RebuildLayout(RectTransform* scope = nullptr);
   /// Asks for a rebuild of every layout in this frame's next layout phase.
@@ -59,14 +65,10 @@ class UiSystem : public FrameSystem {
   const WorldCamera& worldCamera() const { return worldCamera_; }
 
  private:
-  void RebuildRoot(Object& root);
+  void RebuildRoot(Object& root, const std::vector<Mark>* marks = nullptr);
   // The layout roots (controllers no parent group drives) under `scope`, outer ones first.
   std::vector<Object*> LayoutRoots(Object* scope) const;
 
-  struct Mark {
-    Ref<Object> object;
-    bool subtree;
-  };
   std::vector<Mark> marks_;
   Runtime& runtime_;
   FontLibrary* fonts_;

@@ -1,6 +1,7 @@
 #include <array>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/GridLayoutGroup.h"
@@ -414,6 +415,60 @@ TEST_F(LayoutTest, NothingIsLaidOutAgainUntilSomethingChanges) {
   EXPECT_THAT(UiTest::TopLeftRect(b), RectNear(Rect{0, 0, 400, 70}, 0.01f));
   EXPECT_THAT(UiTest::TopLeftRect(a), RectNear(Rect{0, 70, 400, 50}, 0.01f));
   EXPECT_THAT(UiTest::TopLeftRect(*list.Find("C")), RectNear(Rect{0, 120, 400, 30}, 0.01f));
+}
+
+
+// A long column laid out again only where it changed ends where a rebuild of everything ends,
+// whatever changed: a row's height, a row added in the middle, hidden, moved, a wrapped text.
+TEST_F(LayoutTest, ALongColumnLaidOutByItsChangesMatchesAFullRebuild) {
+  Object& list = Child(root, "List", {600, 100});
+  list.rect().anchorMin = list.rect().anchorMax = list.rect().pivot = {0.5f, 1};
+  auto& column = list.AddComponent<CountingColumn>();
+  column.childForceExpandHeight = false;
+  column.spacing = 4;
+  list.AddComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+  std::vector<LayoutElement*> rows;
+  for (int i = 0; i < 200; ++i) {
+    Object& row = Child(list, "Row" + std::to_string(i), {600, 40});
+    rows.push_back(&row.AddComponent<LayoutElement>());
+    rows.back()->preferredHeight = 40 + static_cast<float>(i % 3) * 10;
+  }
+  Object& texts = Child(list, "Texts", {600, 10});
+  auto& inner = texts.AddComponent<VerticalLayoutGroup>();
+  inner.childForceExpandHeight = false;
+  auto& label = Child(texts, "Text", {600, 10}).AddComponent<Label>("Short");
+  RunFrames(2);
+
+  auto placed = [&] {
+    std::vector<Rect> out;
+    for (size_t i = 0; i < list.childCount(); ++i) out.push_back(UiTest::TopLeftRect(*list.child(i)));
+    out.push_back(list.rect().rect());
+    return out;
+  };
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"a row grows", [&] {
+         rows[7]->preferredHeight = 300;
+         LayoutRebuilder::MarkLayoutForRebuild(rows[7]->rect());
+       }},
+      {"a row added in the middle", [&] {
+         Object& extra = Child(list, "Extra", {600, 40});
+         extra.AddComponent<LayoutElement>().preferredHeight = 77;
+         extra.SetSiblingIndex(50);
+       }},
+      {"a row hidden", [&] { rows[120]->gameObject().SetActive(false); }},
+      {"a row moved", [&] { rows[3]->gameObject().SetSiblingIndex(150); }},
+      {"a wrapped text grows", [&] { label.SetText(std::string(400, 'w') + " and more words to wrap over lines"); }},
+      {"nothing", [] {}},
+  };
+  for (const auto& [what, change] : changes) {
+    change();
+    RunFrames(1);
+    std::vector<Rect> incremental = placed();
+    LayoutRebuilder::ForceRebuildLayoutImmediate(list.rect());
+    std::vector<Rect> full = placed();
+    ASSERT_EQ(incremental.size(), full.size()) << what;
+    for (size_t i = 0; i < full.size(); ++i) EXPECT_THAT(incremental[i], RectNear(full[i], 0.01f)) << what << " " << i;
+  }
 }
 
 }  // namespace
