@@ -47,7 +47,10 @@ bool FlagChanged(Object& node, LayoutGroup& group, const Changes& changes) {
   for (const UiSystem::Mark& m : *changes.marks) {
     const Object* o = m.object.Get();
     if (!o) continue;
-    if (o == &node || node.IsChildOf(*o)) {
+    // The node itself marked: it is placed again, its children keep their measures (a change to
+    // a child marks that child). Something around it shown or moved: all of it is new.
+    if (o == &node) continue;
+    if (m.subtree && node.IsChildOf(*o)) {
       group.RefreshAll(true);
       return false;
     }

@@ -458,6 +458,10 @@ TEST_F(LayoutTest, ALongColumnLaidOutByItsChangesMatchesAFullRebuild) {
       {"a row hidden", [&] { rows[120]->gameObject().SetActive(false); }},
       {"a row moved", [&] { rows[3]->gameObject().SetSiblingIndex(150); }},
       {"a wrapped text grows", [&] { label.SetText(std::string(400, 'w') + " and more words to wrap over lines"); }},
+      {"the column's padding, the column marked", [&] {
+         column.padding.top = 30;
+         LayoutRebuilder::MarkLayoutForRebuild(list.rect());
+       }},
       {"nothing", [] {}},
   };
   for (const auto& [what, change] : changes) {
