@@ -69,7 +69,8 @@ void LinearLayoutGroup::SetLayout(Axis axis) {
       float min, preferred, flexible;
       ChildSizes(i, axis, control, expand, min, preferred, flexible);
       float required = std::clamp(innerSize, min, flexible > 0 ? std::max(min, size) : preferred);
-      float start = GetStartOffset(axis, required);
+      // GetStartOffset without asking for the own rect again (a walk up the parents) per child.
+      float start = (x ? padding.left : padding.top) + (innerSize - required) * alignment;
       if (control) {
         SetChildAlongAxis(child->rect(), axis, start, required);
       } else {
