@@ -3,12 +3,14 @@
 #   Music/MainMenu.ogg, Music/ChatApp.ogg  looping tracks (mono, 22050 Hz, Ogg Vorbis)
 #   Sound/<Effect>.wav                     short effects (mono, 22050 Hz, 16-bit PCM)
 # Repeatable: sox's noise is seeded (-R), so the same script gives the same files.
-# Needs sox with Ogg Vorbis support (Debian package "sox" with "libsox-fmt-all" or "libsox-fmt-ogg").
+# Needs sox with Ogg Vorbis support (Debian packages "sox" and "libsox-fmt-base") and bc.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 dst="$repo/content/Audio"
-command -v sox >/dev/null || { echo "sounds: sox missing (apt-get install sox libsox-fmt-all)" >&2; exit 1; }
+for tool in sox bc; do
+  command -v "$tool" >/dev/null || { echo "sounds: $tool missing (scripts/setup.sh --content-tools)" >&2; exit 1; }
+done
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
