@@ -12,6 +12,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/text/FontLibrary.h"
 #include "game/scenes/Scenes.h"
+#include "game/story/StoryScene.h"
 
 std::filesystem::path ContentRoot(const AppOptions& options) {
   return options.content.empty() ? std::filesystem::path(SWOONIX_CONTENT_DIR) : options.content;
@@ -34,6 +35,15 @@ std::string ContentProblem(const std::filesystem::path& root) {
 
 std::filesystem::path SaveFile(const AppOptions& options) {
   return options.save ? *options.save : Engine::Prefs::DefaultFile();
+}
+
+std::string SaveFileRefusal(const AppOptions& options) {
+  if (!options.save) return "";
+  std::error_code ec;
+  std::filesystem::file_status status = std::filesystem::status(*options.save, ec);
+  if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) return "";
+  return "the save file '" + options.save->string() + "' is " +
+         (std::filesystem::is_directory(status) ? "a folder" : "not a regular file") + "; give --save a file";
 }
 
 Engine::RuntimeConfig GameConfig(const AppOptions& options, std::unique_ptr<Engine::PrefsBackend> prefs,
@@ -59,5 +69,7 @@ void StartGame(Engine::Runtime& runtime) {
   std::filesystem::path fonts = runtime.resources().root() / "Fonts";
   if (std::filesystem::is_directory(fonts, ec)) Engine::FontLibrary::Shared().SetOverrideDirectory(fonts);
   RegisterScenes(runtime.scenes());
+  // Story scenes come with the content: the registry learns them by name at start-up.
+  RegisterStoryScenes(runtime);
   runtime.LoadSceneImmediate(FirstScene);
 }

@@ -16,6 +16,10 @@ std::string ContentProblem(const std::filesystem::path& root);
 /// The preferences file: `--save`, else the user's default file.
 std::filesystem::path SaveFile(const AppOptions& options);
 
+/// Why the save file cannot be played from (a folder or a device in its place); empty when it
+/// can. The game refuses such a path rather than moving someone's folder aside.
+std::string SaveFileRefusal(const AppOptions& options);
+
 /// A runtime configuration for the game: content root, seed and the given backends (null
 /// backends are the engine's headless defaults).
 Engine::RuntimeConfig GameConfig(const AppOptions& options, std::unique_ptr<Engine::PrefsBackend> prefs,

@@ -18,6 +18,7 @@
 #include "engine/core/Parse.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/flowchart/Flowchart.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/PointerEvents.h"
 #include "engine/prefs/MemoryPrefsBackend.h"
@@ -25,10 +26,17 @@
 #include "engine/prefs/SqlitePrefsBackend.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiQuery.h"
+#include "game/chat/ChatEconomy.h"
 #include "game/chat/ChatKeys.h"
+#include "game/chat/SwoonixChatLibrary.h"
 #include "game/chat/SwoonixChattingSystem.h"
+#include "game/economy/CurrencyController.h"
 #include "game/matching/MatchKeys.h"
 #include "game/shared/Language.h"
+#include "game/story/ChattingManager.h"
+#include "game/story/ImageConversation.h"
+#include "game/story/StoryHandOver.h"
+#include "game/story/StoryPhoto.h"
 
 namespace fs = std::filesystem;
 
@@ -36,11 +44,13 @@ namespace {
 
 constexpr const char* Usage =
     "usage: swoonix script play [--content DIR] [--save FILE] [--seed N] [--fps N] [--lang id|en]\n"
-    "                           [--character ID] [--verbose]\n"
+    "                           [--character ID] [--verbose] [--economy]\n"
     "  A bot plays every chat of the content through in the chat app, as a player would (answers\n"
     "  taken in turn, everything for sale bought, cooldowns skipped, a failed episode replayed with\n"
     "  other answers, locked cards unlocked), in each language; prints what every chat reached and\n"
-    "  exits 1 if one gets stuck or cannot be reached.\n";
+    "  exits 1 if one gets stuck or cannot be reached. First it checks the economy: the coins and\n"
+    "  diamonds the cheapest way through each chat needs; a chat a new player cannot afford is a\n"
+    "  problem too. --economy: only that check.\n";
 
 constexpr const char* ChatAppScene = "SwoonixMainmenu";
 constexpr const char* MainMenuScene = "mainMenu";
@@ -60,6 +70,8 @@ struct Options {
   // Empty: everyone with scripts.
   std::string character;
   bool verbose = false;
+  // Only the economy check, no play.
+  bool economyOnly = false;
 };
 
 // What one chat reached in one language.
@@ -130,9 +142,11 @@ class Bot {
                            language, options_.character.empty() ? "" : " of " + options_.character);
         return 1;
       }
+      CheckEconomy(language, cast);
+      if (options_.economyOnly) continue;
       if (!PlayLanguage(language, cast)) return 1;
     }
-    Summary();
+    if (!options_.economyOnly) Summary();
     return problems_ ? 1 : 0;
   }
 
@@ -199,7 +213,8 @@ class Bot {
     return false;
   }
   void TapAt(const Engine::TapTarget& t, const std::string& path, const char* why) {
-    if (options_.verbose) out_ << fmt::format("[{:8.2f}] tap {} ({})\n", GameSeconds(), path, why);
+    // Flushed: a watcher (the kill tests) acts on each tap as it happens.
+    if (options_.verbose) out_ << fmt::format("[{:8.2f}] tap {} ({})\n", GameSeconds(), path, why) << std::flush;
     runtime_->input().QueuePointer({Engine::PointerSample::Type::Down, t.screenCenter, 0});
     Frame();
     runtime_->input().QueuePointer({Engine::PointerSample::Type::Up, t.screenCenter, 0});
@@ -226,6 +241,7 @@ class Bot {
   // What moves when play goes on: the scene, and every chat's position and history.
   std::string Signature(const std::vector<std::string>& cast) {
     std::string s = runtime_->activeSceneName();
+    if (auto* flowchart = runtime_->FindFirst<Engine::Flowchart>()) s += fmt::format("|story:{}", flowchart->stepsRun());
     for (const std::string& id : cast) {
       if (SwoonixChattingSystem* p = Panel(id)) {
         const ChatEpisode* e = p->currentEpisode();
@@ -243,8 +259,13 @@ class Bot {
     restart_.clear();
     // A chat already played (in another language or an earlier run) starts again from the
     // beginning, so that every line of this language is played.
-    for (const std::string& id : cast)
-      if (runtime_->prefs().GetInt(ChatKeys::HistoryAmount(id), 0) > 0) restart_.insert(id);
+    for (const std::string& id : cast) {
+      if (runtime_->prefs().GetInt(ChatKeys::HistoryAmount(id), 0) == 0) continue;
+      restart_.insert(id);
+      // Her story scene is played again too, in this language.
+      const std::string finishKey = runtime_->prefs().GetString(ChatKeys::FinishStoryKey(id), "");
+      if (!finishKey.empty()) runtime_->prefs().SetInt(finishKey, 0);
+    }
     std::string signature;
     double since = GameSeconds();
     std::string lastScene;
@@ -287,6 +308,7 @@ class Bot {
       if (Tap("Canvas/PlayButton", "into the chat app")) return RunFor(1.5);
       return RunFor(ThinkSeconds);
     }
+    if (runtime_->FindFirst<StoryHandOver>()) return PlayStory();
     if (scene != ChatAppScene) {
       // The splash, or a scene a chat led to: on to the main menu.
       if (scene != "splash") BackKey();
@@ -322,6 +344,52 @@ class Bot {
         ++problems_;
       }
     }
+    RunFor(ThinkSeconds);
+  }
+
+  // A story scene a chat handed over to: read every line, answer the phone chat in turn, buy what
+  // is for sale, take the call; the scene takes the player back to the chat at its end.
+  void PlayStory() {
+    const std::string chat = "Canvas/ChattingManager/";
+    const std::string phone = "Canvas/ImageConversation/";
+    stories_.insert(language_ + "/" + runtime_->activeSceneName());
+    if (Tap(chat + "FullscreenPanel/CloseButton", "close the picture")) return RunFor(0.6);
+    if (Tap(chat + "InsuficientPanel/Box/CloseButton", "out of money")) {
+      Engine::Log::Error("script play: {} ({}): the bot ran out of money in the story", runtime_->activeSceneName(),
+                         language_);
+      ++problems_;
+      return RunFor(ThinkSeconds);
+    }
+    for (size_t i : Under(phone)) {
+      const std::string& path = paths_[i];
+      if (path.ends_with("/Locked/BuyButton")) {
+        if (auto* paid = targets_[i].object->GetComponentInParent<PaidImagePlot>()) storyPictures_.insert(paid->photoName);
+        TapAt(targets_[i], path, "buy her photo");
+        return RunFor(0.6);
+      }
+    }
+    for (size_t i : Under(chat + "ChattingPanel/ChatView/ChatContainer/")) {
+      if (!paths_[i].ends_with("/Locked/BuyButton")) continue;
+      if (auto* bubble = targets_[i].object->GetComponentInParent<ChatImageBehavior>())
+        storyPictures_.insert(bubble->photoName);
+      TapAt(targets_[i], paths_[i], "buy her picture");
+      return RunFor(0.6);
+    }
+    if (std::vector<size_t> choices = Under(chat + "ChoicePanel/ChoiceContainer/"); !choices.empty()) {
+      size_t pick = choices[static_cast<size_t>(storyChoices_++) % choices.size()];
+      TapAt(targets_[pick], paths_[pick], "her chat's reply, in turn");
+      return RunFor(ThinkSeconds);
+    }
+    for (size_t i : Under(phone)) {
+      const std::string& path = paths_[i];
+      if (path.ends_with("_Button") || path.ends_with("/CloseButton")) {
+        TapAt(targets_[i], path, "the phone's button");
+        return RunFor(0.6);
+      }
+    }
+    if (TapAnywhere(chat + "ChattingPanel/ChatView", "read her chat") || Tap("Canvas/SayPanel/DialogBg", "read on") ||
+        TapAnywhere("Canvas/SayClickArea", "read on"))
+      return RunFor(ThinkSeconds);
     RunFor(ThinkSeconds);
   }
 
@@ -459,6 +527,31 @@ class Bot {
     return false;
   }
 
+  // What the cheapest way through each chat costs, against what a new player has: the starting
+  // purse (the game grants nothing in the chats before their end).
+  void CheckEconomy(const std::string& language, const std::vector<std::string>& cast) {
+    const int coins = CurrencyController::StartingCoins;
+    const int diamonds = 0;
+    for (const std::string& id : cast) {
+      SwoonixChatLibrary library;
+      if (!library.Load(runtime_->resources(), id, language)) continue;
+      ChatEconomy::Result r = ChatEconomy::CheapestPath(library);
+      std::string key = language + "/" + id;
+      if (!r.finishes) {
+        out_ << fmt::format("economy {}: no way through to an ending\n", key);
+        ++problems_;
+        continue;
+      }
+      bool affordable = r.cost.coins <= coins && r.cost.diamonds <= diamonds;
+      out_ << fmt::format("economy {}: the cheapest way to \"{}\" needs {} coins and {} diamonds{}\n", key, r.ending,
+                          r.cost.coins, r.cost.diamonds,
+                          affordable ? "" : fmt::format("; a new player has {} coins and {} diamonds", coins, diamonds));
+      if (affordable) continue;
+      ++problems_;
+      for (const std::string& paid : r.payments) out_ << "  paid at " << paid << "\n";
+    }
+  }
+
   void Summary() {
     int lines = 0;
     for (const auto& [key, played] : played_) {
@@ -474,6 +567,10 @@ class Bot {
         "time ({} frames)\n",
         played_.size(), lines, bought_, startCoins_ - p.GetInt("Currency_Balance_0", 0),
         startDiamonds_ - p.GetInt("Currency_Balance_1", 0), taps_, GameSeconds(), frames_);
+    int storyBought = 0;
+    for (const std::string& name : storyPictures_) storyBought += p.GetInt(StoryPhoto::UnlockedKey(name), 0) != 0;
+    if (!stories_.empty())
+      out_ << fmt::format("played {} story scenes, {} story pictures bought\n", stories_.size(), storyBought);
     out_.flush();
   }
 
@@ -492,6 +589,9 @@ class Bot {
   std::map<std::string, Played> played_;
   int64_t frames_ = 0;
   int taps_ = 0;
+  std::set<std::string> stories_;
+  std::set<std::string> storyPictures_;
+  int storyChoices_ = 0;
   int bought_ = 0;
   int problems_ = 0;
   int startCoins_ = 0;
@@ -530,6 +630,8 @@ int RunPlaythroughCommand(const std::vector<std::string>& args) {
       options.character = v;
     } else if (a == "--verbose") {
       options.verbose = true;
+    } else if (a == "--economy") {
+      options.economyOnly = true;
     } else if (a == "--help" || a == "-h") {
       std::fputs(Usage, stdout);
       return 0;
@@ -546,6 +648,10 @@ int RunPlaythroughCommand(const std::vector<std::string>& args) {
       std::fprintf(stderr, "swoonix script play: --content: %s\n", problem.c_str());
       return 2;
     }
+  }
+  if (std::string refusal = SaveFileRefusal(options.app); !refusal.empty()) {
+    std::fprintf(stderr, "swoonix script play: %s\n", refusal.c_str());
+    return 1;
   }
   // The game's own chatter would bury what the bot says; errors show as they come, and each
   // warning once at the end, with how often it came (a replayed episode repeats its own).

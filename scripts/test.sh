@@ -26,6 +26,12 @@ done
 if [[ -d content/Room/SwoonixChat ]]; then
   echo "== content linter"
   "build/${presets[-1]}/app/swoonix" script check content
+  echo "== content economy"
+  "build/${presets[-1]}/app/swoonix" script play --economy
+fi
+if [[ -d content/Story ]]; then
+  echo "== story checker"
+  "build/${presets[-1]}/app/swoonix" story check content
 fi
 if [[ -d content/Room/Rigs ]]; then
   echo "== rig checker"
