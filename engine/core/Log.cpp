@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Engine {
@@ -28,6 +29,29 @@ Log::Sink Log::SetSink(Sink sink) {
   Sink old = std::move(CurrentSink());
   CurrentSink() = std::move(sink);
   return old;
+}
+
+std::string Log::Quote(std::string_view text, size_t max) {
+  size_t shown = std::min(text.size(), max);
+  // Never end inside a UTF-8 sequence: back up over continuation bytes.
+  if (shown < text.size()) {
+    while (shown > 0 && (static_cast<unsigned char>(text[shown]) & 0xC0) == 0x80) --shown;
+  }
+  std::string out = "\"";
+  for (char c : text.substr(0, shown)) {
+    auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      out += fmt::format("\\x{:02X}", byte);
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+  if (shown < text.size()) out += fmt::format("... ({} bytes)", text.size());
+  return out;
 }
 
 void Log::SetVerbose(bool verbose) { Verbose() = verbose; }

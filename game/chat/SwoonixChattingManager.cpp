@@ -1,8 +1,11 @@
 #include "game/chat/SwoonixChattingManager.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/core/Limits.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/tween/TweenManager.h"
@@ -202,16 +205,14 @@ void SwoonixChattingManager::SetButtonCharacterNewMassage(const std::string& tar
 void SwoonixChattingManager::SetupCharacterButtonSwoonixOrder(bool unlock, const std::string& buttonID) {
   if (unlock && buttonID.empty()) return;
   std::erase(swoonixChatButtons, nullptr);
-  if (unlock) {
-    // Above every order there is, whatever the size of the cast.
-    int top = 0;
-    for (const SwoonixChatButton* button : swoonixChatButtons) top = std::max(top, button->itemOrder + 1);
-    for (SwoonixChatButton* button : swoonixChatButtons) {
-      if (button->nameID == buttonID) button->itemOrder = top;
-    }
-  }
   std::stable_sort(swoonixChatButtons.begin(), swoonixChatButtons.end(),
                    [](const SwoonixChatButton* a, const SwoonixChatButton* b) { return a->itemOrder < b->itemOrder; });
+  // Above every order there is, whatever the size of the cast or the orders stored: moved last,
+  // then everything is numbered afresh, so no stored order is ever added to.
+  if (unlock) {
+    std::stable_partition(swoonixChatButtons.begin(), swoonixChatButtons.end(),
+                          [&](const SwoonixChatButton* button) { return button->nameID != buttonID; });
+  }
   int order = 0;
   for (SwoonixChatButton* button : swoonixChatButtons) {
     if (unlock) button->itemOrder = order++;
@@ -496,7 +497,7 @@ void SwoonixChattingManager::CheckFromRoomScene() {
 void SwoonixChattingManager::SetMessageNotif(int val) {
   Engine::Prefs& prefs = runtime().prefs();
   const std::string key(ChatKeys::MessageNewInfo);
-  int total = prefs.GetInt(key, 0) - val;
+  int total = Engine::SaturatingSub(prefs.GetInt(key, 0), val);
   prefs.SetInt(key, total);
   if (notifMessageText) notifMessageText->SetText(std::to_string(total));
   SetShown(notifMessage, total > 0);
@@ -517,9 +518,9 @@ void SwoonixChattingManager::SendNotification(size_t index) {
   prefs.SetInt(ChatKeys::NotificationSended(n), 1);
   SwoonixChattingSystem* panel = record.characterPanelObject.Get();
   if (!panel || !panel->gameObject().activeInHierarchy()) {
-    prefs.SetInt(ChatKeys::NewMessage(n), prefs.GetInt(ChatKeys::NewMessage(n), 0) + 1);
+    prefs.SetInt(ChatKeys::NewMessage(n), Engine::SaturatingAdd(prefs.GetInt(ChatKeys::NewMessage(n), 0), 1));
     const std::string total(ChatKeys::MessageNewInfo);
-    prefs.SetInt(total, prefs.GetInt(total, 0) + 1);
+    prefs.SetInt(total, Engine::SaturatingAdd(prefs.GetInt(total, 0), 1));
     if (SwoonixChatButton* button = record.characterButtonObject.Get()) button->Setup();
     record.notifSended = true;
     record.autoChatStart = true;
@@ -613,7 +614,14 @@ void SwoonixChattingManager::UpdateTimer() {
 void SwoonixChattingManager::LoadCooldownRemaining() {
   const Engine::Prefs& prefs = runtime().prefs();
   for (CharacterChatting& record : characterChatData) {
-    record.cooldownTime = prefs.GetFloat(ChatKeys::CharacterCooldown(record.nameID), 0);
+    float stored = prefs.GetFloat(ChatKeys::CharacterCooldown(record.nameID), 0);
+    // No script sets more than the limit; a wait that is not a number at all is over.
+    float remaining = std::isfinite(stored) ? std::min(stored, Engine::Limits::MaxCooldownSeconds) : -0.1f;
+    if (remaining != stored && !std::isnan(stored)) {
+      Engine::Log::Warn("{}: the stored cooldown {} is outside what a script can set; {} is used", record.nameID, stored,
+                        remaining);
+    }
+    record.cooldownTime = remaining;
     record.done = false;
   }
   cooldownsLoadedAt_ = time().time();

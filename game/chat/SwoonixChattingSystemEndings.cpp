@@ -121,7 +121,7 @@ void SwoonixChattingSystem::SetupCooldownPanel(bool set) { SetShown(cooldownPane
 
 void SwoonixChattingSystem::SkipCooldown() {
   int currency = skipPricedDiamond ? Currency::Diamond : Currency::Coin;
-  if (CurrencyController::GetBalance(currency) < skipPrice || !CurrencyController::DebitBalance(currency, skipPrice)) {
+  if (!CurrencyController::Pay(currency, skipPrice)) {
     ShowShop(currency);
     return;
   }
