@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <string_view>
 
 // Every size, count and duration that content or the saved store can set is bounded here, in one
 // place. Real content stays far below each; anything above is refused (or cut) where it is read,
@@ -33,5 +34,13 @@ inline constexpr int MaxJumpsInARow = 1000;
 inline constexpr size_t MaxLabelTextBytes = 16 * 1024;
 // Input quoted in a log line is cut to this much (Log::Quote).
 inline constexpr size_t MaxLogQuoteBytes = 200;
+
+// `text` cut to at most `maxBytes`, never inside a UTF-8 sequence.
+inline std::string_view CutToBytes(std::string_view text, size_t maxBytes) {
+  if (text.size() <= maxBytes) return text;
+  size_t keep = maxBytes;
+  while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+  return text.substr(0, keep);
+}
 
 }  // namespace Engine::Limits

@@ -1,6 +1,5 @@
 #include "engine/core/Log.h"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace Engine {
@@ -32,11 +31,7 @@ Log::Sink Log::SetSink(Sink sink) {
 }
 
 std::string Log::Quote(std::string_view text, size_t max) {
-  size_t shown = std::min(text.size(), max);
-  // Never end inside a UTF-8 sequence: back up over continuation bytes.
-  if (shown < text.size()) {
-    while (shown > 0 && (static_cast<unsigned char>(text[shown]) & 0xC0) == 0x80) --shown;
-  }
+  const size_t shown = Limits::CutToBytes(text, max).size();
   std::string out = "\"";
   for (char c : text.substr(0, shown)) {
     auto byte = static_cast<unsigned char>(c);

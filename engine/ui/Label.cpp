@@ -21,11 +21,7 @@ void Label::SetText(std::string_view text) {
   // Laying text out costs hundreds of bytes a character: whatever reaches a label is cut, at a
   // character boundary, far beyond anything content holds.
   const size_t given = text.size();
-  if (given > Limits::MaxLabelTextBytes) {
-    size_t keep = Limits::MaxLabelTextBytes;
-    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
-    text = text.substr(0, keep);
-  }
+  text = Limits::CutToBytes(text, Limits::MaxLabelTextBytes);
   if (text == text_) return;
   if (given > text.size()) Log::Warn("label {}: a text of {} bytes cut to {}", gameObject().name(), given, text.size());
   text_.assign(text);

@@ -152,7 +152,9 @@ CharacterChatting& SwoonixChattingManager::SetupCharacterChatting(const std::str
   record->profileSprite = profileSprite;
   record->characterPanelObject = &panel;
   record->characterButtonObject = button;
-  record->lastChatting = prefs.GetString(ChatKeys::ButtonLastSentence(nameID), "");
+  // A message's worth: the store may hold a far longer text.
+  record->lastChatting = std::string(Engine::Limits::CutToBytes(prefs.GetString(ChatKeys::ButtonLastSentence(nameID), ""),
+                                                                Engine::Limits::MaxMessageBytes));
   record->notifSended = prefs.GetInt(ChatKeys::NotificationSended(nameID), 1) == 1;
   record->autoChatStart = prefs.GetInt(ChatKeys::AutoStart(nameID), 0) == 1;
 
@@ -236,7 +238,7 @@ void SwoonixChattingManager::SetButtonCharacterSentence(const std::string& sente
 void SwoonixChattingManager::SetCharacterCooldown(float duration, const std::string& idTarget) {
   CharacterChatting* record = FindCharacter(idTarget);
   if (!record) {
-    Engine::Log::Warn("SetCharacterCooldown: no chat of {}", idTarget);
+    Engine::Log::Warn("SetCharacterCooldown: no chat of {}", Engine::Log::Quote(idTarget));
     return;
   }
   record->cooldownTime = duration;
@@ -367,7 +369,7 @@ void SwoonixChattingManager::SelectCharacterToChat(const std::string& selected, 
   }
   if (first != language) {
     warnLanguage = true;
-    Engine::Log::Info("Change language from {} to : {}", first, language);
+    Engine::Log::Info("Change language from {} to : {}", Engine::Log::Quote(first), language);
   }
   SetupNotFirstPlay();
   prefs.SetInt(std::string(ChatKeys::FirstChatting), 1);
@@ -377,7 +379,7 @@ void SwoonixChattingManager::SelectCharacterToChat(const std::string& selected, 
 
   CharacterChatting* record = FindCharacter(selected);
   if (!record || !record->characterPanelObject) {
-    Engine::Log::Warn("SelectCharacterToChat: no chat of {}", selected);
+    Engine::Log::Warn("SelectCharacterToChat: no chat of {}", Engine::Log::Quote(selected));
     return;
   }
   CharacterSelected = selected;
@@ -401,7 +403,7 @@ void SwoonixChattingManager::SelectCharacterToChat(const std::string& selected, 
 void SwoonixChattingManager::SwipeLiked(const std::string& selected) {
   CharacterChatting* record = FindCharacter(selected);
   if (!record) {
-    Engine::Log::Warn("SwipeLiked: no chat of {}", selected);
+    Engine::Log::Warn("SwipeLiked: no chat of {}", Engine::Log::Quote(selected));
     return;
   }
   record->matched = runtime().prefs().GetInt(MatchKeys::Matched(selected), 1);
@@ -535,7 +537,8 @@ void SwoonixChattingManager::SetNotificationPanel(size_t index) {
   if (index >= characterChatData.size()) return;
   CharacterChatting& record = characterChatData[index];
   const std::string& n = record.nameID;
-  const std::string sentence = runtime().prefs().GetString(ChatKeys::NotificationSentence(n), "");
+  const std::string sentence(Engine::Limits::CutToBytes(runtime().prefs().GetString(ChatKeys::NotificationSentence(n), ""),
+                                                        Engine::Limits::MaxMessageBytes));
   if (notificationPanel && notificationTemplate) {
     Engine::Object& banner = runtime().Instantiate(notificationTemplate, notificationPanel, n);
     if (auto* behavior = banner.GetComponent<SwoonixNotificationBehavior>()) {

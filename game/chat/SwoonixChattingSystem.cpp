@@ -203,6 +203,7 @@ void SwoonixChattingSystem::PlayChatting(const std::string& target, bool history
   if (!history && step.command != ChatCommand::Goto && step.command != ChatCommand::LoadOption &&
       step.command != ChatCommand::Label && step.command != ChatCommand::Unknown) {
     jumpChain_.clear();
+    jumpCycleReported_ = false;
   }
   switch (step.command) {
     case ChatCommand::SpawnChatBtn:
@@ -708,10 +709,13 @@ void SwoonixChattingSystem::CommandLoadOption(const std::string& target) {
   // Only the labels of the file being played: an earlier file's step numbers mean nothing here.
   int found = episode ? SwoonixChatScript::GetOptionData(optionChattings, key, episode->name) : -1;
   if (found >= 0 && std::find(jumpChain_.begin(), jumpChain_.end(), conversationStepNum) != jumpChain_.end()) {
-    // Back at a jump already taken with nothing shown since: the jumps go round for ever.
-    Engine::Log::Warn("{}: the jump to \"{}\" closes a cycle of jumps that shows nothing; playback goes on after it",
-                      Where(conversationStepNum), key);
-    jumpChain_.clear();
+    // Back at a jump already taken with nothing shown since: the jumps would go round for ever.
+    // Every jump of the cycle is stepped over until something plays; it is said once.
+    if (!jumpCycleReported_) {
+      Engine::Log::Warn("{}: the jump to \"{}\" closes a cycle of jumps that shows nothing; playback goes on after it",
+                        Where(conversationStepNum), key);
+      jumpCycleReported_ = true;
+    }
   } else if (found >= 0) {
     jumpChain_.push_back(conversationStepNum);
     conversationStepNum = found;

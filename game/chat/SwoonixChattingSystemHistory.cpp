@@ -18,7 +18,7 @@ bool SwoonixChattingSystem::SearchEpisode(const std::string& episodeSelected, bo
   const ChatEpisode* episode = chatData.SearchEpisode(episodeSelected);
   if (!episode) {
     // Nothing changes: the position, the history and the episode bookkeeping stay as they are.
-    Engine::Log::Warn("SearchEpisode: no episode \"{}\" for {} in {}/{}", episodeSelected, characterID,
+    Engine::Log::Warn("SearchEpisode: no episode {} for {} in {}/{}", Engine::Log::Quote(episodeSelected), characterID,
                       chattingDataPath, multiLangSelected);
     return false;
   }
@@ -38,6 +38,7 @@ void SwoonixChattingSystem::ReadString(const ChatEpisode& chatDataTarget) {
   fixedConversationStep = chatDataTarget.fixedConversationStep;
   SwoonixChatLibrary::RegisterLabels(optionChattings, chatDataTarget);
   jumpChain_.clear();
+  jumpCycleReported_ = false;
   const auto& files = chatData.chatData();
   currentEpisodeIndex_ = -1;
   for (size_t i = 0; i < files.size(); ++i) {

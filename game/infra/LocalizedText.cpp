@@ -9,7 +9,7 @@
 void LocalizedText::Start() {
   if (!label) label = GetComponent<Engine::Label>();
   std::string language = runtime().prefs().GetString(Language::PrefKey, Language::Indonesian);
-  Engine::Log::Info("LocalizedText '{}': LangPref {}", key, language);
+  Engine::Log::Info("LocalizedText '{}': LangPref {}", key, Engine::Log::Quote(language));
   if (language != Language::English || !label || !LocalizationManager::instance) return;
   const std::string& value = LocalizationManager::instance->GetLocalizedValue(key);
   if (!value.empty()) label->SetText(value);
