@@ -196,7 +196,8 @@ class Linter {
       }
       reported_ = lines_.size();
     }
-    void Consume() { reported_ = lines_.size(); }
+    // The lines since `mark` were said otherwise (as a finding of the step that caused them).
+    void Consume(size_t mark) { lines_.resize(std::max(mark, reported_)); }
 
    private:
     Engine::Log::Sink previous_;
@@ -222,7 +223,7 @@ class Linter {
     size_t mark = errors.Mark();
     bool ok = load();
     std::string why = ok ? std::string() : errors.Since(mark);
-    errors.Consume();
+    errors.Consume(mark);
     if (!ok && why.empty()) why = "cannot be loaded";
     return why;
   }
