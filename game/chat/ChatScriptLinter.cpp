@@ -104,7 +104,10 @@ class Linter {
     }
     errors.Flush(*this, group.root);
     // One file at a time: what the checks across files need is kept, not the files.
-    for (const auto& [lang, episodes] : names) {
+    for (const auto& language : names) {
+      // Named, not bound: lambdas may not capture structured bindings everywhere.
+      const std::string& lang = language.first;
+      const std::set<std::string>& episodes = language.second;
       LabelsSeen labels;
       SwoonixChatLibrary::ForEachFile(
           resources, group.id, lang,
