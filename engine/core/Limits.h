@@ -26,8 +26,6 @@ inline constexpr size_t MaxMessageBytes = 4096;
 inline constexpr int MaxHistoryEntries = 100000;
 // The longest wait a "setcooldown" may set, and so the longest stored countdown: 30 days.
 inline constexpr float MaxCooldownSeconds = 30.f * 24 * 3600;
-// Jumps played one after another without a step that shows or waits: more is a jump cycle.
-inline constexpr int MaxJumpsInARow = 1000;
 
 // --- Drawing and the log ---
 // A label lays out at most this much text (a guard behind the limits above).

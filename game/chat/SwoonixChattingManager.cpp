@@ -364,7 +364,7 @@ void SwoonixChattingManager::SelectCharacterToChat(const std::string& selected, 
   bool warnLanguage = false;
   if (first.empty()) {
     prefs.SetString(firstKey, language);
-    Engine::Log::Info("Set chat first language for {} to : {}", selected, language);
+    Engine::Log::Info("Set chat first language for {} to : {}", Engine::Log::Quote(selected), language);
     first = language;
   }
   if (first != language) {
