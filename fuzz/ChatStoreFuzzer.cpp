@@ -4,14 +4,16 @@
 // second, a log that does not grow with what is stored, memory within libFuzzer's limit.
 //
 // A line is `TYPE KEY=VALUE`:
-//   i KEY=123        an int (any, INT_MIN and INT_MAX included)
+//   i KEY=123        an int (any; digits beyond the range give INT_MIN or INT_MAX)
 //   f KEY=1.5        a float ("inf", "nan", "3e38" too)
 //   s KEY=text       a string; "\n", "\\" and "\xHH" are escapes
 //   r KEY=N text     a string of N bytes (at most 1 MiB): the text repeated
 //   o N              the chat to open: the Nth button of the list (default 0)
 // Keys are the game's own, taken from the seeds (the stores of the kill test) and the dictionary.
 // SWOONIX_FUZZ_LOG=1 prints what the game logged, SWOONIX_FUZZ_TRACE=1 what was tapped.
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -72,6 +74,15 @@ std::string Unescape(std::string_view text) {
   return out;
 }
 
+// Digits beyond the range of an int are its end: a mutation that lengthens a number reaches
+// INT_MIN and INT_MAX at once.
+int ReadInt(std::string_view text) {
+  long long v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec == std::errc::result_out_of_range) v = text.starts_with('-') ? LLONG_MIN : LLONG_MAX;
+  return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+}
+
 struct Store {
   Engine::PrefsSnapshot snapshot;
   size_t open = 0;
@@ -97,9 +108,7 @@ Store ReadStore(std::string_view input) {
     std::string_view value = rest.substr(eq + 1);
     ++entries;
     if (type == 'i') {
-      int v = 0;
-      std::from_chars(value.data(), value.data() + value.size(), v);
-      store.snapshot.values.insert_or_assign(std::move(key), v);
+      store.snapshot.values.insert_or_assign(std::move(key), ReadInt(value));
     } else if (type == 'f') {
       float v = 0;
       std::from_chars(value.data(), value.data() + value.size(), v);
