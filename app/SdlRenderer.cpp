@@ -84,6 +84,9 @@ void SdlRenderer::Draw(const Engine::DrawList& list, SDL_Rect viewport) {
       case Kind::Text:
         DrawText(f, cmd);
         break;
+      case Kind::Triangles:
+        DrawTriangles(f, cmd);
+        break;
       default:
         break;
     }
@@ -125,6 +128,22 @@ void SdlRenderer::DrawImage(const Frame& f, const Engine::DrawCommand& cmd) {
   if (cmd.source.width > 0 && cmd.source.height > 0)
     uv = {cmd.source.x / tw, cmd.source.y / th, cmd.source.width / tw, cmd.source.height / th};
   DrawQuad(f, cmd.toScreen, {0, 0}, cmd.size, texture, uv, cmd.color);
+}
+
+void SdlRenderer::DrawTriangles(const Frame& f, const Engine::DrawCommand& cmd) {
+  if (cmd.vertices.empty() || cmd.indices.empty()) return;
+  SDL_Texture* texture = cmd.sprite ? SpriteTexture(cmd.sprite->file.string()) : nullptr;
+  if (cmd.sprite && !texture) return;
+  vertices_.resize(cmd.vertices.size());
+  for (size_t i = 0; i < cmd.vertices.size(); ++i) {
+    const Engine::DrawVertex& in = cmd.vertices[i];
+    SDL_Vertex& out = vertices_[i];
+    out.position = {f.viewport.x + in.position.x * f.sx, f.viewport.y + in.position.y * f.sy};
+    out.color = ToSdl(in.color);
+    out.tex_coord = {in.uv.x, in.uv.y};
+  }
+  SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), cmd.indices.data(),
+                     static_cast<int>(cmd.indices.size()));
 }
 
 void SdlRenderer::DrawText(const Frame& f, const Engine::DrawCommand& cmd) {

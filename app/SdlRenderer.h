@@ -47,6 +47,7 @@ class SdlRenderer {
                 SDL_Texture* texture, SDL_FRect uv, Engine::Color color);
   void DrawImage(const Frame& f, const Engine::DrawCommand& cmd);
   void DrawText(const Frame& f, const Engine::DrawCommand& cmd);
+  void DrawTriangles(const Frame& f, const Engine::DrawCommand& cmd);
   void PushClip(const Frame& f, const Engine::Rect& clip);
   void PopClip();
   void ApplyClip();
@@ -64,4 +65,5 @@ class SdlRenderer {
   using GlyphKey = std::tuple<const Engine::Font*, char32_t, int, bool>;
   std::map<GlyphKey, CachedGlyph> glyphTextures_;
   std::vector<SDL_Rect> clips_;
+  std::vector<SDL_Vertex> vertices_;
 };

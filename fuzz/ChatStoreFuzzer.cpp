@@ -9,6 +9,8 @@
 //   s KEY=text       a string; "\n", "\\" and "\xHH" are escapes
 //   r KEY=N text     a string of N bytes (at most 1 MiB): the text repeated
 //   o N              the chat to open: the Nth button of the list (default 0)
+//   x N, y N         the (N/4)th stored int (float) in key order set to an end of its range:
+//                    INT_MAX, INT_MIN, -1, 2e9 (inf, nan, 3e38, -inf) by N % 4
 // Keys are the game's own, taken from the seeds (the stores of the kill test) and the dictionary.
 // SWOONIX_FUZZ_LOG=1 prints what the game logged, SWOONIX_FUZZ_TRACE=1 what was tapped.
 #include <algorithm>
@@ -22,7 +24,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <limits>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -86,7 +90,33 @@ int ReadInt(std::string_view text) {
 struct Store {
   Engine::PrefsSnapshot snapshot;
   size_t open = 0;
+  std::vector<size_t> intEnds, floatEnds;
 };
+
+// `x N` and `y N`: one of the stored ints (floats), picked by N among them in key order, set to
+// an end of its range, so that a small mutation reaches any key of a seed.
+void ApplyEnds(Store& store) {
+  auto apply = [&](const std::vector<size_t>& picks, auto isType, auto value) {
+    std::vector<const std::string*> keys;
+    for (const auto& [key, v] : store.snapshot.values) {
+      if (isType(v)) keys.push_back(&key);
+    }
+    if (keys.empty()) return;
+    std::sort(keys.begin(), keys.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+    for (size_t n : picks) store.snapshot.values[*keys[(n / 4) % keys.size()]] = value(n % 4);
+  };
+  apply(store.intEnds, [](const Engine::PrefsValue& v) { return std::holds_alternative<int>(v); },
+        [](size_t k) -> Engine::PrefsValue {
+          const int ends[] = {INT_MAX, INT_MIN, -1, 2000000000};
+          return ends[k];
+        });
+  apply(store.floatEnds, [](const Engine::PrefsValue& v) { return std::holds_alternative<float>(v); },
+        [](size_t k) -> Engine::PrefsValue {
+          const float ends[] = {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 3e38f,
+                                -std::numeric_limits<float>::infinity()};
+          return ends[k];
+        });
+}
 
 Store ReadStore(std::string_view input) {
   Store store;
@@ -100,6 +130,12 @@ Store ReadStore(std::string_view input) {
     std::string_view rest = line.substr(2);
     if (type == 'o') {
       std::from_chars(rest.data(), rest.data() + rest.size(), store.open);
+      continue;
+    }
+    if (type == 'x' || type == 'y') {
+      size_t n = 0;
+      std::from_chars(rest.data(), rest.data() + rest.size(), n);
+      (type == 'x' ? store.intEnds : store.floatEnds).push_back(n);
       continue;
     }
     size_t eq = rest.find('=');
@@ -202,6 +238,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Fuzz::ResetLog();
   Store store = ReadStore(std::string_view(reinterpret_cast<const char*>(data), size));
+  ApplyEnds(store);
   {
     Game game(std::move(store.snapshot));
     for (int i = 0; i < HubFrames; ++i) game.Frame();

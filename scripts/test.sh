@@ -26,6 +26,12 @@ done
 if [[ -d content/Room/SwoonixChat ]]; then
   echo "== content linter"
   "build/${presets[-1]}/app/swoonix" script check content
+  echo "== content economy"
+  "build/${presets[-1]}/app/swoonix" script play --economy
+fi
+if [[ -d content/Room/Rigs ]]; then
+  echo "== rig checker"
+  "build/${presets[-1]}/app/swoonix" rig check content
 fi
 # Fuzzing (clang + libFuzzer, tools/fuzz.sh): in CI, or when SWOONIX_FUZZ_SECONDS asks for it.
 if [[ -n "${SWOONIX_FUZZ_SECONDS:-}" || -n "${CI:-}" ]]; then

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# The layering rule: engine never includes game, app or SDL; game never includes app or SDL.
+# The layering rule: engine never includes game, app or SDL; game never includes app or SDL;
+# the engine's core never includes the runtimes built on it (engine/skeleton, engine/ads), which
+# use only the core.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 fail=0
@@ -13,7 +15,19 @@ check() {
 }
 check engine '#include\s*[<"](game|app)/' 'game/ or app/'
 check engine '#include\s*[<"]SDL' 'SDL'
+check engine/skeleton '#include\s*[<"](game|app)/' 'game/ or app/'
+check engine/skeleton '#include\s*[<"]SDL' 'SDL'
+for core in engine/*/; do
+  [[ $core == engine/skeleton/ ]] && continue
+  check "${core%/}" '#include\s*[<"]engine/skeleton/' 'engine/skeleton/ (a runtime on top of the core)'
+done
 check game '#include\s*[<"]app/' 'app/'
+# The core is every engine folder but the runtimes.
+if hits=$(grep -rnE '#include\s*[<"]engine/ads/' engine --include='*.h' --include='*.cpp' --exclude-dir=ads 2>/dev/null); then
+  echo "layering: the engine core must not include engine/ads:"
+  echo "$hits"
+  fail=1
+fi
 check game '#include\s*[<"]SDL' 'SDL'
 if ((fail)); then exit 1; fi
 echo "layering: ok"

@@ -42,7 +42,7 @@ trap 'rm -rf "$work"' EXIT
 
 # --- Benchmarks: medians of five repetitions, wall-clock time per iteration.
 filter='CutAndIndex|ReadEveryStep|OpenPanelWithLongHistory|StoreHistoryEntry|FrameWithLongChatOnScreen'
-filter+='|Hub|BM_FrameTick|BM_Prefs|BM_Resources'
+filter+='|Hub|BM_FrameTick|BM_Prefs|BM_Resources|BM_Skeleton'
 "$bench" --benchmark_filter="$filter" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_format=json 2>/dev/null >"$work/bench.json"
 # The medians as "name<TAB>value<TAB>unit" (the JSON reporter writes one member per line).
@@ -85,6 +85,9 @@ row "Engine frame with the draw list" "BM_FrameTickAndDrawList/1"
 row "Prefs: 10,000 sets, one SQLite commit" "BM_PrefsTenThousandSetsThenOneSqliteCommit"
 row "Prefs: 10,000 sets, one in-memory commit" "BM_PrefsTenThousandSetsThenOneMemoryCommit"
 row "Listing a folder of 1,000 files" "BM_ResourcesListFolderOfThousandFiles"
+row "Skeletons: one frame of 8 figures, 5 tracks each (update, pose, draw list)" "BM_SkeletonFrameOfEightFigures"
+row "Skeletons: loading a rig of the cast's size (934 kB, 100 images)" "BM_SkeletonLoadCastRig"
+row "Skeletons: reading that rig's text alone (no images)" "BM_SkeletonParseCastRigWithoutImages"
 
 # --- Start-up of the real binary, headless: the script is one line, written here.
 median_of() { sort -n | awk '{ v[NR] = $1 } END { m = int((NR + 1) / 2); print v[m] }'; }

@@ -9,11 +9,19 @@
 
 namespace Engine {
 
+/// A vertex of a Triangles command: screen position, colour and texture coordinate (0..1,
+/// v down the image).
+struct DrawVertex {
+  Vec2 position;
+  Color color;
+  Vec2 uv;
+};
+
 /// One drawing instruction. Every quad lives in its own "quad space": y down, top-left at
 /// (0, 0), bottom-right at (size.x, size.y); `toScreen` maps quad space to screen space
 /// (canvas reference units, top-left origin, y down). Rotation and scale are in the matrix.
 struct DrawCommand {
-  enum class Kind { Rect, Image, Text, PushClip, PopClip };
+  enum class Kind { Rect, Image, Text, PushClip, PopClip, Triangles };
   Kind kind = Kind::Rect;
   Affine2 toScreen;
   Vec2 size;
@@ -25,6 +33,10 @@ struct DrawCommand {
   Rect source;
   /// Text: glyph pen positions in quad space; the glyph colours carry the alpha too.
   std::vector<PositionedGlyph> glyphs;
+  /// Triangles: textured (by `sprite`; untextured without one), tinted triangles already in
+  /// screen space (`toScreen` and `size` unused), three indices per triangle.
+  std::vector<DrawVertex> vertices;
+  std::vector<int> indices;
   /// PushClip: the screen-space rectangle to intersect with the current clip.
   Rect clip;
   /// Object path, for debugging and screenshots' diagnostics.

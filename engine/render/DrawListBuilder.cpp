@@ -1,10 +1,15 @@
 #include "engine/render/DrawListBuilder.h"
 
+#include <cmath>
+#include <limits>
+
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ParticleEmitter.h"
 #include "engine/ui/UiCast.h"
+#include "engine/ui/UiQuery.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/UiWalk.h"
 
 namespace Engine {
@@ -23,7 +28,8 @@ class DrawVisitor : public UiVisitor {
       if (!g || !g->isActiveAndEnabled()) continue;
       // Particles fly outside their emitter's rect: they are culled by the clip one by one.
       bool particles = UiCast<ParticleEmitter>(c.get()) != nullptr;
-      if (!particles && !Overlaps(ScreenBounds(node.toScreen, o.rect().rect()), node.clip)) continue;
+      bool unbounded = particles || !g->cullsToRect();
+      if (!unbounded && !Overlaps(ScreenBounds(node.toScreen, o.rect().rect()), node.clip)) continue;
       if (options_.debugNames && name_.empty()) name_ = o.Path();
       GraphicDrawContext context{node.toScreen, node.alpha, &list_.commands, options_.debugNames ? &name_ : nullptr};
       size_t before = list_.commands.size();
@@ -66,7 +72,23 @@ void BuildDrawList(Runtime& runtime, DrawList& list, const DrawListOptions& opti
   list.height = runtime.referenceHeight();
   list.commands.clear();
   DrawVisitor visitor(list, options);
-  WalkUi(runtime, visitor);
+  // Canvases below sort order 0 are backdrops behind the world; the rest draw over it.
+  WalkUi(runtime, visitor, std::numeric_limits<int>::min(), -1);
+  const std::vector<WorldGraphic*> world = runtime.ui().WorldGraphicsInDrawOrder();
+  if (!world.empty()) {
+    const WorldCamera& camera = runtime.ui().worldCamera();
+    float zoom = std::isfinite(camera.zoom) && camera.zoom > 0 ? camera.zoom : 1;
+    Affine2 worldToScreen = CanvasToScreenMatrix(runtime) * Affine2{zoom, 0, 0, zoom, -camera.position.x * zoom,
+                                                                    -camera.position.y * zoom};
+    std::string name;
+    for (WorldGraphic* g : world) {
+      if (options.debugNames) name = g->gameObject().Path();
+      WorldDrawContext context{worldToScreen * g->rect().WorldMatrix(), &list.commands,
+                               options.debugNames ? &name : nullptr};
+      g->PopulateWorld(context);
+    }
+  }
+  WalkUi(runtime, visitor, 0, std::numeric_limits<int>::max());
 }
 
 DrawList BuildDrawList(Runtime& runtime, const DrawListOptions& options) {

@@ -42,6 +42,8 @@ class Graphic : public Component {
   virtual void Populate(const GraphicDrawContext& context) const = 0;
   /// Whether a point in local space hits the graphic (default: inside its rect).
   virtual bool HitTest(Vec2 localPoint) const;
+  /// False for graphics that draw beyond their rect (a figure): the draw list does not cull them by it.
+  virtual bool cullsToRect() const { return true; }
 
   /// Quad-space-to-screen matrix of a local-space rectangle (quad space: y down, top-left 0,0).
   static Affine2 QuadToScreen(const Affine2& toScreen, Rect localRect);

@@ -66,6 +66,23 @@ void UiSystem::AddLayoutController(Component& controller) {
 
 void UiSystem::RemoveLayoutController(Component& controller) { std::erase(controllers_, &controller); }
 
+void UiSystem::AddWorldGraphic(WorldGraphic& graphic) {
+  if (std::find(worldGraphics_.begin(), worldGraphics_.end(), &graphic) == worldGraphics_.end())
+    worldGraphics_.push_back(&graphic);
+}
+
+void UiSystem::RemoveWorldGraphic(WorldGraphic& graphic) { std::erase(worldGraphics_, &graphic); }
+
+std::vector<WorldGraphic*> UiSystem::WorldGraphicsInDrawOrder() const {
+  std::vector<WorldGraphic*> list;
+  for (WorldGraphic* g : worldGraphics_)
+    if (g->isActiveAndEnabled()) list.push_back(g);
+  std::stable_sort(list.begin(), list.end(), [](const WorldGraphic* a, const WorldGraphic* b) {
+    return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->order() < b->order();
+  });
+  return list;
+}
+
 std::vector<Canvas*> UiSystem::CanvasesInDrawOrder() const {
   struct Entry {
     int sortOrder;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/FrameSystem.h"
+#include "engine/render/WorldGraphic.h"
 
 namespace Engine {
 
@@ -43,6 +44,13 @@ class UiSystem : public FrameSystem {
   void RemoveCanvas(Canvas& canvas);
   void AddLayoutController(Component& controller);
   void RemoveLayoutController(Component& controller);
+  void AddWorldGraphic(WorldGraphic& graphic);
+  void RemoveWorldGraphic(WorldGraphic& graphic);
+  /// Active world graphics by sorting order, then creation order.
+  std::vector<WorldGraphic*> WorldGraphicsInDrawOrder() const;
+  /// Where world space shows on the screen.
+  WorldCamera& worldCamera() { return worldCamera_; }
+  const WorldCamera& worldCamera() const { return worldCamera_; }
 
  private:
   void RebuildRoot(Object& root);
@@ -51,6 +59,8 @@ class UiSystem : public FrameSystem {
   FontLibrary* fonts_;
   std::vector<Canvas*> canvases_;
   std::vector<Component*> controllers_;
+  std::vector<WorldGraphic*> worldGraphics_;
+  WorldCamera worldCamera_;
   int64_t lastLayoutFrame_ = -1;
   bool dirty_ = true;
 };

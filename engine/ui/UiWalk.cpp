@@ -1,6 +1,7 @@
 #include "engine/ui/UiWalk.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -74,10 +75,15 @@ void WalkObject(Object& o, const Affine2& parentToScreen, const UiNode& parent, 
 }  // namespace
 
 void WalkUi(Runtime& runtime, UiVisitor& visitor) {
+  WalkUi(runtime, visitor, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+}
+
+void WalkUi(Runtime& runtime, UiVisitor& visitor, int minSortOrder, int maxSortOrder) {
   Affine2 canvasToScreen = CanvasToScreenMatrix(runtime);
   UiNode start;
   start.clip = {0, 0, runtime.referenceWidth(), runtime.referenceHeight()};
   for (Canvas* canvas : runtime.ui().CanvasesInDrawOrder()) {
+    if (canvas->sortOrder < minSortOrder || canvas->sortOrder > maxSortOrder) continue;
     Object& o = canvas->gameObject();
     Affine2 base = o.parent() ? canvasToScreen * o.parent()->rect().WorldMatrix() : canvasToScreen;
     WalkObject(o, base, start, visitor);

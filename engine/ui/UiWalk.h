@@ -34,6 +34,8 @@ class UiVisitor {
 };
 
 void WalkUi(Runtime& runtime, UiVisitor& visitor);
+/// The same for the canvases whose sort order lies in [minSortOrder, maxSortOrder].
+void WalkUi(Runtime& runtime, UiVisitor& visitor, int minSortOrder, int maxSortOrder);
 
 /// Axis-aligned screen bounds of a local rectangle.
 Rect ScreenBounds(const Affine2& toScreen, Rect local);

@@ -66,7 +66,10 @@ void SwoonixChattingManager::Start() {
   CheckFromRoomScene();
   LoadCooldownRemaining();
   firstMatch = runtime().prefs().GetInt(std::string(ChatKeys::FirstChatting), 0);
-  if (firstMatch == 1) {
+  // A deck with nothing left to like can never make the first match: the bars show at once,
+  // or the chats would be out of reach.
+  bool nothingToLike = matchSwoonixManager && matchSwoonixManager->CheckAllCharacterMatched();
+  if (firstMatch == 1 || nothingToLike) {
     SetupNotFirstPlay();
   } else {
     SetupFirstPlay();
@@ -152,9 +155,12 @@ CharacterChatting& SwoonixChattingManager::SetupCharacterChatting(const std::str
   record->profileSprite = profileSprite;
   record->characterPanelObject = &panel;
   record->characterButtonObject = button;
-  // A message's worth: the store may hold a far longer text.
-  record->lastChatting = std::string(Engine::Limits::CutToBytes(prefs.GetString(ChatKeys::ButtonLastSentence(nameID), ""),
-                                                                Engine::Limits::MaxMessageBytes));
+  // "Sent a photo" stored in the language of that day reads in today's; a message's worth of it:
+  // the store may hold a far longer text.
+  record->lastChatting = LocalizedText::InCurrentLanguage(
+      std::string(Engine::Limits::CutToBytes(prefs.GetString(ChatKeys::ButtonLastSentence(nameID), ""),
+                                             Engine::Limits::MaxMessageBytes)),
+      {{"swoonix_photo_sent", "Send photo"}, {"swoonix_voice_sent", "Send Voice"}});
   record->notifSended = prefs.GetInt(ChatKeys::NotificationSended(nameID), 1) == 1;
   record->autoChatStart = prefs.GetInt(ChatKeys::AutoStart(nameID), 0) == 1;
 

@@ -11,6 +11,7 @@
 #include "game/chat/SwoonixChattingSystem.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
+#include "game/economy/Shortage.h"
 #include "game/shared/Currency.h"
 
 void SwoonixChoiceBox::ShowPrice(bool shown) {
@@ -77,9 +78,7 @@ void SwoonixChoiceBox::SelectItemChatting() {
   bool enough = CurrencyController::Pay(currency, price);
   if (!coin) {
     if (!enough) {
-      if (DialogController::instance) {
-        DialogController::instance->ShowDialog(DialogType::ShopDiamond, DialogShow::DONT_SHOW_IF_OTHERS_SHOWING);
-      }
+      Shortage::ToShop(Currency::Diamond);
       return;
     }
     Select();

@@ -10,6 +10,7 @@
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
 #include "game/chat/ChatPriceLock.h"
+#include "game/economy/Shortage.h"
 #include "game/shared/Currency.h"
 #include "game/shared/PriceText.h"
 
@@ -89,15 +90,14 @@ void SwoonixVoiceChat::BuyVoice() {
     SetVoiceChatPrice();
     return;
   }
+  if (price == ChatPriceLock::Unbuyable) return;
   int currency = ChatPriceLock::PriceCurrency(priceString);
   if (currency >= 0 && CurrencyController::Pay(currency, price)) {
     runtime().prefs().SetInt(OwnershipKey(), 1);
     SetVoiceChatPrice();
     return;
   }
-  if (currency < 0 || !DialogController::instance) return;
-  DialogController::instance->ShowDialog(currency == Currency::Diamond ? DialogType::ShopDiamond : DialogType::Shop,
-                                         DialogShow::DONT_SHOW_IF_OTHERS_SHOWING);
+  if (currency >= 0) Shortage::ToShop(currency);
 }
 
 void SwoonixVoiceChat::Update() {

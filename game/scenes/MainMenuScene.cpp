@@ -5,13 +5,21 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/Runtime.h"
+#include "engine/resources/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "game/economy/CurrencyBallanceGlyph.h"
+#include "game/economy/GetTimeService.h"
+#include "game/economy/HeartManager.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogLayout.h"
 #include "game/economy/Music.h"
 #include "game/infra/InfraPrefabs.h"
 #include "game/infra/MultiLangManager.h"
+#include "game/room/SkinManager.h"
+#include "game/infra/AdControllers.h"
+#include "game/infra/BannerManager.h"
+#include "game/room/sfxManager.h"
+#include "game/story/GameController.h"
 #include "game/scenes/LanguageFollower.h"
 #include "game/scenes/MainMenuController.h"
 #include "game/scenes/SceneParts.h"
@@ -42,6 +50,9 @@ constexpr Color AquaLight = Color::Hex(0xb8f6ff);
 constexpr Color Lilac = Color::Hex(0xc59cff);
 
 constexpr float TopBarHeight = 150;
+// The hero's template and where his feet stand, below the emblem's centre.
+constexpr const char* HeroTemplate = "0.You";
+constexpr float HeroFeet = -340;
 constexpr Vec2 PillSize{320, 96};
 constexpr float PillStep = 350;
 constexpr float IconSize = 68;
@@ -119,10 +130,20 @@ void BuildBalance(Engine::Runtime& runtime, Object& bar, const CurrencyLook& loo
       .onClick.Connect(open);
 }
 
+// The hero on show, dressed in his saved look, over the emblem's glow; false when the content
+// has no hero.
+bool BuildHero(Engine::Runtime& runtime, Object& emblem) {
+  if (!runtime.resources().Exists(std::string(CharacterTemplates::Folder) + "/" + HeroTemplate + ".json")) return false;
+  // His feet stand on the holder's pivot, so the figure rises from just above the buttons.
+  Object& stand = Place(emblem, "Hero", Centre, {0, 0}, {0, HeroFeet});
+  return CharacterTemplates::Spawn(runtime, HeroTemplate, &stand, true) != nullptr;
+}
+
 void BuildEmblem(Engine::Runtime& runtime, Object& canvas, float y) {
   Object& emblem = Place(canvas, "Emblem", Centre, {700, 700}, {0, y});
   AddDisc(emblem, "GlowOuter", Color::Hex(0xff4f8b, 0.10f), 660, {0, 0});
   AddDisc(emblem, "GlowInner", Color::Hex(0xff4f8b, 0.14f), 500, {0, 0});
+  if (BuildHero(runtime, emblem)) return;
   // The art brings its own shine and sparkles.
   if (AddArt(runtime, emblem, "Heart", Art::Heart, {420, 420}, {0, 0})) return;
   AddHeart(emblem, "Heart", Rose, 360, {0, 0});
@@ -164,6 +185,12 @@ void BuildMainMenu(Engine::Scene& scene) {
   controller.music = Music::Type::MainMenu;
   menu.AddComponent<LanguageFollower>();
   Engine::Ref<MainMenuController> self = &controller;
+  // The menu carries the effect player; the copy of a later visit gives way to the first.
+  runtime.Instantiate(MakeSfxManager(), nullptr, "sfxManager");
+  // The advert controllers for the run: rewarded videos earn keys from here on.
+  EnsureAdControllers(runtime);
+  menu.AddComponent<BannerManager>();
+  menu.AddComponent<MainMenuManager>();
 
   Engine::Canvas& canvasComponent = Engine::Canvas::Create(runtime, "Canvas");
   Object& canvas = canvasComponent.gameObject();
@@ -222,6 +249,11 @@ void BuildMainMenu(Engine::Scene& scene) {
   backdrop.gameObject().SetActive(false);
   controller.languageBackdrop = &backdrop.gameObject();
   BuildLanguagePanel(canvas, languages);
+
+  // The time-service probe and its lives counter: they only read and log, nothing on screen.
+  Object& probe = runtime.CreateObject("TimeProbe");
+  GetTimeService& timeProbe = probe.AddComponent<GetTimeService>();
+  probe.AddComponent<HeartManager>().getTimeService = &timeProbe;
 
   controller.fader = &AddSceneServices(runtime, controller);
 }

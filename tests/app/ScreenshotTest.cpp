@@ -112,6 +112,23 @@ TEST(Screenshot, MainMenuShowsTheTitleTextInItsRectOverTheBackground) {
   int white = 0;
   for (int x = b.x; x < b.x + b.w; ++x) white += png.At(x, b.y + b.h / 2) == Rgb{255, 255, 255};
   EXPECT_GT(white, 10);
+
+  // The hero stands over the emblem in his tee (the first outfit of his costume records, teal),
+  // drawn in the screenshot as in the window: many of its pixels inside the emblem, none outside.
+  Engine::Object* emblem = runtime.Find("Canvas/Emblem");
+  ASSERT_TRUE(emblem && emblem->Find("Hero/0.You"));
+  SDL_Rect e = PixelRect(*emblem);
+  const Rgb tee{0x2B, 0xB3, 0xA8};
+  int shirt = 0, shirtOutside = 0;
+  for (int y = 0; y < png.height(); ++y)
+    for (int x = 0; x < png.width(); ++x) {
+      bool inside = x >= e.x && x < e.x + e.w && y >= e.y - 200 && y < e.y + e.h;
+      bool isTee = png.At(x, y) == tee;
+      shirt += inside && isTee;
+      shirtOutside += !inside && isTee;
+    }
+  EXPECT_GT(shirt, 4000);
+  EXPECT_EQ(shirtOutside, 0);
 }
 
 TEST(Screenshot, SameSceneGivesTheSameBytesRunAfterRun) {

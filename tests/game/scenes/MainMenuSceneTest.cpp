@@ -13,8 +13,13 @@
 #include "game/economy/Dialog.h"
 #include "game/economy/DialogController.h"
 #include "game/economy/GameMaster.h"
+#include "game/economy/GetTimeService.h"
+#include "game/economy/HeartManager.h"
 #include "game/infra/LocalizationManager.h"
 #include "game/infra/UITransition.h"
+#include "game/room/SkinManager.h"
+#include "engine/skeleton/AnimationState.h"
+#include "engine/skeleton/Skeleton.h"
 #include "game/scenes/Scenes.h"
 #include "game/shared/Currency.h"
 #include "tests/game/economy/ServiceFixture.h"
@@ -47,6 +52,45 @@ class MainMenuSceneTest : public SceneFixture {
   size_t OpenDialogs() { return runtime().persistentScene().FindAll<Dialog>().size(); }
   Dialog* Current() { return DialogController::instance ? DialogController::instance->current() : nullptr; }
 };
+
+// The time-service probe runs on the menu, where the player meets it; it shows nothing.
+TEST_F(MainMenuSceneTest, TheMenuCarriesTheTimeProbeAndItsLivesCounter) {
+  runtime().prefs().SetInt("lives", 2);
+  Open("mainMenu");
+  Engine::Object& probe = Get("TimeProbe");
+  auto* time = probe.GetComponent<GetTimeService>();
+  auto* hearts = probe.GetComponent<HeartManager>();
+  ASSERT_NE(time, nullptr);
+  ASSERT_NE(hearts, nullptr);
+  EXPECT_EQ(hearts->getTimeService, time);
+  EXPECT_EQ(hearts->lives, 2);
+  RunUntil([time] { return time->dateReceived; }, 2, "the probe's time");
+}
+
+TEST_F(MainMenuSceneTest, ShowsTheHeroInHisSavedLookBreathingAndBlinking) {
+  runtime().prefs().SetInt("YouHair", 1);
+  runtime().prefs().SetInt("YouJacket", 2);
+  Open("mainMenu");
+  SkinManager* hero = Get("Canvas/Emblem/Hero/0.You").GetComponent<SkinManager>();
+  ASSERT_TRUE(hero);
+  Engine::Skeleton* skeleton = hero->view().skeleton();
+  ASSERT_TRUE(skeleton);
+  auto shown = [&](const char* slot) {
+    Engine::Slot* s = skeleton->findSlot(slot);
+    return s && s->attachment ? s->attachment->imagePath : std::string();
+  };
+  EXPECT_EQ(shown("HairFront"), "You/hair_Spiky_front.png");
+  EXPECT_EQ(shown("Jacket"), "You/jacket_Bomber_Jacket.png");
+  EXPECT_EQ(shown("Top"), "You/outfit_Tee_Top.png");
+  Engine::AnimationState* state = hero->view().state();
+  ASSERT_TRUE(state->getCurrent(0) && state->getCurrent(11));
+  EXPECT_EQ(state->getCurrent(0)->animationName(), "Action/Idle");
+  EXPECT_TRUE(state->getCurrent(0)->loop);
+  EXPECT_EQ(state->getCurrent(11)->animationName(), "Eye/You/Blink");
+  // The heart gives way to him; its glow stays behind him.
+  EXPECT_FALSE(runtime().Find("Canvas/Emblem/Heart"));
+  EXPECT_TRUE(runtime().Find("Canvas/Emblem/GlowOuter"));
+}
 
 TEST_F(MainMenuSceneTest, SplashFadesIntoTheMenuAtThreeSecondsWithOneMasterForTheRun) {
   ASSERT_TRUE(runtime().LoadSceneImmediate("splash"));
@@ -100,10 +144,10 @@ TEST_F(MainMenuSceneTest, BalancesShowTheStoredAmountsAndOpenTheirShop) {
 
 TEST_F(MainMenuSceneTest, SceneLinksAppearOnlyForScenesThatExistAndFadeIntoThem) {
   Open("mainMenu");
-  // The chat app is a built-in scene; the others are not yet.
+  // The chat app and the episode map are built-in scenes; the room is not yet.
   EXPECT_TRUE(runtime().Find("Canvas/PlayButton"));
-  for (const char* button : {"RoomButton", "StoryButton"})
-    EXPECT_FALSE(runtime().Find(std::string("Canvas/") + button)) << button;
+  EXPECT_TRUE(runtime().Find("Canvas/StoryButton"));
+  EXPECT_FALSE(runtime().Find("Canvas/RoomButton"));
 
   struct Case {
     const char* scene;

@@ -1,0 +1,91 @@
+// The rig tools through the real executable: a posed figure drawn offscreen, and the checker.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/resources/FileText.h"
+#include "tests/app/AppProcess.h"
+#include "tests/app/ScreenCheck.h"
+
+namespace {
+
+bool Has(const std::string& haystack, const std::string& needle) { return haystack.find(needle) != std::string::npos; }
+
+const std::filesystem::path Figure = std::filesystem::path(SWOONIX_TEST_DATA) / "rigs/Rigs/figure.json";
+const Rgb Red{255, 0, 0}, Green{0, 255, 0}, Blue{0, 0, 255};
+
+// `rig show` fits the figure's bounds (rig units, y up) into 90 % of a 200 x 400 picture.
+struct Fit {
+  float x0, y0, x1, y1;
+  SDL_Point At(float x, float y) const {
+    float scale = std::min(180 / (x1 - x0), 360 / (y1 - y0));
+    return {static_cast<int>(100 + (x - (x0 + x1) / 2) * scale), static_cast<int>(200 - (y - (y0 + y1) / 2) * scale)};
+  }
+};
+
+TEST(RigTool, ShowDrawsThePoseWhereTheBonesPutIt) {
+  ScratchDir dir;
+  struct Case {
+    const char* anim;
+    const char* time;
+    Fit fit;
+    // Rig points and the part expected there: the arm bone sits 150 up; its 100-long arm hangs
+    // down under Arm/Down and points up at the end of Arm/Wave; the eye mesh is at 170..190.
+    std::vector<std::pair<SDL_FPoint, Rgb>> probes;
+  };
+  for (const Case& c :
+       {Case{"Arm/Down", "0.25", {-20, 0, 20, 200}, {{{0, 100}, Green}, {{0, 60}, Green}, {{15, 100}, Red}, {{0, 180}, Blue}}},
+        Case{"Arm/Wave", "1", {-20, 0, 20, 250}, {{{0, 240}, Green}, {{0, 160}, Green}, {{0, 100}, Red}, {{0, 180}, Blue}}}}) {
+    std::filesystem::path out = dir.path() / (std::string(c.anim).substr(4) + ".png");
+    AppRun run = RunApp({"rig", "show", Figure.string(), "--anim", c.anim, "--time", c.time, "--size", "200x400",
+                         "--out", out.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    Png png(out);
+    ASSERT_TRUE(png.ok());
+    for (const auto& [p, colour] : c.probes) {
+      SDL_Point at = c.fit.At(p.x, p.y);
+      EXPECT_EQ(png.At(at.x, at.y), colour) << c.anim << " at rig (" << p.x << ", " << p.y << ")";
+    }
+  }
+}
+
+TEST(RigTool, ShowComposesSkinsInOrder) {
+  ScratchDir dir;
+  const Rgb Yellow{255, 255, 0};
+  auto out = dir.path() / "coat.png";
+  // The long coat (80 wide) layered over the short one: the body is yellow to its wider edge.
+  AppRun run = RunApp({"rig", "show", Figure.string(), "--skin", "Front/Coat,Front/Coat/Long", "--size", "200x400",
+                       "--out", out.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  Png png(out);
+  ASSERT_TRUE(png.ok());
+  // Bounds: the coat 80 x 220 centred on the hip (y -10..210) and the arm to x 100.
+  Fit fit{-40, -10, 100, 210};
+  SDL_Point edge = fit.At(-35, 100);
+  EXPECT_EQ(png.At(edge.x, edge.y), Yellow);
+  EXPECT_EQ(RunApp({"rig", "show", Figure.string(), "--skin", "Front/Nope", "--out", out.string()}).exitCode, 1);
+}
+
+TEST(RigTool, CheckReportsFileLineAndColumnAndExitsOneOnErrors) {
+  ScratchDir dir;
+  std::filesystem::copy(std::filesystem::path(SWOONIX_TEST_DATA) / "rigs", dir.path(),
+                        std::filesystem::copy_options::recursive);
+  auto rig = dir.path() / "Rigs/figure.json";
+  std::string text = Engine::ReadFileText(rig).value();
+  text.replace(text.find("\"arm.png\""), 9, "\"leg.png\"");
+  text.replace(text.find("\"rotate\": [ { \"time\": 0, \"value\": -90 }"), 0, "\"spin\": [], ");
+  std::ofstream(rig) << text;
+  std::ofstream(dir.path() / "Rigs/notes.json") << "{\"not\": \"a rig\"}";
+
+  AppRun run = RunApp({"rig", "check", dir.path().string()});
+  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+  EXPECT_TRUE(Has(run.out, "Rigs/figure.json:20:52: image \"leg.png\" does not exist")) << run.out;
+  EXPECT_TRUE(Has(run.out, "a bone timeline is \"rotate\", \"translate\" or \"scale\"")) << run.out;
+  EXPECT_FALSE(Has(run.out, "notes.json")) << run.out;
+
+  EXPECT_EQ(RunApp({"rig", "check", Figure.string()}).exitCode, 0);
+  EXPECT_EQ(RunApp({"rig", "check", "/no/such/rig.json"}).exitCode, 2);
+  EXPECT_EQ(RunApp({"rig"}).exitCode, 2);
+}
+
+}  // namespace
