@@ -63,6 +63,8 @@ std::string Prefs::GetString(const std::string& key, const std::string& defaultV
   return v ? *v : defaultValue;
 }
 
+const std::string* Prefs::FindString(const std::string& key) const { return Find<std::string>(values_, key); }
+
 void Prefs::SetInt(const std::string& key, int value) { Set(key, value); }
 void Prefs::SetFloat(const std::string& key, float value) { Set(key, value); }
 void Prefs::SetString(const std::string& key, const std::string& value) { Set(key, value); }

@@ -25,6 +25,8 @@ class Prefs : public FrameSystem {
   int GetInt(const std::string& key, int defaultValue = 0) const;
   float GetFloat(const std::string& key, float defaultValue = 0) const;
   std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
+  /// The stored string of `key`, or null when the key holds none; valid until the next change.
+  const std::string* FindString(const std::string& key) const;
   void SetInt(const std::string& key, int value);
   void SetFloat(const std::string& key, float value);
   void SetString(const std::string& key, const std::string& value);

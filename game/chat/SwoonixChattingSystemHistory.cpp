@@ -68,17 +68,24 @@ void SwoonixChattingSystem::LoadHistoryData() {
   std::string key = ChatKeys::HistoryEntry(characterID, 0);
   const size_t prefix = key.size() - 1;
   int tooLong = 0;
+  historyConversation.reserve(static_cast<size_t>(wanted));
   for (int i = 0; i < wanted; ++i) {
     key.resize(prefix);
     key += std::to_string(i);
-    if (!prefs.HasKey(key)) break;
-    std::string entry = prefs.GetString(key, "");
-    // Kept (the count stays true) but never laid out: no script line is this long.
-    if (entry.size() > Engine::Limits::MaxMessageBytes) {
-      ++tooLong;
-      entry.clear();
+    const std::string* entry = prefs.FindString(key);
+    if (!entry) {
+      // An entry of another type is there but unreadable: it counts, as an empty line.
+      if (!prefs.HasKey(key)) break;
+      historyConversation.emplace_back();
+      continue;
     }
-    historyConversation.push_back(std::move(entry));
+    // Kept (the count stays true) but never laid out: no script line is this long.
+    if (entry->size() > Engine::Limits::MaxMessageBytes) {
+      ++tooLong;
+      historyConversation.emplace_back();
+      continue;
+    }
+    historyConversation.push_back(*entry);
   }
   const int found = static_cast<int>(historyConversation.size());
   if (tooLong > 0) {
