@@ -206,8 +206,12 @@ std::optional<PngSize> ReadPngSize(const fs::path& file, std::string& error) {
     return std::nullopt;
   }
   uint32_t width = Be32(head + 16), height = Be32(head + 20);
-  if (width == 0 || height == 0 || width > MaxSpriteSide || height > MaxSpriteSide) {
+  if (width == 0 || height == 0) {
     error = fmt::format("implausible size {}x{}", width, height);
+    return std::nullopt;
+  }
+  if (width > static_cast<uint32_t>(Limits::MaxImageSide) || height > static_cast<uint32_t>(Limits::MaxImageSide)) {
+    error = fmt::format("{}x{} is larger than {} on a side", width, height, Limits::MaxImageSide);
     return std::nullopt;
   }
   return PngSize{static_cast<int>(width), static_cast<int>(height)};

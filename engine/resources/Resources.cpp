@@ -196,12 +196,17 @@ std::vector<std::string> Resources::ListFolders(std::string_view folder) const {
   return names;
 }
 
-std::optional<std::string> Resources::LoadText(std::string_view path) const {
+std::optional<std::string> Resources::LoadText(std::string_view path, size_t maxBytes) const {
   std::optional<fs::path> file = Resolve(path);
   if (!file) return std::nullopt;
   std::error_code ec;
   if (!fs::is_regular_file(*file, ec)) {
     Log::Error("resource '{}' not found", Printable(path));
+    return std::nullopt;
+  }
+  uintmax_t size = fs::file_size(*file, ec);
+  if (!ec && size > maxBytes) {
+    Log::Error("resource '{}' is {} bytes, more than the {} allowed; not read", Printable(path), size, maxBytes);
     return std::nullopt;
   }
   std::optional<std::string> text = ReadFileText(*file);

@@ -1,6 +1,7 @@
 #pragma once
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -36,7 +37,8 @@ class Resources {
   /// Folder names in `folder`, hidden ones skipped.
   std::vector<std::string> ListFolders(std::string_view folder) const;
 
-  std::optional<std::string> LoadText(std::string_view path) const;
+  /// A file bigger than `maxBytes` is logged and not read.
+  std::optional<std::string> LoadText(std::string_view path, size_t maxBytes = SIZE_MAX) const;
   /// Parse errors are logged as `<path>:line:column: message`.
   std::optional<nlohmann::json> LoadJson(std::string_view path) const;
 

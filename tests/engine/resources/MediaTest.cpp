@@ -130,8 +130,10 @@ TEST_F(ResourcesMedia, BrokenPngsAreLoggedAndGiveNull) {
       {"longihdr", PngSignature + PngChunk("IHDR", std::string(14, '\1')), "the first chunk is not a 13-byte IHDR"},
       {"crc", badCrc, "IHDR checksum mismatch"},
       {"zero", Png(0, 20), "implausible size 0x20"},
-      {"huge", Png(100000, 20), "implausible size 100000x20"},
-      {"negative", Png(0x80000000u, 1), "implausible size 2147483648x1"},
+      {"huge", Png(100000, 20), "100000x20 is larger than 4096 on a side"},
+      {"square", Png(16384, 16384), "16384x16384 is larger than 4096 on a side"},
+      {"tall", Png(10, 4097), "10x4097 is larger than 4096 on a side"},
+      {"negative", Png(0x80000000u, 1), "2147483648x1 is larger than 4096 on a side"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,6 +143,8 @@ TEST_F(ResourcesMedia, BrokenPngsAreLoggedAndGiveNull) {
     EXPECT_EQ(resources.LoadSprite(path), nullptr);
     EXPECT_TRUE(log.Contains("error: sprite '" + path + "' is broken: " + c.reason)) << log.text();
   }
+  Put("Sprites/edge.png", Png(4096, 4096));
+  EXPECT_TRUE(resources.LoadSprite("Sprites/edge"));
   Put("Sprites/good.png", good);
   auto sprite = resources.LoadSprite("Sprites/good");
   ASSERT_TRUE(sprite);
