@@ -184,6 +184,8 @@ std::optional<AudioInfo> ReadOggVorbis(std::ifstream& in, uint64_t fileSize, std
 
 std::optional<PngSize> ReadPngSize(const fs::path& file, std::string& error) {
   std::ifstream in;
+  // Unbuffered: only the 33-byte header is wanted, not the stream's usual 8 kB.
+  in.rdbuf()->pubsetbuf(nullptr, 0);
   uint64_t size = 0;
   if (!Open(file, in, size, error)) return std::nullopt;
   // Signature (8), IHDR length (4), "IHDR" (4), 13 data bytes, CRC (4).

@@ -15,8 +15,13 @@ const RigJson::Node& RigJson::Node::operator[](size_t i) const { return doc_->no
 
 const RigJson::Node* RigJson::Node::find(std::string_view key) const {
   if (type_ != Type::Object) return nullptr;
-  for (uint32_t i = first_; i < first_ + count_; ++i)
-    if (doc_->names_[i] == key) return &doc_->nodes_[doc_->children_[i]];
+  // Most members differ in length or first byte; compare those before the bytes.
+  const std::string_view* names = doc_->names_.data();
+  for (uint32_t i = first_; i < first_ + count_; ++i) {
+    std::string_view n = names[i];
+    if (n.size() == key.size() && (key.empty() || (n[0] == key[0] && n == key)))
+      return &doc_->nodes_[doc_->children_[i]];
+  }
   return nullptr;
 }
 
