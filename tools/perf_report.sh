@@ -88,6 +88,16 @@ row "Listing a folder of 1,000 files" "BM_ResourcesListFolderOfThousandFiles"
 row "Skeletons: one frame of 8 figures, 5 tracks each (update, pose, draw list)" "BM_SkeletonFrameOfEightFigures"
 row "Skeletons: loading a rig of the cast's size (934 kB, 100 images)" "BM_SkeletonLoadCastRig"
 row "Skeletons: reading that rig's text alone (no images)" "BM_SkeletonParseCastRigWithoutImages"
+row "Skeletons: loading the sample heroines' rig (content/Room/Rigs/girls.json, its images included)" "BM_SkeletonLoadSampleHeroines"
+row "Skeletons: reading the heroines' rig's text alone (no images)" "BM_SkeletonParseSampleHeroinesWithoutImages"
+# The whole cast's memory in a process of its own, so that its peak is the cast's alone.
+"$bench" --benchmark_filter='^BM_SkeletonWholeCastMemory' --benchmark_format=json 2>/dev/null >"$work/cast.json"
+counter() {
+  awk -v want="\"$1\":" '$1 == want { v = $2; sub(/,$/, "", v); printf "%.1f MiB", v; found = 1; exit }
+    END { if (!found) printf "n/a" }' "$work/cast.json"
+}
+cast_what="Peak resident memory: the whole cast on stage (both sample rigs, 8 figures with 5 tracks each, 120 frames), one run"
+rows+=("| $cast_what | \`BM_SkeletonWholeCastMemory\` (\`peak_rss_MB\`) | $(counter peak_rss_MB) |")
 
 # --- Start-up of the real binary, headless: the script is one line, written here.
 median_of() { sort -n | awk '{ v[NR] = $1 } END { m = int((NR + 1) / 2); print v[m] }'; }

@@ -708,6 +708,11 @@ bool SkeletonDataReader::ReadKeys(const Json& keys, Timeline& timeline, size_t v
   }
   static const char* const kNames[][4] = {{"value"}, {"x", "y"}, {"r", "g", "b", "a"}};
   constexpr double M = RigLimits::MaxMagnitude;
+  timeline.times.reserve(keys.size());
+  timeline.curves.reserve(keys.size());
+  if (timeline.kind == TimelineKind::Color) timeline.values.reserve(keys.size() * 4);
+  else if (timeline.kind == TimelineKind::Attachment) timeline.attachmentNames.reserve(keys.size());
+  else timeline.values.reserve(keys.size() * values);
   for (size_t i = 0; i < keys.size(); ++i) {
     Scope s(*this, i);
     const Json& k = keys[i];
@@ -769,6 +774,17 @@ bool SkeletonDataReader::ReadKeys(const Json& keys, Timeline& timeline, size_t v
 void SkeletonDataReader::ReadAnimation(const Json& v, std::string_view name, SkeletonData& data) {
   if (!Object(v)) return;
   std::vector<Timeline> timelines;
+  {
+    // One timeline per keyed kind: reserved so that growing never moves them all.
+    size_t expected = 1;
+    for (const char* group : {"bones", "slots"})
+      if (const Json* g = Member(v, group))
+        for (const auto& [target, kinds] : g->items()) expected += kinds.is_object() ? kinds.size() : 0;
+    if (const Json* deform = Member(v, "deform"))
+      for (const auto& [skinName, slots] : deform->items())
+        for (const auto& [slotName, meshes] : slots.items()) expected += meshes.is_object() ? meshes.size() : 0;
+    timelines.reserve(std::min(expected, RigLimits::TimelinesPerAnimation));
+  }
   auto add = [&](Timeline&& t) {
     if (timelines.size() >= RigLimits::TimelinesPerAnimation) {
       Error("too many timelines in animation \"{}\" (at most {})", name, RigLimits::TimelinesPerAnimation);
