@@ -184,11 +184,18 @@ std::optional<AudioInfo> ReadOggVorbis(std::ifstream& in, uint64_t fileSize, std
 
 std::optional<PngSize> ReadPngSize(const fs::path& file, std::string& error) {
   std::ifstream in;
-  uint64_t size = 0;
-  if (!Open(file, in, size, error)) return std::nullopt;
+  // Unbuffered, and no size asked first: only the 33-byte header is wanted (a rig reads
+  // hundreds of them), and a short file fails the read below.
+  in.rdbuf()->pubsetbuf(nullptr, 0);
+  in.open(file, std::ios::binary);
+  if (!in) {
+    error = "cannot be opened";
+    return std::nullopt;
+  }
   // Signature (8), IHDR length (4), "IHDR" (4), 13 data bytes, CRC (4).
   unsigned char head[33];
-  if (ReadAt(in, 0, head, sizeof head) != sizeof head) {
+  in.read(reinterpret_cast<char*>(head), sizeof head);
+  if (static_cast<size_t>(in.gcount()) != sizeof head) {
     error = "too short for a PNG header";
     return std::nullopt;
   }
