@@ -44,13 +44,15 @@ namespace {
 
 constexpr const char* Usage =
     "usage: swoonix script play [--content DIR] [--save FILE] [--seed N] [--fps N] [--lang id|en]\n"
-    "                           [--character ID] [--verbose] [--economy]\n"
+    "                           [--character ID] [--verbose] [--economy] [--every-frame]\n"
     "  A bot plays every chat of the content through in the chat app, as a player would (answers\n"
     "  taken in turn, everything for sale bought, cooldowns skipped, a failed episode replayed with\n"
     "  other answers, locked cards unlocked), in each language; prints what every chat reached and\n"
     "  exits 1 if one gets stuck or cannot be reached. First it checks the economy: the coins and\n"
     "  diamonds the cheapest way through each chat needs; a chat a new player cannot afford is a\n"
-    "  problem too. --economy: only that check.\n";
+    "  problem too. --economy: only that check. Where everything in the game waits for a time, the\n"
+    "  clock jumps to it instead of playing the frames between; --every-frame plays them all\n"
+    "  (the same frames, taps and results, only slower).\n";
 
 constexpr const char* ChatAppScene = "SwoonixMainmenu";
 constexpr const char* MainMenuScene = "mainMenu";
@@ -72,6 +74,8 @@ struct Options {
   bool verbose = false;
   // Only the economy check, no play.
   bool economyOnly = false;
+  // Plays idle frames too instead of jumping over them.
+  bool everyFrame = false;
 };
 
 // What one chat reached in one language.
@@ -157,8 +161,19 @@ class Bot {
     ++frames_;
   }
   void RunFor(double seconds) {
-    auto frames = static_cast<int64_t>(seconds * 1e6 / static_cast<double>(frameMicros_) + 0.5);
-    for (int64_t i = 0; i < std::max<int64_t>(frames, 1); ++i) Frame();
+    auto frames = std::max<int64_t>(static_cast<int64_t>(seconds * 1e6 / static_cast<double>(frameMicros_) + 0.5), 1);
+    for (int64_t i = 0; i < frames;) {
+      // Whole frames in which nothing would happen pass on the clock alone.
+      int64_t idle = options_.everyFrame ? 0 : runtime_->IdleFrames(frameMicros_, frames - i);
+      if (idle > 0) {
+        runtime_->SkipIdleFrames(idle, frameMicros_);
+        frames_ += idle;
+        i += idle;
+        continue;
+      }
+      Frame();
+      ++i;
+    }
   }
   double GameSeconds() const { return static_cast<double>(frames_) * static_cast<double>(frameMicros_) / 1e6; }
 
@@ -632,6 +647,8 @@ int RunPlaythroughCommand(const std::vector<std::string>& args) {
       options.verbose = true;
     } else if (a == "--economy") {
       options.economyOnly = true;
+    } else if (a == "--every-frame") {
+      options.everyFrame = true;
     } else if (a == "--help" || a == "-h") {
       std::fputs(Usage, stdout);
       return 0;

@@ -96,6 +96,11 @@ void AdSimulator::Post(std::function<void()> task, double delaySeconds, const Co
   queue_.push_back({due, nextSeq_++, std::move(task), owner, owner != nullptr});
 }
 
+bool AdSimulator::WaitsForChange() const {
+  return queue_.empty() &&
+         std::all_of(cards_.begin(), cards_.end(), [](const Ref<AdCard>& c) { return c && !c->closed(); });
+}
+
 void AdSimulator::Update() {
   int64_t now = runtime().time().unscaledMicros();
   // Take the due tasks first: what they post runs in a later frame.

@@ -61,6 +61,8 @@ class AdSimulator : public Component {
   bool EarnCard(const std::string& unit);
 
   void Update() override;
+  // Nothing posted and no card to let go of.
+  bool WaitsForChange() const override;
 
  private:
   struct Task {

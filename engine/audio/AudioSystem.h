@@ -45,6 +45,9 @@ class AudioSystem : public FrameSystem {
   size_t voiceCount() const { return voices_.size(); }
 
   void FrameStart() override;
+  // Voices only move on in time, which a skipped frame gives them as a played one would.
+  int64_t IdleFrames(int64_t, int64_t, int64_t limit) const override { return limit; }
+  void FrameSkipped() override { FrameStart(); }
   void ApplicationQuit() override;
 
  private:

@@ -39,6 +39,13 @@ class Component : public Trackable {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationQuit() {}
+  /// True when Update and LateUpdate would change nothing until a routine, tween, input or
+  /// another component changes what they read (they do not read the clock): the headless
+  /// clock may then jump over frames. Unknown is false.
+  virtual bool WaitsForChange() const { return false; }
+  /// The headless clock jumped over a frame in which this component waited for a change: what
+  /// such a frame's Update does with the clock alone (a running count of time) is done here.
+  virtual void FrameSkipped() {}
 
   Object& gameObject() const { return *object_; }
   RectTransform& rect() const;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 namespace Engine {
 
@@ -25,6 +26,14 @@ class FrameSystem {
   /// A component stopped being active in the hierarchy or is being destroyed.
   virtual void ComponentDeactivated(Component&) {}
   virtual void ApplicationQuit() {}
+  /// For the headless clock's jump: how many of the next frames (each advancing the clock by
+  /// `scaledMicros` / `unscaledMicros`) would pass with this system doing nothing anyone sees;
+  /// `limit` when it does not wake by itself. Unknown is 0: the frames are played.
+  virtual int64_t IdleFrames(int64_t /*scaledMicros*/, int64_t /*unscaledMicros*/, int64_t /*limit*/) const {
+    return 0;
+  }
+  /// The clock jumped over one such idle frame.
+  virtual void FrameSkipped() {}
 };
 
 }  // namespace Engine

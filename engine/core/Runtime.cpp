@@ -118,6 +118,33 @@ void Runtime::Tick(int64_t deltaMicros) {
   ForEachSystem(&FrameSystem::FrameEnd);
 }
 
+int64_t Runtime::IdleFrames(int64_t deltaMicros, int64_t limit) const {
+  if (limit <= 0 || deltaMicros <= 0 || realClock_ || buildDepth_ > 0 || quitRequested_ || !pendingScene_.empty() ||
+      !pendingAwake_.empty() || !pendingStart_.empty() || !destroyQueue_.empty() || !destroyComponentQueue_.empty())
+    return 0;
+  auto waiting = [](const std::vector<Component*>& list) {
+    return std::all_of(list.begin(), list.end(), [](const Component* c) {
+      return !c || !c->started_ || !c->isActiveAndEnabled() || c->WaitsForChange();
+    });
+  };
+  if (!waiting(updaters_) || !waiting(lateUpdaters_)) return 0;
+  const auto scaled = static_cast<int64_t>(static_cast<double>(deltaMicros) * time_.timeScale() + 0.5);
+  for (const FrameSystem* s : systems_) {
+    limit = std::min(limit, s->IdleFrames(scaled, deltaMicros, limit));
+    if (limit <= 0) return 0;
+  }
+  return limit;
+}
+
+void Runtime::SkipIdleFrames(int64_t frames, int64_t deltaMicros) {
+  for (int64_t i = 0; i < frames; ++i) {
+    time_.Advance(deltaMicros, time_.unscaledTime() + static_cast<double>(deltaMicros) / Time::MicrosPerSecond);
+    for (FrameSystem* s : systems_) s->FrameSkipped();
+    for (Component* c : updaters_)
+      if (c && c->started_ && c->isActiveAndEnabled()) c->FrameSkipped();
+  }
+}
+
 // ---- objects ----
 
 Object& Runtime::CreateObject(std::string name) {

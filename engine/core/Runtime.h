@@ -62,6 +62,13 @@ class Runtime {
   /// Advances one frame by `deltaMicros` of unscaled time.
   void Tick(int64_t deltaMicros);
   void TickSeconds(double seconds) { Tick(static_cast<int64_t>(seconds * Time::MicrosPerSecond + 0.5)); }
+  /// How many of the next frames of `deltaMicros` (at most `limit`) would change nothing: every
+  /// routine waits for a time, no tween runs, no input, load, start or destroy is pending, and
+  /// every component that updates waits for a change. 0 on the real clock.
+  int64_t IdleFrames(int64_t deltaMicros, int64_t limit) const;
+  /// Advances the clock over `frames` frames that IdleFrames said are idle, as `Tick` would
+  /// (frame count, scaled and unscaled time), without running them.
+  void SkipIdleFrames(int64_t frames, int64_t deltaMicros);
 
   const Time& time() const { return time_; }
   Time& time() { return time_; }

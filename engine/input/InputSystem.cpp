@@ -1,5 +1,7 @@
 #include "engine/input/InputSystem.h"
 
+#include <algorithm>
+
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/UiCast.h"
@@ -41,6 +43,14 @@ template <class H, class F> void Send(const Ref<Object>& target, F&& call) {
 const PointerEventData* InputSystem::pressOf(int pointerId) const {
   auto it = pointers_.find(pointerId);
   return it != pointers_.end() && it->second.down ? &it->second.data : nullptr;
+}
+
+int64_t InputSystem::IdleFrames(int64_t, int64_t, int64_t limit) const {
+  // A press under way, or this frame's edges, are read by the next frame.
+  bool held = std::any_of(pointers_.begin(), pointers_.end(), [](const auto& p) { return p.second.down; });
+  bool busy = !queue_.empty() || !keyQueue_.empty() || held || pointerDown_ || pointerHeld_ || pointerUp_ ||
+              backDown_ || backHeld_ || backUp_;
+  return busy ? 0 : limit;
 }
 
 void InputSystem::BeforeUpdate() {

@@ -59,6 +59,7 @@ class InputSystem : public FrameSystem {
   const PointerEventData* pressOf(int pointerId) const;
 
   void BeforeUpdate() override;
+  int64_t IdleFrames(int64_t, int64_t, int64_t limit) const override;
 
  private:
   struct KeySample {

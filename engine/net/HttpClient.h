@@ -38,6 +38,9 @@ class HttpClient : public FrameSystem {
   HttpTransport& transport() { return *transport_; }
 
   void FrameStart() override;
+  int64_t IdleFrames(int64_t, int64_t, int64_t limit) const override {
+    return requests_.empty() && completed_.empty() ? limit : 0;
+  }
   void ApplicationQuit() override;
 
  private:

@@ -47,6 +47,7 @@ class Prefs : public FrameSystem {
   static std::filesystem::path DefaultFile();
 
   void FrameEnd() override { Commit(); }
+  int64_t IdleFrames(int64_t, int64_t, int64_t limit) const override { return hasPendingChanges() ? 0 : limit; }
   void ApplicationQuit() override { Commit(); }
 
  private:

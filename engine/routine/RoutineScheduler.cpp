@@ -153,6 +153,39 @@ bool RoutineScheduler::Ready(const Entry& e) const {
   }
 }
 
+int64_t RoutineScheduler::IdleFrames(int64_t scaledMicros, int64_t unscaledMicros, int64_t limit) const {
+  // Frames before the first one in which `now + k * step` reaches `until`.
+  auto before = [](int64_t now, int64_t until, int64_t step, int64_t most) {
+    if (until <= now) return int64_t{0};
+    if (step <= 0) return most;
+    return std::min(most, (until - now + step - 1) / step - 1);
+  };
+  const int64_t frame = Frame();
+  for (const auto& owned : entries_) {
+    const Entry& e = *owned;
+    if (e.stopped || !e.handle || e.handle.done()) continue;
+    if (e.hasOwner && !e.owner) return 0;
+    const auto& p = e.handle.promise();
+    switch (p.wait) {
+      case Routine::WaitKind::Seconds:
+        limit = before(NowMicros(), p.until, scaledMicros, limit);
+        break;
+      case Routine::WaitKind::Realtime:
+        limit = before(NowUnscaledMicros(), p.until, unscaledMicros, limit);
+        break;
+      case Routine::WaitKind::Frames:
+        limit = std::min(limit, std::max<int64_t>(0, p.until - frame - 1));
+        break;
+      case Routine::WaitKind::Child:
+        break;  // wakes when its child ends: the child's own wait counts
+      default:
+        return 0;  // a condition or the end of a frame: not a time the clock can jump to
+    }
+    if (limit <= 0) return 0;
+  }
+  return limit;
+}
+
 void RoutineScheduler::AfterUpdate() {
   size_t n = entries_.size();
   for (size_t i = 0; i < n && i < entries_.size(); ++i) {

@@ -30,6 +30,7 @@ class RoutineScheduler : public FrameSystem {
   void AfterUpdate() override;
   void EndOfFrame() override;
   void ComponentDeactivated(Component& component) override { StopAll(component); }
+  int64_t IdleFrames(int64_t scaledMicros, int64_t unscaledMicros, int64_t limit) const override;
 
   // For awaiters.
   int64_t NowMicros() const;

@@ -36,6 +36,7 @@ class TweenManager : public FrameSystem {
 
   void AfterUpdate() override;
   void ComponentDeactivated(Component& component) override;
+  int64_t IdleFrames(int64_t, int64_t, int64_t limit) const override { return activeCount() ? 0 : limit; }
 
   /// An empty sequence; fill it in this frame.
   Sequence CreateSequence();

@@ -46,6 +46,7 @@ class ParticleEmitter : public Graphic {
   const std::vector<Particle>& particles() const { return particles_; }
 
   void Update() override;
+  bool WaitsForChange() const override { return particles_.empty() && !(emitting_ && emissionRate > 0); }
   void OnDisable() override;
   void Populate(const GraphicDrawContext& context) const override;
 

@@ -182,6 +182,15 @@ void ScrollRect::OnDisable() {
   havePrevious_ = false;
 }
 
+bool ScrollRect::WaitsForChange() const {
+  if (!content) return true;
+  if (dragging_ || !havePrevious_ || velocity_.x != 0 || velocity_.y != 0) return false;
+  if (!(content->anchoredPosition == previousPosition_)) return false;
+  UpdateBounds();
+  Vec2 offset = CalculateOffset({});
+  return offset.x == 0 && offset.y == 0;
+}
+
 void ScrollRect::LateUpdate() {
   if (!content) return;
   float dt = time().unscaledDeltaTime();

@@ -52,6 +52,7 @@ class ScrollRect : public Component,
   void OnDrag(PointerEventData& data) override;
   void OnEndDrag(PointerEventData& data) override;
   void LateUpdate() override;
+  bool WaitsForChange() const override;
   void OnDisable() override;
 
  private:

@@ -28,6 +28,7 @@ class UiSystem : public FrameSystem {
   UiSystem& operator=(const UiSystem&) = delete;
 
   void Layout() override;
+  int64_t IdleFrames(int64_t, int64_t, int64_t limit) const override { return dirty_ || !marks_.empty() ? 0 : limit; }
 
   /// An object marked for layout since the last rebuild.
   struct Mark {

@@ -78,6 +78,11 @@ void SwoonixChattingManager::Start() {
 
 void SwoonixChattingManager::Update() { UpdateTimer(); }
 
+bool SwoonixChattingManager::WaitsForChange() const {
+  return std::all_of(characterChatData.begin(), characterChatData.end(),
+                     [](const CharacterChatting& record) { return record.done; });
+}
+
 // ---------------------------------------------------------------------------------------------
 // Set-up.
 

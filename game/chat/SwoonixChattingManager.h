@@ -212,6 +212,8 @@ class SwoonixChattingManager : public Engine::Component,
 
   void Start() override;
   void Update() override;
+  // No countdown running or ending.
+  bool WaitsForChange() const override;
 
  private:
   void ContinueChat(CharacterChatting& record, const char* why);

@@ -117,6 +117,23 @@ void SwoonixChattingSystem::Update() {
   }
 }
 
+bool SwoonixChattingSystem::WaitsForChange() const {
+  // What Update would do now; it reads no clock, so a frame later it would do the same.
+  if (!wait && chatState == ChatState::chatplayed) return false;
+  if (backButton) {
+    if (chatState == ChatState::chatting && backButton->interactable) return false;
+    if (chatState == ChatState::waitchat && !backButton->interactable) return false;
+  }
+  if (!scrollingToBottom && chatContainer && setBottomButton) {
+    float y = chatContainer->rect().anchoredPosition.y;
+    float h = chatContainer->rect().size().y;
+    bool shown = setBottomButton->activeSelf();
+    if (y < h - showBottomButtonDistance && !shown) return false;
+    if (y >= h - hideBottomButtonDistance && shown) return false;
+  }
+  return true;
+}
+
 void SwoonixChattingSystem::OnDisable() {
   // Deactivation stopped the scroll routine: the next request starts a new one.
   scrollRunning_ = false;

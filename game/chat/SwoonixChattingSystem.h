@@ -262,6 +262,7 @@ class SwoonixChattingSystem : public Engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  bool WaitsForChange() const override;
   void OnDisable() override;
 
  private:

@@ -38,6 +38,8 @@ class DialogController : public Engine::Component {
 
   void Awake() override;
   void Update() override;
+  // Acts on the back key only.
+  bool WaitsForChange() const override { return true; }
   void OnDestroy() override;
 
  private:

@@ -105,6 +105,9 @@ class EnergyManager : public Engine::Component {
   void Awake() override;
   void OnEnable() override;
   void Update() override;
+  // Its Update counts the server clock on; the rest waits for a fade to end.
+  bool WaitsForChange() const override { return !leaving_; }
+  void FrameSkipped() override { Update(); }
   void OnDisable() override;
 
  private:

@@ -10,4 +10,6 @@ class UIClick : public Engine::Component {
   int burst = 12;
 
   void Update() override;
+  // Acts on a press only.
+  bool WaitsForChange() const override { return true; }
 };

@@ -102,6 +102,8 @@ class MatchSwoonix : public Engine::Component {
   void Start() override;
   void OnEnable() override;
   void Update() override;
+  // Acts on presses and drags only.
+  bool WaitsForChange() const override { return true; }
 
  private:
   Engine::Routine TutorialLoop();

@@ -24,6 +24,8 @@ void LanguageFollower::Update() {
   if (Language::Current(runtime().prefs()) != language_) Apply();
 }
 
+bool LanguageFollower::WaitsForChange() const { return Language::Current(runtime().prefs()) == language_; }
+
 void LanguageFollower::Apply() {
   language_ = Language::Current(runtime().prefs());
   bool english = language_ == Language::English;

@@ -20,6 +20,7 @@ class LanguageFollower : public Engine::Component {
 
   void Awake() override;
   void Update() override;
+  bool WaitsForChange() const override;
 
  private:
   struct Entry {

@@ -9,6 +9,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameSetup.h"
+#include "engine/prefs/SqlitePrefsBackend.h"
 #include "tests/app/AppProcess.h"
 
 namespace fs = std::filesystem;
@@ -38,6 +39,30 @@ TEST(Playthrough, PlaysEveryEpisodeWithItsPicturesAndVoiceNotesToTheSuccessEndin
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_TRUE(Reached(run.out, "en/Dinda", "success", 3)) << run.out;
   EXPECT_TRUE(std::regex_search(run.out, std::regex(R"([1-9]\d* things bought, [1-9]\d* coins)"))) << run.out;
+}
+
+TEST(Playthrough, JumpingOverIdleFramesPlaysTheSameFramesTapsAndStore) {
+  // Pictures, voice notes, replies, cooldowns and three episodes: the clock jumps only where
+  // nothing moves, so every tap lands on the same frame and the store ends the same.
+  ScratchDir dir;
+  auto play = [&](const std::string& save, bool everyFrame) {
+    std::vector<std::string> args{"script", "play", "--character", "Dinda", "--lang", "en", "--verbose",
+                                  "--save", (dir / save).string()};
+    if (everyFrame) args.push_back("--every-frame");
+    AppRun run = RunApp(args);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    return run.out;
+  };
+  std::string jumped = play("jumped.db", false), played = play("played.db", true);
+  EXPECT_TRUE(Reached(played, "en/Dinda", "success", 3)) << played;
+  EXPECT_TRUE(Has(played, "[")) << played;  // the transcript of taps with their times
+  EXPECT_EQ(jumped, played);
+  Engine::PrefsSnapshot a = Engine::SqlitePrefsBackend(dir / "jumped.db").Load();
+  Engine::PrefsSnapshot b = Engine::SqlitePrefsBackend(dir / "played.db").Load();
+  EXPECT_GT(b.values.size(), 10u);
+  EXPECT_TRUE(a.values == b.values);
+  for (const auto& [key, value] : b.values)
+    if (auto it = a.values.find(key); it == a.values.end() || !(it->second == value)) ADD_FAILURE() << key;
 }
 
 TEST(Playthrough, ReplaysAFailedEpisodeWithTheNextAnswer) {
