@@ -248,6 +248,14 @@ class Bot {
     return {};
   }
 
+  // A story scene's own root object: looked up by name, not by a walk of the whole scene, which
+  // grows with the chat on screen.
+  template <class T> T* Root(const std::string& name) {
+    Engine::Object* o = runtime_->activeScene().Find(name);
+    T* t = o && o->activeInHierarchy() ? o->GetComponent<T>() : nullptr;
+    return t && t->enabled() ? t : nullptr;
+  }
+
   SwoonixChattingSystem* Panel(const std::string& id) {
     Engine::Object* o = runtime_->activeScene().Find("Canvas/Panels/" + id);
     return o ? o->GetComponent<SwoonixChattingSystem>() : nullptr;
@@ -256,7 +264,7 @@ class Bot {
   // What moves when play goes on: the scene, and every chat's position and history.
   std::string Signature(const std::vector<std::string>& cast) {
     std::string s = runtime_->activeSceneName();
-    if (auto* flowchart = runtime_->FindFirst<Engine::Flowchart>()) s += fmt::format("|story:{}", flowchart->stepsRun());
+    if (auto* flowchart = Root<Engine::Flowchart>("Flowchart")) s += fmt::format("|story:{}", flowchart->stepsRun());
     for (const std::string& id : cast) {
       if (SwoonixChattingSystem* p = Panel(id)) {
         const ChatEpisode* e = p->currentEpisode();
@@ -323,7 +331,7 @@ class Bot {
       if (Tap("Canvas/PlayButton", "into the chat app")) return RunFor(1.5);
       return RunFor(ThinkSeconds);
     }
-    if (runtime_->FindFirst<StoryHandOver>()) return PlayStory();
+    if (Root<StoryHandOver>("StoryHandOver")) return PlayStory();
     if (scene != ChatAppScene) {
       // The splash, or a scene a chat led to: on to the main menu.
       if (scene != "splash") BackKey();
