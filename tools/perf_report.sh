@@ -154,6 +154,24 @@ played=$(awk '/^played/ { sub(/, [0-9]+ things bought.*/, ""); sub(/^played /, "
 memory_what="the chat app after playing every sample chat in both languages ($played)"
 rows+=("| Peak resident memory: $memory_what, median of 3 | \`/usr/bin/time -f %M swoonix script play\` | $(awk -v k="$peak" 'BEGIN { printf "%.1f MiB", k / 1024 }') |")
 
+# --- The real binary playing one generated chat of 500 to 10,000 lines (the bench's story: her
+# line and his in turn, a tap every tenth line), one run each: whole time and peak memory.
+for lines in 500 1000 5000 10000; do
+  long="$work/long$lines"
+  cp -r content "$long"
+  rm -f "$long/Room/SwoonixChat/Kirana/en/"*
+  awk -v n="$lines" 'BEGIN { for (i = 0; i < n; i++) {
+      if (i % 2 == 0) printf "spawnChat(LeftChat;\"Message number %d of the evening\")\n", i
+      else printf "spawnChat(RightChat;\"You\";\"A reply to %d\")\n", i
+      if (i % 10 == 9) print "waitForClick()" } }' >"$long/Room/SwoonixChat/Kirana/en/Episode 1.txt"
+  env -u DISPLAY /usr/bin/time -f '%e %M' -o "$work/long.time" "$game" script play --content "$long" \
+    --character Kirana --lang en --fps 10 >"$work/long.out" 2>&1 ||
+    { echo "perf_report: the $lines-line chat failed:" >&2; cat "$work/long.out" >&2; exit 1; }
+  read -r secs kb <"$work/long.time"
+  rows+=("| \`swoonix script play\` of a generated ${lines}-line chat at 10 fps, whole run (peak $(awk -v k="$kb" 'BEGIN { printf "%.1f MiB", k / 1024 }'), $(awk -v s="$secs" -v n="$lines" 'BEGIN { printf "%.2f ms", s * 1000 / n }') a line) | \`/usr/bin/time swoonix script play\` | ${secs} s |")
+  rm -rf "$long"
+done
+
 table=$(
   echo "| What | Measured by | Median |"
   echo "|---|---|---|"
