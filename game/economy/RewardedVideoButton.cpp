@@ -12,6 +12,7 @@
 #include "game/infra/AdNetworkController.h"
 #include "game/room/sfxManager.h"
 #include "game/shared/Currency.h"
+#include "game/infra/LocalizedText.h"
 
 void RewardedVideoButton::Start() {
   Timer::Schedule(*this, 0.1, [this] {
@@ -36,7 +37,7 @@ void RewardedVideoButton::showRewardedAd2() {
     ads->ShowRewardedAd2();
     return;
   }
-  if (Toast::instance) Toast::instance->ShowMessage("Reward is not available yet.", 2, ToastType::toast_Default);
+  if (Toast::instance) Toast::instance->ShowMessage(LocalizedText::Lookup("reward_not_available", "Reward is not available yet."), 2, ToastType::toast_Default);
   if (ads) ads->InitRewardedVideo2();
 }
 

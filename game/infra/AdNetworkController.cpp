@@ -11,6 +11,7 @@
 #include "game/economy/ConfigController.h"
 #include "game/economy/Toast.h"
 #include "game/infra/Reachability.h"
+#include "game/infra/LocalizedText.h"
 
 AdNetworkController* AdNetworkController::instance = nullptr;
 
@@ -150,7 +151,7 @@ Engine::Routine AdNetworkController::RetryAfter(double seconds, int unit) {
 void AdNetworkController::ShowRewarded(int unit) {
   Unit u = UnitRefs(unit);
   if (!u.ad || !u.ad->CanShowAd()) {
-    if (Toast::instance) Toast::instance->ShowMessage("Video ad is not available", 2, ToastType::toast_Default);
+    if (Toast::instance) Toast::instance->ShowMessage(LocalizedText::Lookup("video_not_available", "Video ad is not available"), 2, ToastType::toast_Default);
     return;
   }
   // Showing from the request on: a press before the network reports the opening must not

@@ -13,6 +13,7 @@
 #include "game/story/EpisodeProgress.h"
 #include "game/story/GameState.h"
 #include "game/story/StoryKeys.h"
+#include "game/infra/LocalizedText.h"
 
 namespace {
 void Toasted(const std::string& text) {
@@ -88,18 +89,18 @@ void WorldItem::OnUnlockButtonClick() {
   int u = prefs.GetInt(StoryKeys::UnlockedWorld, 0);
   std::string w = std::to_string(world);
   if (world - u > 1) {
-    Toasted("Please open previous level.");
+    Toasted(LocalizedText::Lookup("story_open_previous", "Please open previous level."));
     return;
   }
   bool paid = world > 0 && prefs.GetInt(StoryKeys::PaidWorld + w, 0) == 1;
   if (!paid) {
     if (keys < cost) {
-      Toasted("Insufficient key, " + std::to_string(cost) + " key is needed.");
+      Toasted(LocalizedText::Lookup("story_key_needed", "Insufficient key, {name} key is needed.", std::to_string(cost)));
       OpenKeyShop();
       return;
     }
     if (world <= 0) {
-      Toasted("Failed open episode.");
+      Toasted(LocalizedText::Lookup("story_open_failed", "Failed open episode."));
       OpenKeyShop();
       return;
     }
@@ -129,7 +130,7 @@ void WorldItem::Launch(bool restart) {
   if (!runtime().scenes().Has(scene)) {
     // Not in this build of the game: the player stays on the map, nothing is written.
     Engine::Log::Warn("episode map: no scene '{}'", scene);
-    Toasted("Episode is not available yet.");
+    Toasted(LocalizedText::Lookup("story_not_available", "Episode is not available yet."));
     return;
   }
   launching_ = true;

@@ -8,6 +8,7 @@
 #include "game/infra/UITransition.h"
 #include "game/story/GameState.h"
 #include "game/story/StoryKeys.h"
+#include "game/infra/LocalizedText.h"
 
 void WorldItemOpen::Start() {
   Engine::Object* parent = gameObject().parent();
@@ -28,7 +29,7 @@ void WorldItemOpen::OnButtonClick() {
     return;
   }
   if (!runtime().scenes().Has(OtherStoryScene)) {
-    if (Toast::instance) Toast::instance->ShowMessage("Episode is not available yet.", 2, ToastType::toast_Default);
+    if (Toast::instance) Toast::instance->ShowMessage(LocalizedText::Lookup("story_not_available", "Episode is not available yet."), 2, ToastType::toast_Default);
     return;
   }
   if (play && playLoading) play->sprite = playLoading;

@@ -29,7 +29,7 @@ TEST_F(StoryMapE2E, OutOfKeysAWatchedVideoPaysAKeyThatUnlocksTheNextEpisode) {
   AppRun run = Play(std::string(ToMap) +
                     "tap Unlock2\n"
                     "wait 0.6\n"
-                    "expect \"Insufficient key, 1 key is needed.\"\n"
+                    "expect \"Kunci tidak cukup, butuh 1 kunci.\"\n"
                     "expect \"Toko Kunci\"\n"
                     "tap \"Tonton video  +1 Kunci\"\n"
                     "until \"Reward in 5 s\" 1\n"
@@ -64,11 +64,28 @@ TEST_F(StoryMapE2E, NoFillMeansNoVideoAndAScriptedOutcomeThatNamesNoAdvertFails)
       "wait 0.6\n"
       "tap \"Tonton video  +1 Kunci\"\n"
       "wait 0.3\n"
-      "expect \"Reward is not available yet.\"\n"
+      "expect \"Hadiah belum tersedia.\"\n"
       "ads house-rewarded-keys earn\n");
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(Has(run.err, "no advert of unit \"house-rewarded-keys\" is on screen")) << run.err;
   EXPECT_FALSE(Has(Stored(), "Currency_Balance_2\":1"));
+}
+
+// The map's notices follow the player's language, like every other text.
+TEST_F(StoryMapE2E, TheMapsNoticesAreInThePlayersLanguage) {
+  struct Case {
+    const char* language;
+    const char* keyShort;
+    const char* notYet;
+  };
+  const Case cases[] = {{"id", "Kunci tidak cukup, butuh 1 kunci.", "Episode belum tersedia."},
+                        {"en", "Insufficient key, 1 key is needed.", "Episode is not available yet."}};
+  for (const Case& c : cases) {
+    AppRun run = Play(std::string("pref string LangPref ") + c.language + "\n" + "until Swoonix 6\nwait 0.6\n" +
+                      "tap StoryButton\nwait 1.5\n" + "tap Play1\nwait 0.3\n" + "expect \"" + c.notYet + "\"\n" +
+                      "wait 2.5\ntap Unlock2\nwait 0.3\n" + "expect \"" + c.keyShort + "\"\n");
+    EXPECT_EQ(run.exitCode, 0) << c.language << run.err << run.out;
+  }
 }
 
 TEST_F(StoryMapE2E, TheAdsCommandRejectsWhatItDoesNotKnow) {
