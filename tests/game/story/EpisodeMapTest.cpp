@@ -212,7 +212,7 @@ TEST_F(EpisodeMapTest, PlayingAMissingEpisodeIsRefusedWithoutWritingAnything) {
   Click("Canvas/Worlds/World0/Entries/Entry0/Play1");
   RunFor(1);
   EXPECT_EQ(runtime().activeSceneName(), "selectEpisode");
-  EXPECT_EQ(ToastText(), "Episode is not available yet.");
+  EXPECT_EQ(ToastText(), "Episode belum tersedia.");  // the real content, in Indonesian
   EXPECT_EQ(prefs().GetInt("SkipIntro", 0), 7);
   EXPECT_EQ(LookOf(0).sprite, "active");
 }
