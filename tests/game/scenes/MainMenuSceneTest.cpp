@@ -259,6 +259,19 @@ TEST_F(MainMenuSceneTest, UsesTheContentsArtAndDrawsShapesWhereItHasNone) {
     ASSERT_TRUE(art) << icon;
     EXPECT_TRUE(art->sprite) << icon;
   }
+  // A dialog's answers have the panel's rounded corners in their own colours.
+  PressBack();
+  ASSERT_TRUE(Current());
+  for (const char* answer : {"Panel/Yes", "Panel/No"}) {
+    Engine::Object* o = Current()->gameObject().Find(answer);
+    ASSERT_TRUE(o) << answer;
+    const Engine::Image& face = *o->GetComponent<Engine::Image>();
+    EXPECT_TRUE(face.sprite) << answer;
+    EXPECT_EQ(face.type, Engine::Image::Type::Sliced) << answer;
+    EXPECT_LT(face.color.g, 0.9f) << answer;  // tinted, not the art's white
+  }
+  DialogController::instance->CloseCurrentDialog();
+  RunFor(0.4);
 
   // The same scenes from a content pack with texts and shops but no interface art.
   TempContent bare;

@@ -188,10 +188,10 @@ INSTANTIATE_TEST_SUITE_P(
     Unlocks, UnlockTest,
     ::testing::Values(
         UnlockCase{"NextWorldForKeys", 0, 0, 5, 1, {}, "", 1, 1, 6, true, false},
-        UnlockCase{"TwoAheadIsRefused", 3, 18, 9, 5, {}, "Please open previous level.", 9, 3, 18, false, false},
+        UnlockCase{"TwoAheadIsRefused", 3, 18, 9, 5, {}, "Buka episode sebelumnya dulu.", 9, 3, 18, false, false},
         UnlockCase{"OneAheadIsAllowed", 3, 18, 9, 4, {}, "", 5, 4, 24, true, false},
         UnlockCase{"AnEarlierWorldLeavesProgressAlone", 5, 30, 4, 2, {}, "", 0, 5, 30, true, false},
-        UnlockCase{"ShortOfKeysOpensTheKeyShop", 0, 0, 3, 1, {}, "Insufficient key, 4 key is needed.", 3, 0, 0, false,
+        UnlockCase{"ShortOfKeysOpensTheKeyShop", 0, 0, 3, 1, {}, "Kunci tidak cukup, butuh 4 kunci.", 3, 0, 0, false,
                    true},
         // A world bought before (progress reset under it) opens again without keys.
         UnlockCase{"APaidWorldNeverChargesAgain", 0, 0, 0, 1, {1}, "", 0, 1, 6, true, false}),
