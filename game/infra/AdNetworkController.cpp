@@ -59,6 +59,10 @@ void AdNetworkController::Awake() {
   if (!gameObject().parent()) runtime().DontDestroyOnLoad(gameObject());
   Engine::AdSimulator& sim = Engine::AdSimulator::Of(runtime());
   if (!sim.configured()) sim.Configure(ConfigController::Config().adSimulation);
+  // The house's card speaks the player's language, as a device's advert would.
+  sim.cardTexts = [](const std::string& key, const std::string& english, const std::string& number) {
+    return LocalizedText::Lookup(key, english, number);
+  };
 }
 
 void AdNetworkController::OnDestroy() { Engine::ReleaseSingleInstance(instance, *this); }

@@ -32,13 +32,13 @@ TEST_F(StoryMapE2E, OutOfKeysAWatchedVideoPaysAKeyThatUnlocksTheNextEpisode) {
                     "expect \"Kunci tidak cukup, butuh 1 kunci.\"\n"
                     "expect \"Toko Kunci\"\n"
                     "tap \"Tonton video  +1 Kunci\"\n"
-                    "until \"Reward in 5 s\" 1\n"
+                    "until \"Hadiah dalam 5 dtk\" 1\n"
                     // Skipped: nothing paid, and the unit loads again.
                     "ads house-rewarded-keys close\n"
                     "wait 1.5\n"
                     "expect-not \"Kamu mendapatkan kunci\"\n"
                     "tap \"Tonton video  +1 Kunci\"\n"
-                    "until \"Reward in 5 s\" 1\n"
+                    "until \"Hadiah dalam 5 dtk\" 1\n"
                     "ads house-rewarded-keys earn\n"
                     "wait 0.6\n"
                     "expect \"Kamu mendapatkan kunci\"\n"
@@ -71,19 +71,21 @@ TEST_F(StoryMapE2E, NoFillMeansNoVideoAndAScriptedOutcomeThatNamesNoAdvertFails)
   EXPECT_FALSE(Has(Stored(), "Currency_Balance_2\":1"));
 }
 
-// The map's notices follow the player's language, like every other text.
+// The map's notices and the house's advert card follow the player's language, like every other text.
 TEST_F(StoryMapE2E, TheMapsNoticesAreInThePlayersLanguage) {
   struct Case {
     const char* language;
     const char* keyShort;
     const char* notYet;
+    const char* countdown;
   };
-  const Case cases[] = {{"id", "Kunci tidak cukup, butuh 1 kunci.", "Episode belum tersedia."},
-                        {"en", "Insufficient key, 1 key is needed.", "Episode is not available yet."}};
+  const Case cases[] = {{"id", "Kunci tidak cukup, butuh 1 kunci.", "Episode belum tersedia.", "Hadiah dalam 5 dtk"},
+                        {"en", "Insufficient key, 1 key is needed.", "Episode is not available yet.", "Reward in 5 s"}};
   for (const Case& c : cases) {
     AppRun run = Play(std::string("pref string LangPref ") + c.language + "\n" + "until Swoonix 6\nwait 0.6\n" +
                       "tap StoryButton\nwait 1.5\n" + "tap Play1\nwait 0.3\n" + "expect \"" + c.notYet + "\"\n" +
-                      "wait 2.5\ntap Unlock2\nwait 0.3\n" + "expect \"" + c.keyShort + "\"\n");
+                      "wait 2.5\ntap Unlock2\nwait 0.3\n" + "expect \"" + c.keyShort + "\"\n" +
+                      "tap WatchVideo\nwait 0.2\n" + "expect \"" + c.countdown + "\"\n");
     EXPECT_EQ(run.exitCode, 0) << c.language << run.err << run.out;
   }
 }
