@@ -63,8 +63,7 @@ AdCard& AdCard::Open(Runtime& runtime, const std::string& unit, const std::strin
   title.bold = true;
   title.wrap = false;
   Label& body = Text(cardObject, "Body", card.Say("ad_body", "A message from the house.\nThank you for playing!"), 44,
-                     {760, 300},
-                     {0, 100}, Color::Hex(0x2a0e40));
+                     {760, 300}, {0, 100}, Color::Hex(0x2a0e40));
   body.wrap = true;
   Label& count = Text(cardObject, "Countdown", "", 52, {760, 120}, {0, -190}, Color::Hex(0x6a2f86));
 
@@ -107,7 +106,8 @@ void AdCard::Refresh() {
   auto seconds = static_cast<int>(std::ceil(remaining()));
   std::string n = std::to_string(seconds);
   if (rewarded)
-    countdown->SetText(completed_ ? Say("ad_reward_earned", "Reward earned") : Say("ad_reward_in", "Reward in {name} s", n));
+    countdown->SetText(completed_ ? Say("ad_reward_earned", "Reward earned")
+                                  : Say("ad_reward_in", "Reward in {name} s", n));
   else
     countdown->SetText(completed_ ? Say("ad_thanks", "Thanks for watching") : Say("ad_ends_in", "Ends in {name} s", n));
 }

@@ -16,8 +16,8 @@ class AdCard : public Component {
  public:
   /// The card's texts in the device's language: (key, English text, number) → the text to show,
   /// where "{name}" in the result stands for the number. Without one the English texts show.
-  using Texts = std::function<std::string(const std::string& key, const std::string& english,
-                                          const std::string& number)>;
+  using Texts =
+      std::function<std::string(const std::string& key, const std::string& english, const std::string& number)>;
 
   std::string unit;
   std::string network;

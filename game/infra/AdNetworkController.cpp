@@ -10,8 +10,8 @@
 #include "engine/core/SingleInstance.h"
 #include "game/economy/ConfigController.h"
 #include "game/economy/Toast.h"
-#include "game/infra/Reachability.h"
 #include "game/infra/LocalizedText.h"
+#include "game/infra/Reachability.h"
 
 AdNetworkController* AdNetworkController::instance = nullptr;
 
@@ -155,7 +155,9 @@ Engine::Routine AdNetworkController::RetryAfter(double seconds, int unit) {
 void AdNetworkController::ShowRewarded(int unit) {
   Unit u = UnitRefs(unit);
   if (!u.ad || !u.ad->CanShowAd()) {
-    if (Toast::instance) Toast::instance->ShowMessage(LocalizedText::Lookup("video_not_available", "Video ad is not available"), 2, ToastType::toast_Default);
+    if (Toast::instance)
+      Toast::instance->ShowMessage(LocalizedText::Lookup("video_not_available", "Video ad is not available"), 2,
+                                   ToastType::toast_Default);
     return;
   }
   // Showing from the request on: a press before the network reports the opening must not

@@ -10,9 +10,9 @@
 #include "game/economy/DialogController.h"
 #include "game/economy/Toast.h"
 #include "game/infra/AdNetworkController.h"
+#include "game/infra/LocalizedText.h"
 #include "game/shared/Currency.h"
 #include "game/story/StoryKeys.h"
-#include "game/infra/LocalizedText.h"
 
 namespace {
 void Toasted(const std::string& text, ToastType type = ToastType::toast_Default) {
@@ -72,7 +72,8 @@ void ButtonOpenClueDialog::OnButtonClick() {
   if (prefs.GetInt(StoryKeys::ClueOpened + scene_name, 0) != 1) {
     int cost = ConfigController::Config().openClueCost;
     if (CurrencyController::GetBalance(Currency::Key) < cost) {
-      Toasted(LocalizedText::Lookup("clue_key_needed", "Key is not enough, you need {name} key.", std::to_string(cost)));
+      Toasted(
+          LocalizedText::Lookup("clue_key_needed", "Key is not enough, you need {name} key.", std::to_string(cost)));
       if (DialogController::instance) DialogController::instance->ShowDialog(DialogType::ShopKey, DialogShow::REPLACE_CURRENT);
       return;
     }
@@ -128,7 +129,8 @@ void ButtonRemoveAdDialog::OnButtonClick() {
   if (prefs.GetInt(StoryKeys::AdsRemoved + scene_name, 0) == 1 || !hold_.Free(time())) return;
   int cost = ConfigController::Config().removeEpisodeAdCost;
   if (CurrencyController::GetBalance(Currency::Diamond) < cost) {
-    Toasted(LocalizedText::Lookup("remove_ads_diamond_needed", "Insufficient diamond, you need {name} diamond.", std::to_string(cost)));
+    Toasted(LocalizedText::Lookup("remove_ads_diamond_needed", "Insufficient diamond, you need {name} diamond.",
+                                  std::to_string(cost)));
     // Diamonds are short: the diamond shop, not the coin shop.
     if (DialogController::instance)
       DialogController::instance->ShowDialog(DialogType::ShopDiamond, DialogShow::REPLACE_CURRENT);

@@ -6,10 +6,10 @@
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
 #include "game/economy/Toast.h"
+#include "game/infra/LocalizedText.h"
 #include "game/infra/UITransition.h"
 #include "game/shared/Currency.h"
 #include "game/story/StoryKeys.h"
-#include "game/infra/LocalizedText.h"
 
 namespace {
 void Toasted(const std::string& text, ToastType type = ToastType::toast_Default) {

@@ -8,12 +8,12 @@
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
 #include "game/economy/Toast.h"
+#include "game/infra/LocalizedText.h"
 #include "game/infra/UITransition.h"
 #include "game/shared/Currency.h"
 #include "game/story/EpisodeProgress.h"
 #include "game/story/GameState.h"
 #include "game/story/StoryKeys.h"
-#include "game/infra/LocalizedText.h"
 
 namespace {
 void Toasted(const std::string& text) {
@@ -95,7 +95,8 @@ void WorldItem::OnUnlockButtonClick() {
   bool paid = world > 0 && prefs.GetInt(StoryKeys::PaidWorld + w, 0) == 1;
   if (!paid) {
     if (keys < cost) {
-      Toasted(LocalizedText::Lookup("story_key_needed", "Insufficient key, {name} key is needed.", std::to_string(cost)));
+      Toasted(
+          LocalizedText::Lookup("story_key_needed", "Insufficient key, {name} key is needed.", std::to_string(cost)));
       OpenKeyShop();
       return;
     }
