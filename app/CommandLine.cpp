@@ -21,6 +21,10 @@ std::string UsageText() {
       Prints a script's steps as JSON, with the command word and fields as the player reads them.
   swoonix script play [--content DIR] [--save FILE] [--lang id|en] [--verbose] ...
       A bot plays every chat through in the chat app, headless; exits 1 if one gets stuck.
+  swoonix story check PATH...
+      Checks story scenes (episode, layout, lines): prints file:line: message, exits 1 if any.
+  swoonix story steps FILE
+      Prints an episode's commands as JSON, each with its block and line.
   swoonix rig check [--content DIR] PATH...
       Checks skeleton rigs: prints file:line:column: message for every problem, exits 1 on errors.
   swoonix rig show FILE [--skin NAME[,NAME...]] [--anim NAME] [--time T] [--size WxH] --out FILE.png

@@ -8,6 +8,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/text/FontLibrary.h"
 #include "game/scenes/Scenes.h"
+#include "game/story/StoryScene.h"
 
 std::filesystem::path ContentRoot(const AppOptions& options) {
   return options.content.empty() ? std::filesystem::path(SWOONIX_CONTENT_DIR) : options.content;
@@ -49,5 +50,7 @@ void StartGame(Engine::Runtime& runtime) {
   std::filesystem::path fonts = runtime.resources().root() / "Fonts";
   if (std::filesystem::is_directory(fonts, ec)) Engine::FontLibrary::Shared().SetOverrideDirectory(fonts);
   RegisterScenes(runtime.scenes());
+  // Story scenes come with the content: the registry learns them by name at start-up.
+  RegisterStoryScenes(runtime);
   runtime.LoadSceneImmediate(FirstScene);
 }

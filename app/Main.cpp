@@ -14,6 +14,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/RigTool.h"
 #include "app/ScriptTool.h"
+#include "app/StoryTool.h"
 #include "app/TimeServer.h"
 #include "app/WindowApp.h"
 #include "engine/prefs/MemoryPrefsBackend.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   // Development commands parse their own options.
   if (!args.empty() && args[0] == "time-server") return RunTimeServerCommand({args.begin() + 1, args.end()});
   if (!args.empty() && args[0] == "script") return RunScriptCommand({args.begin() + 1, args.end()});
+  if (!args.empty() && args[0] == "story") return RunStoryCommand({args.begin() + 1, args.end()});
   if (!args.empty() && args[0] == "rig") return RunRigCommand({args.begin() + 1, args.end()});
   ParsedCommandLine parsed = ParseCommandLine(args);
   if (!parsed.ok()) {

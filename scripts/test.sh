@@ -29,6 +29,10 @@ if [[ -d content/Room/SwoonixChat ]]; then
   echo "== content economy"
   "build/${presets[-1]}/app/swoonix" script play --economy
 fi
+if [[ -d content/Story ]]; then
+  echo "== story checker"
+  "build/${presets[-1]}/app/swoonix" story check content
+fi
 if [[ -d content/Room/Rigs ]]; then
   echo "== rig checker"
   "build/${presets[-1]}/app/swoonix" rig check content

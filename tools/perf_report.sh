@@ -42,7 +42,7 @@ trap 'rm -rf "$work"' EXIT
 
 # --- Benchmarks: medians of five repetitions, wall-clock time per iteration.
 filter='CutAndIndex|ReadEveryStep|OpenPanelWithLongHistory|StoreHistoryEntry|FrameWithLongChatOnScreen'
-filter+='|Hub|BM_FrameTick|BM_Prefs|BM_Resources|BM_Skeleton'
+filter+='|Hub|BM_FrameTick|BM_Prefs|BM_Resources|BM_Skeleton|StoryReadAndCheck|StorySceneFrame'
 "$bench" --benchmark_filter="$filter" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_format=json 2>/dev/null >"$work/bench.json"
 # The medians as "name<TAB>value<TAB>unit" (the JSON reporter writes one member per line).
@@ -80,6 +80,9 @@ row "One frame of the chat app, 50 characters, a chat open" "ChatHubFrame/50/1"
 while read -r name; do
   [[ -n "$name" && "$name" != ChatHubFrame/* ]] && row "Chat app, part of a frame: $name" "$name"
 done < <(awk -F'\t' '$1 ~ /^ChatHub/ { print $1 }' "$work/medians.tsv")
+row "Story episode of 10,000 commands: read, lines read, checked" "StoryReadAndCheck/10000"
+row "One frame of a story scene, three skeletal figures on stage (one dimmed), a line typing" "StorySceneFrame/0"
+row "The same with the draw list" "StorySceneFrame/1"
 row "Engine frame (tick)" "BM_FrameTick"
 row "Engine frame with the draw list" "BM_FrameTickAndDrawList/1"
 row "Prefs: 10,000 sets, one SQLite commit" "BM_PrefsTenThousandSetsThenOneSqliteCommit"

@@ -1,0 +1,173 @@
+#include "game/story/StoryLayout.h"
+
+#include <cctype>
+#include <set>
+
+#include "engine/json/Json.h"
+#include "game/story/StoryMethods.h"
+
+namespace StoryPaths {
+std::string Episode(const std::string& scene) { return std::string(Root) + "/" + scene + "/episode.txt"; }
+std::string Layout(const std::string& scene) { return std::string(Root) + "/" + scene + "/layout.json"; }
+std::string Lines(const std::string& scene, const std::string& code) {
+  return std::string(Root) + "/" + scene + "/lines." + code + ".txt";
+}
+}  // namespace StoryPaths
+
+bool IsStorySceneName(const std::string& name) {
+  if (name.empty() || name.size() > 40 || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  return true;
+}
+
+bool ParseColor(const std::string& text, Engine::Color& out) {
+  if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
+  uint32_t v = 0;
+  for (size_t i = 1; i < text.size(); ++i) {
+    char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (d < 0) return false;
+    v = v * 16 + static_cast<uint32_t>(d);
+  }
+  if (text.size() == 7) {
+    out = Engine::Color::Hex(v);
+  } else {
+    out = Engine::Color::Hex(v >> 8, static_cast<float>(v & 0xff) / 255.f);
+  }
+  return true;
+}
+
+std::shared_ptr<const Engine::LineTable> StoryContent::TableFor(const std::string& code) const {
+  for (const Language& l : languages)
+    if (l.code == code) return l.table;
+  return nullptr;
+}
+
+StoryContent LoadStoryContent(const Engine::Resources& resources, const std::string& scene) {
+  StoryContent content;
+  content.scene = scene;
+  std::string episodePath = StoryPaths::Episode(scene);
+  std::string layoutPath = StoryPaths::Layout(scene);
+  auto fail = [&](const std::string& file, std::string message) {
+    content.diagnostics.push_back({file, 0, 0, std::move(message)});
+  };
+  if (!IsStorySceneName(scene)) {
+    fail(std::string(StoryPaths::Root) + "/" + scene, "a story scene's folder is named with letters, digits and '_'");
+    return content;
+  }
+  // Resource paths never leave the content root, and Resources logs what it refuses.
+  std::optional<std::string> text = resources.Exists(episodePath) ? resources.LoadText(episodePath) : std::nullopt;
+  if (!text) {
+    fail(episodePath, "the episode file is missing or unreadable");
+    return content;
+  }
+  Engine::EpisodeReadResult read = Engine::ReadEpisode(*text, episodePath);
+  content.diagnostics = std::move(read.diagnostics);
+  content.episode = std::make_shared<Engine::Episode>(std::move(read.episode));
+
+  std::optional<nlohmann::json> json = resources.Exists(layoutPath) ? resources.LoadJson(layoutPath) : std::nullopt;
+  if (!json || !json->is_object()) {
+    fail(layoutPath, json ? "the layout is not a JSON object" : "the layout file is missing or not JSON");
+    return content;
+  }
+  Engine::LogCapture capture;
+  bool ok = Engine::ReadRecord(*json, content.layout, layoutPath);
+  if (!ok) fail(layoutPath, capture.text().empty() ? "a member has the wrong type" : capture.text());
+
+  for (const char* code : StoryPaths::Translated) {
+    StoryContent::Language lang;
+    lang.code = code;
+    lang.file = StoryPaths::Lines(scene, code);
+    auto table = std::make_shared<Engine::LineTable>();
+    if (std::optional<std::string> lines = resources.Exists(lang.file) ? resources.LoadText(lang.file) : std::nullopt) {
+      *table = Engine::ReadLineTable(*lines, lang.file, content.diagnostics, {}, &lang.lines);
+    } else {
+      fail(lang.file, std::string("the \"") + code + "\" lines are missing");
+    }
+    lang.table = std::move(table);
+    content.languages.push_back(std::move(lang));
+  }
+  content.loaded = true;
+  return content;
+}
+
+Engine::StoryWorld WorldOf(const StoryContent& content, const std::vector<std::string>& scenes) {
+  Engine::StoryWorld world;
+  const StoryLayout& l = content.layout;
+  for (auto& p : l.positions) world.positions.insert(p.name);
+  for (auto& v : l.views) world.views.insert(v.name);
+  for (auto& m : l.music) world.music.insert(m.name);
+  for (auto& c : l.characters) {
+    auto& portraits = world.characters[c.name];
+    portraits.insert("default");
+    for (auto& p : c.portraits) portraits.insert(p.name);
+  }
+  world.scenes.insert(scenes.begin(), scenes.end());
+  world.objects = StorySceneObjects();
+  for (auto& c : l.characters) {
+    world.objects[c.name + "Zoom"] = {"CharacterZoom"};
+    world.objects[c.name + "ZoomReset"] = {"CharacterZoom"};
+    world.commandObjects.insert(c.name + "Zoom");
+    world.commandObjects.insert(c.name + "ZoomReset");
+    if (c.rig.rigTemplate.empty()) continue;
+    world.objects[c.FigureObject()] = {"PlayRigAnim"};
+    world.commandObjects.insert(c.FigureObject());
+  }
+  world.entryBlocks = l.entryBlocks;
+  world.entryBlocks.insert(world.entryBlocks.end(), l.checkpointBlocks.begin(), l.checkpointBlocks.end());
+  return world;
+}
+
+void CheckLayout(const Engine::Resources& resources, StoryContent& content) {
+  const std::string file = StoryPaths::Layout(content.scene);
+  auto fail = [&](std::string message) { content.diagnostics.push_back({file, 0, 0, std::move(message)}); };
+  const StoryLayout& l = content.layout;
+  auto unique = [&](const std::string& name, std::set<std::string>& seen, const char* what) {
+    if (name.empty() || name.size() > 64) fail(std::string("a ") + what + " has no name (or one over 64 letters)");
+    else if (!seen.insert(name).second) fail(std::string("the ") + what + " '" + name + "' is there twice");
+  };
+  auto image = [&](const std::string& path, const std::string& what) {
+    if (path.empty()) return;
+    std::string png = path.size() > 4 && path.substr(path.size() - 4) == ".png" ? path : path + ".png";
+    if (!resources.Exists(png)) fail("the image '" + path + "' of " + what + " is not in the content");
+  };
+  image(l.background, "the background");
+  Engine::Color color;
+  if (!ParseColor(l.backgroundTop, color)) fail("backgroundTop is no colour like \"#8fc9ec\"");
+  if (!ParseColor(l.backgroundBottom, color)) fail("backgroundBottom is no colour like \"#f7dcb0\"");
+  std::set<std::string> positions, views, characters, music;
+  for (auto& p : l.positions) unique(p.name, positions, "position");
+  for (auto& v : l.views) {
+    unique(v.name, views, "view");
+    if (!(v.zoom >= 0.25f && v.zoom <= 8)) fail("the view '" + v.name + "' has a zoom outside 0.25 to 8");
+  }
+  if (!l.startView.empty() && !views.count(l.startView)) fail("the start view '" + l.startView + "' is no view");
+  for (auto& c : l.characters) {
+    unique(c.name, characters, "character");
+    for (const std::string* col : {&c.color, &c.skin, &c.hair, &c.outfit})
+      if (!ParseColor(*col, color)) fail("the character '" + c.name + "' has a colour that is not \"#rrggbb\": " + *col);
+    if (!c.rig.rigTemplate.empty()) {
+      if (!resources.Exists(c.rig.rigTemplate + ".json"))
+        fail("the rig template '" + c.rig.rigTemplate + "' of " + c.name + " is not in the content");
+      if (!(c.rig.scale > 0 && c.rig.scale <= 4)) fail("the rig of " + c.name + " has a scale outside 0 to 4");
+    }
+    std::set<std::string> portraits;
+    for (auto& p : c.portraits) {
+      unique(p.name, portraits, "portrait");
+      image(p.image, "the portrait '" + p.name + "' of " + c.name);
+    }
+  }
+  for (auto& m : l.music) {
+    unique(m.name, music, "music track");
+    bool found = resources.Exists(m.clip) || resources.Exists(m.clip + ".ogg") || resources.Exists(m.clip + ".wav");
+    if (m.clip.empty() || !found) fail("the clip '" + m.clip + "' of the music '" + m.name + "' is not in the content");
+  }
+  if (!(l.writingSpeed >= 0 && l.writingSpeed <= 1000)) fail("writingSpeed is outside 0 to 1000 letters a second");
+  if (content.episode)
+    for (auto& b : l.entryBlocks)
+      if (content.episode->FindBlock(b) < 0) fail("the entry block '" + b + "' is not in the episode");
+  if (content.episode)
+    for (auto& b : l.checkpointBlocks)
+      if (content.episode->FindBlock(b) < 0) fail("the checkpoint block '" + b + "' is not in the episode");
+}

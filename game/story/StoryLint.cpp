@@ -1,0 +1,199 @@
+#include "game/story/StoryLint.h"
+
+#include <set>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/flowchart/EpisodeCheck.h"
+#include "engine/resources/FileText.h"
+#include "engine/resources/Resources.h"
+#include "game/scenes/Scenes.h"
+#include "game/story/StoryLayout.h"
+#include "game/story/StoryMethods.h"
+#include "engine/json/Json.h"
+#include "engine/skeleton/SkeletonData.h"
+#include "engine/skeleton/SkeletonLoader.h"
+#include "game/room/RigTemplates.h"
+
+namespace fs = std::filesystem;
+
+std::string StoryLintReport::ToString() const {
+  std::string out;
+  for (const auto& m : messages) out += m.ToString() + "\n";
+  return out;
+}
+
+namespace {
+
+struct SceneRef {
+  fs::path root;
+  std::string scene;
+  bool operator<(const SceneRef& o) const { return std::tie(root, scene) < std::tie(o.root, o.scene); }
+};
+
+std::vector<std::string> KnownScenes(const Engine::Resources& resources) {
+  Engine::SceneRegistry registry;
+  RegisterScenes(registry);
+  std::vector<std::string> names = registry.Names();
+  if (resources.Exists(StoryPaths::Root))
+    for (const std::string& n : resources.ListFolders(StoryPaths::Root))
+      if (IsStorySceneName(n)) names.push_back(n);
+  return names;
+}
+
+// Which argument of a figure's setter names a skin or an animation of its rig.
+struct RigArgument {
+  const char* method;
+  size_t index;
+  bool animation;
+};
+constexpr RigArgument RigArguments[] = {
+    {"SetOutfitSkin", 0, false},     {"SetPantsSkin", 0, false},        {"SetJacketSkin", 0, false},
+    {"SetHatSkin", 0, false},        {"SetLipstickSkin", 0, false},     {"SetMakeupSkin", 0, false},
+    {"SetAccHatSkin", 0, false},     {"SetAccEarringsSkin", 0, false},  {"SetAccGlassesSkin", 0, false},
+    {"SetAccNecklaceSkin", 0, false}, {"SetEyeSkin", 0, false},         {"SetHairSkin", 0, false},
+    {"SetBaseSkin", 0, false},       {"SetBlushSkin", 0, false},        {"SetBrowSkin", 0, false},
+    {"Equip", 0, false},             {"SetAnimationName", 0, true},     {"SetBrowName", 0, true},
+    {"SetEyeName", 0, true},         {"SetMouthName", 0, true},         {"SetBlinkAnimationName", 0, true},
+    {"StartBlinkAnimation", 0, true}, {"StartActionAnimation", 1, true},
+};
+
+// The rigs of the layout's figures: the template and rig can be read, and every skin and
+// animation the layout or the episode names for a figure is in its rig.
+void CheckRigs(Engine::Resources& resources, StoryContent& content) {
+  const std::string layoutFile = StoryPaths::Layout(content.scene);
+  auto fail = [&](const std::string& file, int line, std::string message) {
+    content.diagnostics.push_back({file, line, 0, std::move(message)});
+  };
+  for (const StoryCharacterRecord& c : content.layout.characters) {
+    const StoryRigRecord& r = c.rig;
+    if (r.rigTemplate.empty()) continue;
+    std::optional<nlohmann::json> json = resources.Exists(r.rigTemplate + ".json")
+                                             ? resources.LoadJson(r.rigTemplate + ".json")
+                                             : std::nullopt;
+    RigTemplate rigTemplate;
+    if (!json || !json->is_object() || !Engine::ReadRecord(*json, rigTemplate, r.rigTemplate) ||
+        rigTemplate.rig.empty()) {
+      fail(layoutFile, 0, "the rig template '" + r.rigTemplate + "' of " + c.name + " cannot be read");
+      continue;
+    }
+    std::optional<std::string> text = resources.Exists(rigTemplate.rig) ? resources.LoadText(rigTemplate.rig) : std::nullopt;
+    std::vector<Engine::RigDiagnostic> rigProblems;
+    auto data = text ? Engine::SkeletonLoader::Parse(*text, rigTemplate.rig, nullptr, &rigProblems) : nullptr;
+    if (!data) {
+      fail(layoutFile, 0, "the rig '" + rigTemplate.rig + "' of " + c.name + " cannot be read (swoonix rig check)");
+      continue;
+    }
+    auto skin = [&](const std::string& name, const std::string& file, int line) {
+      if (!name.empty() && name.find("{$") == std::string::npos && !data->findSkin(name))
+        fail(file, line, "the rig of " + c.name + " has no skin '" + name + "'");
+    };
+    auto animation = [&](const std::string& name, const std::string& file, int line) {
+      if (!name.empty() && name.find("{$") == std::string::npos && !data->findAnimation(name))
+        fail(file, line, "the rig of " + c.name + " has no animation '" + name + "'");
+    };
+    for (const std::string* n : {&r.baseSkin, &r.eyeSkin, &r.browSkin, &r.hairSkin, &r.outfitSkin, &r.pantsSkin,
+                                 &r.jacketSkin, &r.shoeSkin, &r.blushSkin, &r.lipstickSkin, &r.makeupSkin})
+      if (*n != "default") skin(*n, layoutFile, 0);
+    for (const std::string* n : {&r.animationName, &r.blinkAnimationName, &r.browName, &r.eyeName, &r.mouthName})
+      animation(*n, layoutFile, 0);
+    if (!content.episode) continue;
+    for (const Engine::Block& b : content.episode->blocks)
+      for (const Engine::Step& st : b.steps) {
+        if (st.kind != Engine::StepKind::Invoke || st.name != c.FigureObject()) continue;
+        for (const RigArgument& a : RigArguments) {
+          if (st.text != a.method || a.index >= st.args.size()) continue;
+          const Engine::InvokeArg& arg = st.args[a.index];
+          if (arg.kind != Engine::InvokeArg::Kind::Literal || !std::holds_alternative<std::string>(arg.value)) continue;
+          const std::string& name = std::get<std::string>(arg.value);
+          if (a.animation) animation(name, content.episode->file, st.line);
+          else skin(name, content.episode->file, st.line);
+        }
+      }
+  }
+}
+
+void CheckScene(const SceneRef& ref, StoryLintReport& report) {
+  Engine::Resources resources(ref.root);
+  StoryContent content = LoadStoryContent(resources, ref.scene);
+  if (content.loaded) {
+    CheckLayout(resources, content);
+    CheckRigs(resources, content);
+    std::vector<Engine::LanguageLines> languages;
+    for (const auto& l : content.languages) languages.push_back({l.code, l.file, l.table.get(), &l.lines});
+    auto more = Engine::CheckEpisode(*content.episode, WorldOf(content, KnownScenes(resources)), &StoryMethods(),
+                                     languages);
+    content.diagnostics.insert(content.diagnostics.end(), more.begin(), more.end());
+  }
+  for (auto& d : content.diagnostics) {
+    // Relative to the working folder when the scene lies below it, else absolute.
+    std::error_code ec;
+    fs::path shown = fs::proximate(ref.root, ec);
+    if (ec || (!shown.empty() && *shown.begin() == "..")) shown = ref.root;
+    d.file = (shown / d.file).lexically_normal().string();
+    report.messages.push_back(std::move(d));
+  }
+  ++report.scenesChecked;
+}
+
+void CheckLoneFile(const fs::path& file, StoryLintReport& report) {
+  std::optional<std::string> text = Engine::ReadFileText(file);
+  if (!text) {
+    report.messages.push_back({file.string(), 0, 0, "cannot be read"});
+    return;
+  }
+  Engine::EpisodeReadResult read = Engine::ReadEpisode(*text, file.string());
+  report.messages.insert(report.messages.end(), read.diagnostics.begin(), read.diagnostics.end());
+  auto more = Engine::CheckEpisode(read.episode, {}, &StoryMethods(), {});
+  report.messages.insert(report.messages.end(), more.begin(), more.end());
+  ++report.scenesChecked;
+}
+
+// The content root and scene of a path inside ".../Story/<scene>", if it is one.
+std::optional<SceneRef> SceneOf(const fs::path& path) {
+  fs::path p = fs::absolute(path).lexically_normal();
+  if (!p.has_filename()) p = p.parent_path();
+  fs::path folder = fs::is_directory(p) ? p : p.parent_path();
+  if (folder.parent_path().filename() == StoryPaths::Root)
+    return SceneRef{folder.parent_path().parent_path(), folder.filename().string()};
+  return std::nullopt;
+}
+
+}  // namespace
+
+StoryLintReport LintStories(const std::vector<fs::path>& paths) {
+  StoryLintReport report;
+  std::set<SceneRef> scenes;
+  std::vector<fs::path> lone;
+  auto addRoot = [&](const fs::path& root) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(root / StoryPaths::Root, ec))
+      if (entry.is_directory()) scenes.insert({root, entry.path().filename().string()});
+  };
+  for (const fs::path& given : paths) {
+    std::error_code ec;
+    fs::path p = fs::absolute(given).lexically_normal();
+    if (!p.has_filename()) p = p.parent_path();
+    if (fs::is_directory(p / StoryPaths::Root, ec)) addRoot(p);
+    else if (p.filename() == StoryPaths::Root && fs::is_directory(p, ec)) addRoot(p.parent_path());
+    else if (auto ref = SceneOf(p)) scenes.insert(*ref);
+    else if (fs::is_regular_file(p, ec)) lone.push_back(given);
+  }
+  for (const SceneRef& ref : scenes) {
+    // Report paths as the writer gave them where the root was named relative.
+    CheckScene(ref, report);
+  }
+  for (const fs::path& f : lone) CheckLoneFile(f, report);
+  return report;
+}
+
+std::string StoryStepsJson(const fs::path& file) {
+  std::optional<std::string> text = Engine::ReadFileText(file);
+  if (!text) {
+    Engine::Log::Error("{}: cannot be read", file.string());
+    return "[]";
+  }
+  Engine::EpisodeReadResult read = Engine::ReadEpisode(*text, file.string());
+  for (const auto& d : read.diagnostics) Engine::Log::Error("{}", d.ToString());
+  return Engine::EpisodeToJson(read.episode);
+}

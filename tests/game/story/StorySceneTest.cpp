@@ -1,0 +1,168 @@
+// The sample story scene from the game's content, played through its say dialog.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/flowchart/Flowchart.h"
+#include "engine/flowchart/SayDialog.h"
+#include "engine/flowchart/Stage.h"
+#include "engine/flowchart/StoryCamera.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/flowchart/SayDialog.h"
+#include "game/scenes/Scenes.h"
+#include "game/story/StoryScene.h"
+#include "tests/support/SceneFixture.h"
+
+namespace {
+
+class StorySceneTest : public SceneFixture {
+ protected:
+  struct Played {
+    std::vector<std::string> lines;
+    std::vector<std::string> views;
+    bool bothOnStage = false;
+  };
+
+  void SetUp() override {
+    Engine::RuntimeConfig config = DefaultConfig();
+    config.contentRoot = ContentRoot();
+    Reset(std::move(config));
+    RegisterScenes(runtime().scenes());
+    ASSERT_GE(RegisterStoryScenes(runtime()), 1);
+  }
+
+  // Plays the scene to its end, tapping whenever a line waits; returns what the player saw.
+  Played Play() {
+    Played p;
+    EXPECT_TRUE(runtime().LoadSceneImmediate("StorySample"));
+    for (int frame = 0; frame < 60 * 120 && runtime().activeSceneName() == "StorySample"; ++frame) {
+      RunFrames(1);
+      if (runtime().activeSceneName() != "StorySample") break;
+      auto* dialog = runtime().FindFirst<Engine::SayDialog>();
+      auto* camera = runtime().FindFirst<Engine::StoryCamera>();
+      auto* stage = runtime().FindFirst<Engine::Stage>();
+      if (camera && (p.views.empty() || p.views.back() != camera->currentView())) p.views.push_back(camera->currentView());
+      if (stage && stage->IsShown("Nadia") && stage->IsShown("Bima")) p.bothOnStage = true;
+      if (dialog && dialog->isWaiting() && !dialog->isTyping() && Get("Canvas/SayClickArea").activeInHierarchy()) {
+        p.lines.push_back(dialog->fullText());
+        Click("Canvas/SayClickArea");
+      } else if (dialog && dialog->isTyping() && frame % 20 == 0) {
+        // A tap while typing shows the whole line at once.
+        Click("Canvas/SayClickArea");
+        EXPECT_FALSE(dialog->isTyping());
+      }
+    }
+    return p;
+  }
+};
+
+bool Has(const std::vector<std::string>& v, const std::string& s) {
+  return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+TEST_F(StorySceneTest, FirstVisitAndReturnBranchOnTheStoredCount) {
+  Played first = Play();
+  EXPECT_EQ(runtime().activeSceneName(), "mainMenu");
+  EXPECT_EQ(runtime().prefs().GetInt("StorySample_Visits"), 1);
+  EXPECT_TRUE(first.bothOnStage);
+  EXPECT_EQ(first.lines.front(), "Sore itu angin pantai bertiup pelan.");
+  EXPECT_TRUE(Has(first.lines, "Halo! Aku Nadia. Baru pertama kali ke sini?"));
+  EXPECT_FALSE(Has(first.lines, "Kamu datang lagi!"));
+  EXPECT_TRUE(Has(first.lines, "Ayo! Ini kunjungan ke-1 kita."));
+  EXPECT_EQ(first.lines.back(), "Sampai jumpa lagi, ya.");
+  EXPECT_EQ(first.views, (std::vector<std::string>{"wide", "close", "wide"}));
+
+  Played again = Play();
+  EXPECT_EQ(runtime().prefs().GetInt("StorySample_Visits"), 2);
+  EXPECT_TRUE(Has(again.lines, "Kamu datang lagi!"));
+  EXPECT_FALSE(Has(again.lines, "Halo! Aku Nadia. Baru pertama kali ke sini?"));
+  EXPECT_TRUE(Has(again.lines, "Ayo! Ini kunjungan ke-2 kita."));
+}
+
+TEST_F(StorySceneTest, LinesFollowTheLanguageAndTheFlowchartKnowsIt) {
+  runtime().prefs().SetString("LangPref", "en");
+  ASSERT_TRUE(runtime().LoadSceneImmediate("StorySample"));
+  RunFrames(3);
+  auto* flow = runtime().FindFirst<Engine::Flowchart>();
+  ASSERT_NE(flow, nullptr);
+  EXPECT_EQ(flow->GetStringVariable("Lang"), "en");
+  Played p = Play();
+  EXPECT_EQ(p.lines.front(), "That afternoon the sea breeze blew softly.");
+  EXPECT_TRUE(Has(p.lines, "Let's go! This is visit number 1 for us."));
+  EXPECT_EQ(p.lines.back(), "See you again, okay?");
+}
+
+TEST_F(StorySceneTest, TheRegistryLearnsOnlyWellNamedCompleteStoryFolders) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("swoonix_story_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  auto scene = [&](const std::string& name, bool layout) {
+    fs::create_directories(root / "Story" / name);
+    std::ofstream(root / "Story" / name / "episode.txt") << "== Start\n: Hi.\n";
+    if (layout) std::ofstream(root / "Story" / name / "layout.json") << "{}";
+  };
+  scene("Good", true);
+  scene("bad-name", true);
+  scene("mainMenu", true);
+  scene("NoLayout", false);
+  Engine::RuntimeConfig config = DefaultConfig();
+  config.contentRoot = root;
+  Reset(std::move(config));
+  RegisterScenes(runtime().scenes());
+  Engine::LogCapture log;
+  EXPECT_EQ(RegisterStoryScenes(runtime()), 1);
+  EXPECT_TRUE(runtime().scenes().Has("Good"));
+  EXPECT_FALSE(runtime().scenes().Has("bad-name"));
+  EXPECT_FALSE(runtime().scenes().Has("NoLayout"));
+  EXPECT_TRUE(log.Contains("Story/mainMenu: a built-in scene has that name; skipped"));
+  // A broken episode still opens its scene: the log names the file and line, the rest plays.
+  std::ofstream(root / "Story" / "Good" / "episode.txt") << "== Start\nnonsense here\n: Still here.\n";
+  ASSERT_TRUE(runtime().LoadSceneImmediate("Good"));
+  RunFrames(3);
+  EXPECT_TRUE(log.Contains("Story/Good/episode.txt:2:1: unknown command 'nonsense'"));
+  EXPECT_EQ(runtime().FindFirst<Engine::SayDialog>()->fullText(), "Still here.");
+  fs::remove_all(root);
+}
+
+TEST_F(StorySceneTest, AReplayResumesAtTheStoredCheckpointAndCheckpointsAreStored) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("swoonix_story_resume_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "Story" / "Resume");
+  std::ofstream(root / "Story" / "Resume" / "episode.txt") << "== Start\n: Awal.\njump Part2\n== Part2\n: Bagian dua.\n";
+  std::ofstream(root / "Story" / "Resume" / "layout.json") << R"({"checkpointBlocks": ["Part2"]})";
+  Engine::RuntimeConfig config = DefaultConfig();
+  config.contentRoot = root;
+  Reset(std::move(config));
+  RegisterScenes(runtime().scenes());
+  ASSERT_EQ(RegisterStoryScenes(runtime()), 1);
+  auto firstLine = [&] {
+    EXPECT_TRUE(runtime().LoadSceneImmediate("Resume"));
+    RunFrames(3);
+    return runtime().FindFirst<Engine::SayDialog>()->fullText();
+  };
+  Engine::Prefs& prefs = runtime().prefs();
+  prefs.SetString("CurrBlockName", "Stale");
+  EXPECT_EQ(firstLine(), "Awal.");
+  EXPECT_EQ(prefs.GetString("currentSceneName"), "Resume");
+  EXPECT_EQ(prefs.GetString("CurrBlockName"), "");  // a fresh start forgets the last checkpoint
+  RunFor(1);  // typed out
+  Click("Canvas/SayClickArea");
+  RunFrames(2);
+  EXPECT_EQ(prefs.GetString("CurrBlockName"), "Part2");
+
+  // What the result scene's replay writes: the episode starts at the checkpoint.
+  prefs.SetInt("SkipIntro", 1);
+  prefs.SetString("SkipIntroBlock", "Part2");
+  EXPECT_EQ(firstLine(), "Bagian dua.");
+  // A block the episode does not have starts it from its beginning.
+  prefs.SetString("SkipIntroBlock", "Gone");
+  EXPECT_EQ(firstLine(), "Awal.");
+  fs::remove_all(root);
+}
+
+}  // namespace
