@@ -24,7 +24,9 @@ void OpenKeyShop() {
 }
 }  // namespace
 
-std::string WorldItem::LockText(int cost) { return "*Episode Locked (" + std::to_string(cost) + " key )"; }
+std::string WorldItem::LockText(int cost) {
+  return LocalizedText::Lookup("story_locked", "*Episode Locked ({name} key )", std::to_string(cost));
+}
 
 void WorldItem::SetPlaySprite(const std::shared_ptr<const Engine::Sprite>& sprite) {
   if (play && sprite) play->sprite = sprite;

@@ -79,18 +79,19 @@ TEST_F(StoryMapE2E, TheMapsNoticesAreInThePlayersLanguage) {
     const char* notYet;
     const char* countdown;
     const char* reached;  // a damaged store's negative level reads as 0
+    const char* locked;
   };
   const Case cases[] = {{"id", "Kunci tidak cukup, butuh 1 kunci.", "Episode belum tersedia.", "Hadiah dalam 5 dtk",
-                         "BARU SAMPE : Level 0"},
+                         "BARU SAMPE : Level 0", "*Episode Terkunci (1 kunci)"},
                         {"en", "Insufficient key, 1 key is needed.", "Episode is not available yet.", "Reward in 5 s",
-                         "REACHED : Level 0"}};
+                         "REACHED : Level 0", "*Episode Locked (1 key )"}};
   for (const Case& c : cases) {
-    AppRun run =
-        Play(std::string("pref string LangPref ") + c.language + "\n" + "pref int CurrScoreLevel -5\n" +
-             "until Swoonix 6\nwait 0.6\n" + "tap StoryButton\nwait 1.5\n" + "tap Play1\nwait 0.3\n" + "expect \"" +
-             c.notYet + "\"\n" + "wait 2.5\ntap Unlock2\nwait 0.3\n" + "expect \"" + c.keyShort + "\"\n" +
-             "tap WatchVideo\nwait 0.2\n" + "expect \"" + c.countdown + "\"\n" +
-             "ads house-rewarded-keys close\nwait 0.5\nscene gameOver\nwait 1\n" + "expect \"" + c.reached + "\"\n");
+    auto expect = [](const char* text) { return std::string("expect \"") + text + "\"\n"; };
+    AppRun run = Play(std::string("pref string LangPref ") + c.language + "\n" + "pref int CurrScoreLevel -5\n" +
+                      "until Swoonix 6\nwait 0.6\n" + "tap StoryButton\nwait 1.5\n" + expect(c.locked) +
+                      "tap Play1\nwait 0.3\n" + expect(c.notYet) + "wait 2.5\ntap Unlock2\nwait 0.3\n" +
+                      expect(c.keyShort) + "tap WatchVideo\nwait 0.2\n" + expect(c.countdown) +
+                      "ads house-rewarded-keys close\nwait 0.5\nscene gameOver\nwait 1\n" + expect(c.reached));
     EXPECT_EQ(run.exitCode, 0) << c.language << run.err << run.out;
   }
 }

@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EpisodeMapTest, TheLockLabelShowsTheConfiguredCost) {
   OpenMap();
-  EXPECT_EQ(UnlockText(1), "*Episode Locked (4 key )");
+  EXPECT_EQ(UnlockText(1), "*Episode Terkunci (4 kunci)");
 }
 
 struct UnlockCase {
