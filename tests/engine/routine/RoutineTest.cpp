@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Runtime.h"
+#include "engine/input/InputSystem.h"
 #include "engine/routine/Routine.h"
 #include "engine/routine/RoutineScheduler.h"
+#include "engine/tween/TweenManager.h"
 #include "tests/support/SceneFixture.h"
 
 using Engine::Routine;
@@ -164,3 +166,73 @@ TEST_F(Routines, DestroyedOwnerStopsItsRoutines) {
 }
 
 }  // namespace
+
+// The headless clock's jump: frames where every routine waits for a time pass on the clock alone,
+// and every wake-up lands on the frame it would have had, ticked one by one.
+class ClockJump : public Routines {
+ protected:
+  // Plays `frames` frames, jumping where the runtime says nothing happens; returns frames ticked.
+  int Play(int frames) {
+    int ticked = 0;
+    for (int i = 0; i < frames;) {
+      int64_t idle = runtime().IdleFrames(Engine::Time::Frame60Micros, frames - i);
+      if (idle > 0) {
+        runtime().SkipIdleFrames(idle, Engine::Time::Frame60Micros);
+        i += static_cast<int>(idle);
+        continue;
+      }
+      runtime().Tick(Engine::Time::Frame60Micros);
+      ++ticked;
+      ++i;
+    }
+    return ticked;
+  }
+};
+
+class Busy : public Engine::Component {
+ public:
+  void Update() override { ++updates; }
+  bool WaitsForChange() const override { return waits; }
+  int updates = 0;
+  bool waits = false;
+};
+
+TEST_F(ClockJump, WakesEveryRoutineOnTheFrameTickingWouldAndTicksFewFrames) {
+  Runner& r = MakeRunner();
+  runtime().time().SetTimeScale(0.5f);
+  r.StartRoutine(r.Seconds(1.0, "scaled"));
+  r.StartRoutine(r.Realtime(0.5));
+  r.StartRoutine(r.Parent());
+  RunFrames(1);
+  int ticked = Play(150);
+  EXPECT_EQ(calls, (Calls{"scaled.begin@0", "parent.begin@0", "child.begin@0", "real.end@30", "child.end@60",
+                          "parent.after@60", "scaled.end@120"}));
+  EXPECT_EQ(runtime().time().frameCount(), 151);
+  EXPECT_EQ(runtime().time().unscaledMicros(), 151 * Engine::Time::Frame60Micros);
+  EXPECT_LT(ticked, 10);
+}
+
+TEST_F(ClockJump, PlaysEveryFrameWhileSomethingMovesOrCannotSay) {
+  Runner& r = MakeRunner();
+  bool flag = false;
+  r.StartRoutine(r.Until(&flag));
+  EXPECT_EQ(runtime().IdleFrames(Engine::Time::Frame60Micros, 100), 0) << "a condition is checked every frame";
+  flag = true;
+  RunFrames(2);
+  ASSERT_EQ(runtime().IdleFrames(Engine::Time::Frame60Micros, 100), 100);
+
+  float value = 0;
+  runtime().tweens().Value(0, 1, 1, [&](float v) { value = v; });
+  EXPECT_EQ(runtime().IdleFrames(Engine::Time::Frame60Micros, 100), 0) << "a tween moves every frame";
+  RunFrames(61);
+  EXPECT_EQ(value, 1);
+  ASSERT_EQ(runtime().IdleFrames(Engine::Time::Frame60Micros, 100), 100);
+
+  Busy& busy = runtime().CreateObject("Busy").AddComponent<Busy>();
+  RunFrames(1);
+  EXPECT_EQ(runtime().IdleFrames(Engine::Time::Frame60Micros, 100), 0) << "an Update that may read the clock";
+  busy.waits = true;
+  EXPECT_EQ(runtime().IdleFrames(Engine::Time::Frame60Micros, 100), 100);
+  runtime().input().QueueKey(Engine::Key::Back, true);
+  EXPECT_EQ(runtime().IdleFrames(Engine::Time::Frame60Micros, 100), 0) << "input waits for the next frame";
+}
