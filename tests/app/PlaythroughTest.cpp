@@ -60,9 +60,11 @@ TEST(Playthrough, JumpingOverIdleFramesPlaysTheSameFramesTapsAndStore) {
   Engine::PrefsSnapshot a = Engine::SqlitePrefsBackend(dir / "jumped.db").Load();
   Engine::PrefsSnapshot b = Engine::SqlitePrefsBackend(dir / "played.db").Load();
   EXPECT_GT(b.values.size(), 10u);
-  EXPECT_TRUE(a.values == b.values);
+  EXPECT_EQ(a.values.size(), b.values.size());
+  // The time of leaving is the device's clock, a second apart between the two runs.
   for (const auto& [key, value] : b.values)
-    if (auto it = a.values.find(key); it == a.values.end() || !(it->second == value)) ADD_FAILURE() << key;
+    if (auto it = a.values.find(key); key != "LastOnline_logout" && (it == a.values.end() || !(it->second == value)))
+      ADD_FAILURE() << key;
 }
 
 TEST(Playthrough, ReplaysAFailedEpisodeWithTheNextAnswer) {
