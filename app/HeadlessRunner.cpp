@@ -11,6 +11,7 @@
 
 #include "app/GameSetup.h"
 #include "app/OffscreenRenderer.h"
+#include "engine/ads/AdSimulator.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -188,6 +189,23 @@ bool HeadlessRunner::Execute(const ScriptCommand& cmd, std::string& error) {
       return false;
     case K::Screenshot:
       return Screenshot(cmd.text, error);
+    case K::Ads: {
+      // The unit's next loads, or what the player does with its advert on screen.
+      Engine::AdSimulator& ads = Engine::AdSimulator::Of(*runtime_);
+      if (cmd.value == "fill" || cmd.value == "empty" || cmd.value == "error") {
+        ads.SetOutcome(cmd.text, cmd.value == "fill"    ? Engine::AdOutcome::Fill
+                                 : cmd.value == "empty" ? Engine::AdOutcome::Empty
+                                                        : Engine::AdOutcome::Error);
+        return true;
+      }
+      bool acted = cmd.value == "close" ? ads.CloseCard(cmd.text) : ads.EarnCard(cmd.text);
+      if (!acted) {
+        error = "no advert of unit " + Quoted(cmd.text) + " is on screen" + DescribeVisible();
+        return false;
+      }
+      Frame();
+      return true;
+    }
     case K::Quit:
       runtime_->Quit();
       stopped_ = true;

@@ -187,6 +187,14 @@ ParsedScript ParseScript(std::string_view text) {
       if (argc < 1) return fail("usage: screenshot FILE.png");
       cmd.kind = K::Screenshot;
       cmd.text = Join(words, 1, words.size());
+    } else if (verb == "ads") {
+      static constexpr const char* Usage = "usage: ads UNIT fill|empty|error|close|earn";
+      if (argc != 2) return fail(Usage);
+      const std::string& what = words[2].text;
+      if (what != "fill" && what != "empty" && what != "error" && what != "close" && what != "earn") return fail(Usage);
+      cmd.kind = K::Ads;
+      cmd.text = words[1].text;
+      cmd.value = what;
     } else if (verb == "quit") {
       if (argc != 0) return fail("usage: quit");
       cmd.kind = K::Quit;

@@ -5,7 +5,7 @@
 
 /// One line of a headless script.
 struct ScriptCommand {
-  enum class Kind { Scene, Wait, Until, Tap, TapAt, Drag, KeyBack, Pref, Show, Expect, ExpectNot, Screenshot, Quit };
+  enum class Kind { Scene, Wait, Until, Tap, TapAt, Drag, KeyBack, Pref, Show, Expect, ExpectNot, Screenshot, Quit, Ads };
   enum class PrefType { Int, Float, String };
   Kind kind = Kind::Show;
   /// 1-based line number and the line as written (trimmed), for messages.
@@ -16,7 +16,8 @@ struct ScriptCommand {
   /// wait: seconds; until: max seconds; tap-at: x, y; drag: dx, dy, seconds.
   double a = 0, b = 0, c = 0;
   PrefType prefType = PrefType::Int;
-  /// The preference value as written (already checked to parse as `prefType`).
+  /// The preference value as written (already checked to parse as `prefType`); for `ads`, the
+  /// outcome or action (fill, empty, error, close, earn).
   std::string value;
 };
 

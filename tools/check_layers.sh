@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The layering rule: engine never includes game, app or SDL; game never includes app or SDL;
-# the engine's core never includes a runtime (engine/skeleton), which uses only the core.
+# the engine's core never includes a runtime built on it (engine/skeleton, engine/ads).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 fail=0
@@ -21,6 +21,12 @@ for core in engine/*/; do
   check "${core%/}" '#include\s*[<"]engine/skeleton/' 'engine/skeleton/ (a runtime on top of the core)'
 done
 check game '#include\s*[<"]app/' 'app/'
+# The core is every engine folder but the runtimes.
+if hits=$(grep -rnE '#include\s*[<"]engine/ads/' engine --include='*.h' --include='*.cpp' --exclude-dir=ads 2>/dev/null); then
+  echo "layering: the engine core must not include engine/ads:"
+  echo "$hits"
+  fail=1
+fi
 check game '#include\s*[<"]SDL' 'SDL'
 if ((fail)); then exit 1; fi
 echo "layering: ok"

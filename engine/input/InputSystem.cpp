@@ -49,6 +49,7 @@ void InputSystem::BeforeUpdate() {
   auto keys = std::move(keyQueue_);
   keyQueue_.clear();
   for (const KeySample& k : keys) {
+    if (keyCapture && keyCapture(k.key, k.down)) continue;
     if (k.down && !backHeld_) backDown_ = true;
     if (!k.down && backHeld_) backUp_ = true;
     backHeld_ = k.down;

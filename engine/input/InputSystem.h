@@ -1,5 +1,6 @@
 #pragma once
 // The UI/input helper completes this file; the injection and polling API below is fixed.
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -51,6 +52,9 @@ class InputSystem : public FrameSystem {
   bool GetKeyUp(Key) const { return backUp_; }
 
   float dragDeadZone = DragDeadZone;
+  /// While set, each key sample is offered to it first; one it takes (returns true) never
+  /// reaches the polled state. A full-screen overlay above the game (an advert) owns the keys.
+  std::function<bool(Key, bool down)> keyCapture;
   /// The press a pointer is in, or null while it is up.
   const PointerEventData* pressOf(int pointerId) const;
 

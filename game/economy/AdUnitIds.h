@@ -12,6 +12,14 @@ struct AdUnitIds {
   std::string networkAndroidAppId, networkIosAppId;  // first network's application ids
   std::string videoNetworkGameId, videoNetworkIosGameId;  // second network's game ids
 
+  // `id` without surrounding white space, as every id is used.
+  static std::string Trim(const std::string& id) {
+    size_t b = id.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return "";
+    size_t e = id.find_last_not_of(" \t\r\n");
+    return id.substr(b, e - b + 1);
+  }
+
   template <class V> void Fields(V& v) {
     v("androidBanner", androidBanner);
     v("iosBanner", iosBanner);

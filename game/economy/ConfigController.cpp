@@ -37,5 +37,30 @@ ConfigController::State& ConfigController::Loaded() {
     return state;
   }
   Engine::ReadRecord(*json, state.config, ConfigPath);
+  Bound(state.config);
   return state;
+}
+
+void ConfigController::Bound(GameConfig& config) {
+  // A negative price would pay the player, a huge one overflow a balance: out of range, the
+  // default serves.
+  const GameConfig defaults;
+  struct Member {
+    const char* name;
+    int GameConfig::*field;
+  };
+  static constexpr Member Members[] = {
+      {"rewardedVideoAmount", &GameConfig::rewardedVideoAmount}, {"removeEpisodeAdCost", &GameConfig::removeEpisodeAdCost},
+      {"openClueCost", &GameConfig::openClueCost},               {"openEpisodeCost", &GameConfig::openEpisodeCost},
+      {"youBeachshirtCost", &GameConfig::youBeachshirtCost},     {"youSwimsuitCost", &GameConfig::youSwimsuitCost},
+      {"kaliaBikiniCost", &GameConfig::kaliaBikiniCost},         {"kaliaSwimsuitCost", &GameConfig::kaliaSwimsuitCost},
+      {"youCoupleshirtCost", &GameConfig::youCoupleshirtCost},   {"youRingCost", &GameConfig::youRingCost},
+  };
+  for (const Member& m : Members) {
+    int& value = config.*m.field;
+    if (value >= 0 && value <= MaxAmount) continue;
+    Engine::Log::Error("{}: {} {} is outside 0..{}; {} serves", ConfigPath, m.name, value, MaxAmount,
+                       defaults.*m.field);
+    value = defaults.*m.field;
+  }
 }

@@ -7,6 +7,8 @@
 class ConfigController {
  public:
   static constexpr const char* ConfigPath = "Config/GameConfig.json";
+  // The largest price or reward the file may set.
+  static constexpr int MaxAmount = 1'000'000;
 
   static const GameConfig& Config();
   // Replaces the configuration of the current runtime (tests, tools).
@@ -15,6 +17,7 @@ class ConfigController {
   static void Reload();
 
  private:
+  static void Bound(GameConfig& config);
   struct State : Engine::Component {
     bool loaded = false;
     GameConfig config;

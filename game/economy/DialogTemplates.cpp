@@ -9,6 +9,7 @@
 #include "game/economy/RewardedVideoDialog.h"
 #include "game/economy/ShopDialogs.h"
 #include "game/economy/YesNoDialog.h"
+#include "game/story/ClueDialogs.h"
 
 namespace {
 constexpr Engine::Vec2 AnswerSize{320, 120};
@@ -69,14 +70,15 @@ Engine::Prefab MakeRewardedVideoDialog() {
 
 Engine::Prefab MakeOpenClueDialog() {
   return [](Engine::Object& root) {
-    OkDialog& dialog = root.AddComponent<OkDialog>();
+    OpenClueDialog& dialog = root.AddComponent<OpenClueDialog>();
     dialog.enableAd = true;
     BuildOk(root, dialog, "Petunjuk", "clue_title", "", "");
+    dialog.clueText = dialog.message;
   };
 }
 
 Engine::Prefab MakeRemoveAdsDialog() {
-  return YesNo<YesNoDialog>("Hapus Iklan", "remove_ads_title", "Hapus iklan untuk episode ini?",
+  return YesNo<RemoveAdDialog>("Hapus Iklan", "remove_ads_title", "Hapus iklan untuk episode ini?",
                             "remove_ads_message");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/ads/AdTypes.h"
 #include "game/economy/AdUnitIds.h"
 
 // The game's numeric settings, authored in the content (Config/GameConfig.json). A member
@@ -17,6 +18,10 @@ struct GameConfig {
   int youCoupleshirtCost = 120;
   int youRingCost = 250;
   AdUnitIds adUnitIds;
+  // How the stand-in advertising networks answer (load delay, fill, errors, card length).
+  Engine::AdSimulation adSimulation;
+  // The device reports a network (the game-over scene waits for one; adverts need it).
+  bool networkReachable = true;
   // Host of the time service ("gettime.php" is requested there); empty: no time service.
   std::string timeServiceHost;
   // Seconds a time request may take before the time counts as unknown.
@@ -34,6 +39,8 @@ struct GameConfig {
     v("youCoupleshirtCost", youCoupleshirtCost);
     v("youRingCost", youRingCost);
     v("adUnitIds", adUnitIds);
+    v("adSimulation", adSimulation);
+    v("networkReachable", networkReachable);
     v("timeServiceHost", timeServiceHost);
     v("timeServiceTimeoutSeconds", timeServiceTimeoutSeconds);
   }

@@ -9,11 +9,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "game/economy/ConfigController.h"
 #include "game/economy/CurrencyBallanceGlyph.h"
 #include "game/economy/DialogLayout.h"
 #include "game/economy/ShopDialog.h"
 #include "game/economy/ShopDiamondDialog.h"
 #include "game/economy/ShopKeyDialog.h"
+#include "game/economy/RewardedVideoButton.h"
 #include "game/infra/LocalizedText.h"
 #include "game/shared/Currency.h"
 
@@ -138,12 +140,25 @@ template <class T> float AddKeyRows(Engine::Object& panel, T& dialog, float y) {
   return y;
 }
 
-// A shop listing the coin exchange, the key exchange or both.
-template <class T, bool Coins, bool Keys>
+// Keys for a watched video, for a player who has no diamonds either.
+void AddVideoRow(Engine::Object& panel, float y) {
+  std::string text = fmt::format("{}  +{} {}", LocalizedText::Lookup("shop_watch_video", "Tonton video"),
+                                 ConfigController::Config().rewardedVideoAmount, CurrencyName(Currency::Key));
+  Engine::Button& row = DialogLayout::AddButton(panel, "WatchVideo", text, RowSize, {0, y}, Rose);
+  RewardedVideoButton& video = row.gameObject().AddComponent<RewardedVideoButton>();
+  Engine::Ref<RewardedVideoButton> v = &video;
+  row.onClick.Connect([v] {
+    if (v) v->OnClick();
+  });
+}
+
+// A shop listing the coin exchange, the key exchange or both; `Video`: and a rewarded video.
+template <class T, bool Coins, bool Keys, bool Video = false>
 T& BuildShop(Engine::Object& root, const char* title, const char* titleKey, int shown) {
   T& dialog = root.AddComponent<T>();
   dialog.exchange = ShopExchange::Load(root.runtime().resources());
-  size_t rows = (Coins ? dialog.exchange.coinItems.size() : 0) + (Keys ? dialog.exchange.keyItems.size() : 0);
+  size_t rows = (Coins ? dialog.exchange.coinItems.size() : 0) + (Keys ? dialog.exchange.keyItems.size() : 0) +
+                (Video ? 1 : 0);
   Engine::Vec2 size = PanelSize(rows);
   DialogLayout::Frame frame = DialogLayout::BuildFrame(root, title, titleKey, "", "", size);
   dialog.panel = frame.panel;
@@ -154,7 +169,8 @@ T& BuildShop(Engine::Object& root, const char* title, const char* titleKey, int 
   AddTabsAndClose(*frame.panel, dialog, top - 280, shown);
   float y = top - RowsTop;
   if constexpr (Coins) y = AddCoinRows(*frame.panel, dialog, y);
-  if constexpr (Keys) AddKeyRows(*frame.panel, dialog, y);
+  if constexpr (Keys) y = AddKeyRows(*frame.panel, dialog, y);
+  if constexpr (Video) AddVideoRow(*frame.panel, y);
   return dialog;
 }
 }  // namespace
@@ -173,6 +189,6 @@ Engine::Prefab MakeDiamondShopDialog() {
 
 Engine::Prefab MakeKeyShopDialog() {
   return [](Engine::Object& root) {
-    BuildShop<ShopKeyDialog, false, true>(root, "Toko Kunci", "shop_key_title", Currency::Key);
+    BuildShop<ShopKeyDialog, false, true, true>(root, "Toko Kunci", "shop_key_title", Currency::Key);
   };
 }

@@ -11,9 +11,13 @@
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogLayout.h"
 #include "game/economy/Music.h"
+#include "game/infra/AdControllers.h"
+#include "game/infra/BannerManager.h"
 #include "game/infra/InfraPrefabs.h"
 #include "game/infra/MultiLangManager.h"
 #include "game/room/SkinManager.h"
+#include "game/room/sfxManager.h"
+#include "game/story/GameController.h"
 #include "game/scenes/LanguageFollower.h"
 #include "game/scenes/MainMenuController.h"
 #include "game/scenes/SceneParts.h"
@@ -179,6 +183,12 @@ void BuildMainMenu(Engine::Scene& scene) {
   controller.music = Music::Type::MainMenu;
   menu.AddComponent<LanguageFollower>();
   Engine::Ref<MainMenuController> self = &controller;
+  // The menu carries the effect player; the copy of a later visit gives way to the first.
+  runtime.Instantiate(MakeSfxManager(), nullptr, "sfxManager");
+  // The advert controllers for the run: rewarded videos earn keys from here on.
+  EnsureAdControllers(runtime);
+  menu.AddComponent<BannerManager>();
+  menu.AddComponent<MainMenuManager>();
 
   Engine::Canvas& canvasComponent = Engine::Canvas::Create(runtime, "Canvas");
   Object& canvas = canvasComponent.gameObject();

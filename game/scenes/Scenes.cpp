@@ -1,6 +1,8 @@
 #include "game/scenes/Scenes.h"
 
 #include "game/scenes/MainMenuScene.h"
+#include "game/scenes/SelectEpisodeScene.h"
+#include "game/scenes/StoryResultScenes.h"
 #include "game/scenes/SplashScene.h"
 #include "game/scenes/SwoonixMainmenuScene.h"
 
@@ -8,4 +10,7 @@ void RegisterScenes(Engine::SceneRegistry& registry) {
   registry.Register("splash", BuildSplash);
   registry.Register("mainMenu", BuildMainMenu);
   registry.Register("SwoonixMainmenu", BuildSwoonixMainmenu);
+  registry.Register("selectEpisode", BuildSelectEpisode);
+  registry.Register("gameOver", BuildGameOver);
+  registry.Register("gameSuccess", BuildGameSuccess);
 }

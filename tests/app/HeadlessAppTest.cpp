@@ -20,11 +20,12 @@ TEST(HeadlessApp, SplashShowsTheMainMenuAfterThreeSecondsAndNotBefore) {
                          "show\n");
   EXPECT_EQ(run.exitCode, 0) << run.err;
   // Only screen lines reach standard output, top to bottom (left to right within a row): the
-  // balances with their "+" buttons, the title, the tagline, the way into the chat app, the
-  // language button.
+  // balances with their "+" buttons, the title, the tagline, the ways into the chat app and the
+  // story, the language button.
   EXPECT_EQ(run.out,
             "screen: 50\nscreen: +\nscreen: 0\nscreen: +\nscreen: 0\nscreen: +\n"
-            "screen: Swoonix\nscreen: Temukan cinta sejatimu\nscreen: MULAI BRO\nscreen: Bahasa\nscreen: ID\n");
+            "screen: Swoonix\nscreen: Temukan cinta sejatimu\nscreen: MULAI BRO\nscreen: Cerita\nscreen: Bahasa\n"
+            "screen: ID\n");
 }
 
 TEST(HeadlessApp, FailingLineExitsOneNamingItsNumberAndText) {
@@ -36,7 +37,7 @@ TEST(HeadlessApp, FailingLineExitsOneNamingItsNumberAndText) {
       {"wait 0.1\n# a comment\nexpect Nope\nshow\n", "script line 3: expect Nope: no visible text contains \"Nope\""},
       {"until Nope 0.5\n", "script line 1: until Nope 0.5: no visible text contains \"Nope\" after 0.5 s"},
       {"expect-not SWOONIX\n", "script line 1: expect-not SWOONIX: a visible text contains \"SWOONIX\""},
-      {"scene nowhere\n", "no scene named \"nowhere\" (scenes: StorySample, SwoonixMainmenu, mainMenu, splash)"},
+      {"scene nowhere\n", "no scene named \"nowhere\" (scenes: SwoonixMainmenu, gameOver, gameSuccess, mainMenu, selectEpisode, splash)"},
       // Checked before anything runs: the show on line 1 prints nothing.
       {"show\nfly away\n", "script line 2: fly away: unknown command 'fly'"},
   };
@@ -73,7 +74,7 @@ TEST(HeadlessApp, TapPressesTheOneWidgetByLabelOrNameAndListsCandidatesOtherwise
   EXPECT_TRUE(Has(none.err, "script line 3: tap Begin: no visible interactable widget is labelled or named \"Begin\""))
       << none.err;
   EXPECT_TRUE(Has(none.err, "candidates: \"Bahasa\" (Canvas/LanguageButton), \"MULAI BRO\" (Canvas/PlayButton), "
-                            "\"50\" (Canvas/TopBar/CoinButton), \"+\" (Canvas/TopBar/CoinButton/CoinPlus)"))
+                            "\"Cerita\" (Canvas/StoryButton), \"50\" (Canvas/TopBar/CoinButton), \"+\" (Canvas/TopBar/CoinButton/CoinPlus)"))
       << none.err;
 }
 

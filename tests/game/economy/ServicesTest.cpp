@@ -101,15 +101,18 @@ TEST_F(ServicesTest, ScheduledTaskDiesWithItsOwner) {
   EXPECT_EQ(ran, 0);
 }
 
-TEST_F(ServicesTest, ConfigIsTheAuthoredRecordWithEmptyIdentifiers) {
+TEST_F(ServicesTest, ConfigIsTheAuthoredRecordAndNoIdentifierIsBuiltIn) {
   Engine::LogCapture log;
   const GameConfig& config = ConfigController::Config();
   EXPECT_EQ(config.rewardedVideoAmount, 1);
   EXPECT_EQ(config.openClueCost, 1);
   EXPECT_EQ(config.removeEpisodeAdCost, 5);
   EXPECT_EQ(config.youRingCost, 250);
-  EXPECT_EQ(config.adUnitIds.androidRewarded, "");
-  EXPECT_EQ(config.adUnitIds.videoNetworkGameId, "");
+  // The content names the stand-in networks' house units; the code names none.
+  EXPECT_EQ(config.adUnitIds.androidRewarded, "house-rewarded-play-again");
+  EXPECT_EQ(config.adUnitIds.videoNetworkGameId, "house-video-game");
+  EXPECT_EQ(GameConfig{}.adUnitIds.androidRewarded, "");
+  EXPECT_EQ(GameConfig{}.adUnitIds.videoNetworkGameId, "");
   EXPECT_EQ(config.timeServiceHost, "");
   EXPECT_EQ(log.text(), "");
 }
@@ -125,6 +128,8 @@ TEST_F(ServicesTest, BrokenConfigFallsBackMemberByMember) {
       {"missing", nullptr, 1, 1, "Config/GameConfig.json"},
       {"malformed", "{\"openClueCost\": ", 1, 1, "Config/GameConfig.json:1"},
       {"wrong type", R"({"openClueCost": "three", "openEpisodeCost": 4})", 1, 4, "openClueCost"},
+      {"negative price", R"({"openClueCost": -3, "openEpisodeCost": 2})", 1, 2, "openClueCost -3 is outside 0..1000000"},
+      {"huge price", R"({"openEpisodeCost": 2000000000})", 1, 1, "openEpisodeCost 2000000000 is outside"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -128,10 +128,10 @@ TEST_F(MainMenuSceneTest, BalancesShowTheStoredAmountsAndOpenTheirShop) {
 
 TEST_F(MainMenuSceneTest, SceneLinksAppearOnlyForScenesThatExistAndFadeIntoThem) {
   Open("mainMenu");
-  // The chat app is a built-in scene; the others are not yet.
+  // The chat app and the episode map are built-in scenes; the room is not yet.
   EXPECT_TRUE(runtime().Find("Canvas/PlayButton"));
-  for (const char* button : {"RoomButton", "StoryButton"})
-    EXPECT_FALSE(runtime().Find(std::string("Canvas/") + button)) << button;
+  EXPECT_TRUE(runtime().Find("Canvas/StoryButton"));
+  EXPECT_FALSE(runtime().Find("Canvas/RoomButton"));
 
   struct Case {
     const char* scene;

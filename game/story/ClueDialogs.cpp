@@ -1,0 +1,158 @@
+#include "game/story/ClueDialogs.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SingleInstance.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/resources/Resources.h"
+#include "game/economy/ConfigController.h"
+#include "game/economy/CurrencyController.h"
+#include "game/economy/DialogController.h"
+#include "game/economy/Toast.h"
+#include "game/infra/AdNetworkController.h"
+#include "game/shared/Currency.h"
+#include "game/story/StoryKeys.h"
+
+namespace {
+void Toasted(const std::string& text, ToastType type = ToastType::toast_Default) {
+  if (Toast::instance) Toast::instance->ShowMessage(text, 2, type);
+}
+std::string CurrentScene(Engine::Runtime& runtime) {
+  return runtime.prefs().GetString(StoryKeys::CurrentSceneName, StoryKeys::DefaultScene);
+}
+// Scene names as the registry knows them: letters, digits, '_' and '-'.
+bool PlainName(const std::string& name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+      return false;
+  return true;
+}
+}  // namespace
+
+std::optional<std::string> ButtonOpenClueDialog::ClueText(const std::string& language, const std::string& scene) {
+  if ((language != "id" && language != "en") || !PlainName(scene)) {
+    Engine::Log::Warn("clue: no clue path for language '{}' and scene '{}'", language, scene);
+    return std::nullopt;
+  }
+  Engine::Runtime* runtime = Engine::Runtime::Current();
+  if (!runtime) return std::nullopt;
+  std::string path = "ClueAnswers/" + language + "/" + scene + ".txt";
+  if (!runtime->resources().Exists(path)) {
+    Engine::Log::Warn("clue: '{}' is missing", path);
+    return std::nullopt;
+  }
+  std::optional<std::string> text = runtime->resources().LoadText(path);
+  if (text && text->size() > MaxClueBytes) {
+    Engine::Log::Warn("clue: '{}' is longer than {} bytes; the dialog shows the beginning", path, MaxClueBytes);
+    size_t end = MaxClueBytes;
+    while (end > 0 && (static_cast<unsigned char>((*text)[end]) & 0xC0) == 0x80) --end;
+    text->resize(end);
+  }
+  return text;
+}
+
+void ButtonOpenClueDialog::Start() {
+  scene_name = CurrentScene(runtime());
+  if (!buttonOpenClue) buttonOpenClue = button;
+}
+
+void ButtonOpenClueDialog::OnButtonClick() {
+  MyButton::OnButtonClick();
+  if (!hold_.Free(time())) return;
+  Engine::Prefs& prefs = runtime().prefs();
+  scene_name = CurrentScene(runtime());
+  std::string language = prefs.GetString("LangPref", "id");
+  if (!ClueText(language, scene_name)) {
+    // Nothing to show, so nothing to sell.
+    Toasted("Clue is not available for this episode.");
+    return;
+  }
+  if (prefs.GetInt(StoryKeys::ClueOpened + scene_name, 0) != 1) {
+    int cost = ConfigController::Config().openClueCost;
+    if (CurrencyController::GetBalance(Currency::Key) < cost) {
+      Toasted("Key is not enough, you need " + std::to_string(cost) + " key.");
+      if (DialogController::instance) DialogController::instance->ShowDialog(DialogType::ShopKey, DialogShow::REPLACE_CURRENT);
+      return;
+    }
+    if (!CurrencyController::DebitBalance(Currency::Key, cost)) return;
+    prefs.SetInt(StoryKeys::ClueOpened + scene_name, 1);
+    prefs.Save();
+    Toasted("Successfully Opened Clue Episode.");
+  }
+  hold_.Take(time());
+  if (DialogController::instance) DialogController::instance->ShowDialog(dialogType, dialogShow);
+}
+
+OpenClueDialog* OpenClueDialog::instance = nullptr;
+
+void OpenClueDialog::Awake() {
+  OkDialog::Awake();
+  instance = this;
+  if (!clueText) clueText = message;
+}
+
+void OpenClueDialog::OnDestroy() {
+  if (instance == this) instance = nullptr;
+  OkDialog::OnDestroy();
+}
+
+Engine::Routine OpenClueDialog::SetUp() {
+  scene_name = CurrentScene(runtime());
+  std::string language = runtime().prefs().GetString("LangPref", "id");
+  std::optional<std::string> text = ButtonOpenClueDialog::ClueText(language, scene_name);
+  if (clueText) clueText->SetText(text ? *text : "");
+  co_await Dialog::SetUp();
+}
+
+void ButtonRemoveAdDialog::Start() {
+  scene_name = CurrentScene(runtime());
+  if (!button) button = gameObject().GetComponent<Engine::Button>();
+  Engine::Ref<ButtonRemoveAdDialog> self = this;
+  if (button) connection_ = button->onClick.Connect([self] {
+    if (self) self->OnButtonClick();
+  });
+  if (runtime().prefs().GetInt(StoryKeys::AdsRemoved + scene_name, 0) == 1) ShowBought();
+}
+
+void ButtonRemoveAdDialog::ShowBought() {
+  if (imageRemoveAd && removeAdBoughtSprite) imageRemoveAd->sprite = removeAdBoughtSprite;
+  if (button) button->interactable = false;
+  if (removeAdText) removeAdText->SetText("");
+}
+
+void ButtonRemoveAdDialog::OnButtonClick() {
+  Engine::Prefs& prefs = runtime().prefs();
+  // Bought already (or the second tap of this purchase): nothing more to pay.
+  if (prefs.GetInt(StoryKeys::AdsRemoved + scene_name, 0) == 1 || !hold_.Free(time())) return;
+  int cost = ConfigController::Config().removeEpisodeAdCost;
+  if (CurrencyController::GetBalance(Currency::Diamond) < cost) {
+    Toasted("Insufficient diamond, you need " + std::to_string(cost) + " diamond.");
+    // Diamonds are short: the diamond shop, not the coin shop.
+    if (DialogController::instance)
+      DialogController::instance->ShowDialog(DialogType::ShopDiamond, DialogShow::REPLACE_CURRENT);
+    return;
+  }
+  if (!CurrencyController::DebitBalance(Currency::Diamond, cost)) return;
+  hold_.Take(time());
+  prefs.SetInt(StoryKeys::AdsRemoved + scene_name, 1);
+  prefs.Save();
+  ShowBought();
+  Toasted("Ads has been removed for this episode.");
+}
+
+void MobileAdController::Update() {
+  period = 600;
+  std::string scene = CurrentScene(runtime());
+  if (runtime().prefs().GetInt(StoryKeys::AdsRemoved + scene, 0) != 0) return;
+  if (time().time() > nextActionTime) {
+    nextActionTime += period;
+    if (AdNetworkController::instance) AdNetworkController::instance->ShowInterstitial();
+  }
+}
+
+void RemoveAdDialog::OnYesClick() {
+  if (coin_amount >= 0 && CurrencyController::DebitBalance(Currency::Coin, coin_amount))
+    runtime().prefs().SetInt("ads_removed_" + std::to_string(scene_number), 1);
+  YesNoDialog::OnYesClick();
+}

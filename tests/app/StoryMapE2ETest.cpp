@@ -1,0 +1,80 @@
+// End-to-end through the real binary: a player out of keys on the episode map watches a
+// rewarded video from the key shop, is credited, and unlocks the next episode.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/app/AppProcess.h"
+
+namespace {
+
+bool Has(const std::string& haystack, const std::string& needle) { return haystack.find(needle) != std::string::npos; }
+
+class StoryMapE2E : public ::testing::Test {
+ protected:
+  ScratchDir dir;
+  std::string save = (dir / "prefs.db").string();
+  AppRun Play(const std::string& script) { return RunScript(dir, script, {"--save", save}); }
+  std::string Stored() { return RunApp({"prefs", "--save", save}).out; }
+};
+
+constexpr const char* ToMap =
+    "until Cerita 6\n"
+    "wait 0.6\n"
+    "tap Cerita\n"
+    "until \"Pilih Episode\" 2\n"
+    "wait 0.6\n";
+
+TEST_F(StoryMapE2E, OutOfKeysAWatchedVideoPaysAKeyThatUnlocksTheNextEpisode) {
+  AppRun run = Play(std::string(ToMap) +
+                    "tap Unlock2\n"
+                    "wait 0.6\n"
+                    "expect \"Insufficient key, 1 key is needed.\"\n"
+                    "expect \"Toko Kunci\"\n"
+                    "tap \"Tonton video  +1 Kunci\"\n"
+                    "until \"Reward in 5 s\" 1\n"
+                    // Skipped: nothing paid, and the unit loads again.
+                    "ads house-rewarded-keys close\n"
+                    "wait 1.5\n"
+                    "expect-not \"Kamu mendapatkan kunci\"\n"
+                    "tap \"Tonton video  +1 Kunci\"\n"
+                    "until \"Reward in 5 s\" 1\n"
+                    "ads house-rewarded-keys earn\n"
+                    "wait 0.6\n"
+                    "expect \"Kamu mendapatkan kunci\"\n"
+                    "tap Ok\n"
+                    "wait 0.6\n"
+                    "tap Unlock2\n"
+                    "wait 0.3\n"
+                    "show\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
+  std::string stored = Stored();
+  EXPECT_TRUE(Has(stored, "\"Currency_Balance_2\":0")) << stored;
+  EXPECT_TRUE(Has(stored, "\"paidWorld_1\":1")) << stored;
+  EXPECT_TRUE(Has(stored, "\"unlockedWorld\":1")) << stored;
+  EXPECT_TRUE(Has(stored, "\"ActionTime_rewarded_video\"")) << stored;
+}
+
+TEST_F(StoryMapE2E, NoFillMeansNoVideoAndAScriptedOutcomeThatNamesNoAdvertFails) {
+  AppRun run = Play(
+      "ads * empty\n"
+      "until Cerita 6\n"
+      "wait 3\n"
+      "tap KeyPlus\n"
+      "wait 0.6\n"
+      "tap \"Tonton video  +1 Kunci\"\n"
+      "wait 0.3\n"
+      "expect \"Reward is not available yet.\"\n"
+      "ads house-rewarded-keys earn\n");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(Has(run.err, "no advert of unit \"house-rewarded-keys\" is on screen")) << run.err;
+  EXPECT_FALSE(Has(Stored(), "Currency_Balance_2\":1"));
+}
+
+TEST_F(StoryMapE2E, TheAdsCommandRejectsWhatItDoesNotKnow) {
+  AppRun run = Play("ads house-rewarded-keys maybe\n");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(Has(run.err, "usage: ads UNIT fill|empty|error|close|earn")) << run.err;
+}
+
+}  // namespace
