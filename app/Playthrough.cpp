@@ -18,6 +18,7 @@
 #include "engine/core/Parse.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/flowchart/Flowchart.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/PointerEvents.h"
 #include "engine/prefs/MemoryPrefsBackend.h"
@@ -29,6 +30,10 @@
 #include "game/chat/SwoonixChattingSystem.h"
 #include "game/matching/MatchKeys.h"
 #include "game/shared/Language.h"
+#include "game/story/ChattingManager.h"
+#include "game/story/ImageConversation.h"
+#include "game/story/StoryHandOver.h"
+#include "game/story/StoryPhoto.h"
 
 namespace fs = std::filesystem;
 
@@ -226,6 +231,7 @@ class Bot {
   // What moves when play goes on: the scene, and every chat's position and history.
   std::string Signature(const std::vector<std::string>& cast) {
     std::string s = runtime_->activeSceneName();
+    if (auto* flowchart = runtime_->FindFirst<Engine::Flowchart>()) s += fmt::format("|story:{}", flowchart->stepsRun());
     for (const std::string& id : cast) {
       if (SwoonixChattingSystem* p = Panel(id)) {
         const ChatEpisode* e = p->currentEpisode();
@@ -243,8 +249,13 @@ class Bot {
     restart_.clear();
     // A chat already played (in another language or an earlier run) starts again from the
     // beginning, so that every line of this language is played.
-    for (const std::string& id : cast)
-      if (runtime_->prefs().GetInt(ChatKeys::HistoryAmount(id), 0) > 0) restart_.insert(id);
+    for (const std::string& id : cast) {
+      if (runtime_->prefs().GetInt(ChatKeys::HistoryAmount(id), 0) == 0) continue;
+      restart_.insert(id);
+      // Her story scene is played again too, in this language.
+      const std::string finishKey = runtime_->prefs().GetString(ChatKeys::FinishStoryKey(id), "");
+      if (!finishKey.empty()) runtime_->prefs().SetInt(finishKey, 0);
+    }
     std::string signature;
     double since = GameSeconds();
     std::string lastScene;
@@ -287,6 +298,7 @@ class Bot {
       if (Tap("Canvas/PlayButton", "into the chat app")) return RunFor(1.5);
       return RunFor(ThinkSeconds);
     }
+    if (runtime_->FindFirst<StoryHandOver>()) return PlayStory();
     if (scene != ChatAppScene) {
       // The splash, or a scene a chat led to: on to the main menu.
       if (scene != "splash") BackKey();
@@ -322,6 +334,52 @@ class Bot {
         ++problems_;
       }
     }
+    RunFor(ThinkSeconds);
+  }
+
+  // A story scene a chat handed over to: read every line, answer the phone chat in turn, buy what
+  // is for sale, take the call; the scene takes the player back to the chat at its end.
+  void PlayStory() {
+    const std::string chat = "Canvas/ChattingManager/";
+    const std::string phone = "Canvas/ImageConversation/";
+    stories_.insert(language_ + "/" + runtime_->activeSceneName());
+    if (Tap(chat + "FullscreenPanel/CloseButton", "close the picture")) return RunFor(0.6);
+    if (Tap(chat + "InsuficientPanel/Box/CloseButton", "out of money")) {
+      Engine::Log::Error("script play: {} ({}): the bot ran out of money in the story", runtime_->activeSceneName(),
+                         language_);
+      ++problems_;
+      return RunFor(ThinkSeconds);
+    }
+    for (size_t i : Under(phone)) {
+      const std::string& path = paths_[i];
+      if (path.ends_with("/Locked/BuyButton")) {
+        if (auto* paid = targets_[i].object->GetComponentInParent<PaidImagePlot>()) storyPictures_.insert(paid->photoName);
+        TapAt(targets_[i], path, "buy her photo");
+        return RunFor(0.6);
+      }
+    }
+    for (size_t i : Under(chat + "ChattingPanel/ChatView/ChatContainer/")) {
+      if (!paths_[i].ends_with("/Locked/BuyButton")) continue;
+      if (auto* bubble = targets_[i].object->GetComponentInParent<ChatImageBehavior>())
+        storyPictures_.insert(bubble->photoName);
+      TapAt(targets_[i], paths_[i], "buy her picture");
+      return RunFor(0.6);
+    }
+    if (std::vector<size_t> choices = Under(chat + "ChoicePanel/ChoiceContainer/"); !choices.empty()) {
+      size_t pick = choices[static_cast<size_t>(storyChoices_++) % choices.size()];
+      TapAt(targets_[pick], paths_[pick], "her chat's reply, in turn");
+      return RunFor(ThinkSeconds);
+    }
+    for (size_t i : Under(phone)) {
+      const std::string& path = paths_[i];
+      if (path.ends_with("_Button") || path.ends_with("/CloseButton")) {
+        TapAt(targets_[i], path, "the phone's button");
+        return RunFor(0.6);
+      }
+    }
+    if (TapAnywhere(chat + "ChattingPanel/ChatView", "read her chat") || Tap("Canvas/SayPanel/DialogBg", "read on") ||
+        TapAnywhere("Canvas/SayClickArea", "read on"))
+      return RunFor(ThinkSeconds);
     RunFor(ThinkSeconds);
   }
 
@@ -474,6 +532,10 @@ class Bot {
         "time ({} frames)\n",
         played_.size(), lines, bought_, startCoins_ - p.GetInt("Currency_Balance_0", 0),
         startDiamonds_ - p.GetInt("Currency_Balance_1", 0), taps_, GameSeconds(), frames_);
+    int storyBought = 0;
+    for (const std::string& name : storyPictures_) storyBought += p.GetInt(StoryPhoto::UnlockedKey(name), 0) != 0;
+    if (!stories_.empty())
+      out_ << fmt::format("played {} story scenes, {} story pictures bought\n", stories_.size(), storyBought);
     out_.flush();
   }
 
@@ -492,6 +554,9 @@ class Bot {
   std::map<std::string, Played> played_;
   int64_t frames_ = 0;
   int taps_ = 0;
+  std::set<std::string> stories_;
+  std::set<std::string> storyPictures_;
+  int storyChoices_ = 0;
   int bought_ = 0;
   int problems_ = 0;
   int startCoins_ = 0;

@@ -13,6 +13,7 @@
 #include "game/infra/LocalizedText.h"
 #include "game/infra/UITransition.h"
 #include "game/shared/Currency.h"
+#include "game/story/StoryHandOver.h"
 
 namespace {
 constexpr const char* CostumeSelectionSceneName = "CostumeSelection";
@@ -161,6 +162,12 @@ void SwoonixChattingSystem::CommandNextEpisode(const ChatStep& step) {
     return;
   }
   Engine::Log::Info("swoonixStory not Finish");
+  // A story scene that is missing or broken would strand the player: the chat waits instead.
+  if (std::string why; !StoryHandOver::CanPlay(runtime(), scene, step.block, why)) {
+    Engine::Log::Error("{}: {}; the chat waits", step.where, why);
+    SetStateToWait();
+    return;
+  }
   prefs.SetInt(ChatKeys::AutoStart(characterID), 1);
   prefs.SetString(std::string(ChatKeys::PlotSceneTarget), scene);
   if (!step.costumeScene.empty()) {

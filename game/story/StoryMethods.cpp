@@ -8,6 +8,9 @@
 #include "game/shared/ToastType.h"
 #include "game/story/PlayRigAnim.h"
 #include "game/story/StoryStaging.h"
+#include "game/story/ChattingManager.h"
+#include "game/story/ImageConversation.h"
+#include "game/story/StoryHandOver.h"
 
 namespace {
 
@@ -90,6 +93,48 @@ Engine::MethodRegistry Build() {
   r.Register("CustomParticle", "like", &CustomParticle::like);
   r.Register("CustomParticle", "Verylike", &CustomParticle::Verylike);
   r.Register("CustomParticle", "Dislike", &CustomParticle::Dislike);
+
+  // The in-story chat.
+  r.Register("ChattingManager", "SetChat", &ChattingManager::SetChat);
+  r.Register("ChattingManager", "SetSenderFrom", &ChattingManager::SetSenderFrom);
+  r.Register("ChattingManager", "SpawnChat", &ChattingManager::SpawnChat);
+  r.Register("ChattingManager", "SpawnChatImage", &ChattingManager::SpawnChatImage);
+  r.Register("ChattingManager", "SetChoice", &ChattingManager::SetChoice);
+  r.Register("ChattingManager", "SpawnChoice", &ChattingManager::SpawnChoice);
+  r.Register("ChattingManager", "SelectChoice", &ChattingManager::SelectChoice);
+  r.Register("ChattingManager", "ClearChoiceList", &ChattingManager::ClearChoiceList);
+  r.Register("ChattingManager", "NextStep", &ChattingManager::NextStep);
+  r.Register("ChattingManager", "SetDialogInvisible", &ChattingManager::SetDialogInvisible);
+  r.Register("ChattingManager", "SetReplyPanel", &ChattingManager::SetReplyPanel);
+  r.Register("ChattingManager", "SetClickHere", &ChattingManager::SetClickHere);
+  r.Register("ChattingManager", "ClickHereToContinue", &ChattingManager::ClickHereToContinue);
+  r.Register("ChattingManager", "SetFullScreen", &ChattingManager::SetFullScreen);
+  r.Register("ChattingManager", "SetInsuficientPanel", &ChattingManager::SetInsuficientPanel);
+  r.Register("ChattingManager", "SetInsufficient", &ChattingManager::SetInsufficient);
+  r.Register("ChattingManager", "TopUp", &ChattingManager::TopUp);
+  r.Register("ChattingManager", "PlayMatch3", &ChattingManager::PlayMatch3);
+
+  // The phone screen.
+  using IC = ImageConversation;
+  r.RegisterEnum<IC::AnimationState>("AnimationState", {{"none", 0}, {"scaleObject", 1}});
+  r.Register("ImageConversation", "SpawnAndChangeObject",
+             static_cast<void (IC::*)(const std::string&, const std::string&, bool, float, float, float, float, float,
+                                      const std::string&, float)>(&IC::SpawnAndChangeObject));
+  r.Register("ImageConversation", "SpawnAndChangeObjectUnlock",
+             static_cast<void (IC::*)(const std::string&, const std::string&, bool, float, float, float, float, bool,
+                                      float)>(&IC::SpawnAndChangeObject));
+  r.Register("ImageConversation", "SpawnPaidObject", &IC::SpawnPaidObject);
+  r.Register("ImageConversation", "FadeObject", &IC::FadeObject);
+  r.Register("ImageConversation", "MoveObject", &IC::MoveObject);
+  r.Register("ImageConversation", "ZoomObject", &IC::ZoomObject);
+  r.Register("ImageConversation", "AnswerCall", &IC::AnswerCall);
+  r.Register("ImageConversation", "CloseCall", &IC::CloseCall);
+  r.Register("ImageConversation", "ResetImage", &IC::ResetImage);
+  r.Register("ImageConversation", "SetImageAnimation", &IC::SetImageAnimation);
+
+  // The hand-over with the chat app.
+  r.Register("StoryHandOver", "Begin", &StoryHandOver::Begin);
+  r.Register("StoryHandOver", "Finish", &StoryHandOver::Finish);
   return r;
 }
 
@@ -102,7 +147,14 @@ const Engine::MethodRegistry& StoryMethods() {
 
 std::map<std::string, std::set<std::string>> StorySceneObjects() {
   return {{"Flowchart", {"Flowchart", "VariableManager"}},
-          {"SayDialog", {"SayDialog"}},
+          {"SayDialog", {"SayDialog", "DialogCaller"}},
+          {"ChattingManager", {"ChattingManager"}},
+          {"LeftChat", {"ChatTemplate"}},
+          {"RightChat", {"ChatTemplate"}},
+          {"ChoiceChat", {"ChatTemplate"}},
+          {"ImageChat", {"ChatTemplate"}},
+          {"ImageConversation", {"ImageConversation"}},
+          {"StoryHandOver", {"StoryHandOver"}},
           {"StoryMusic", {"StoryMusic"}},
           {"Toast", {"Toast"}},
           {"UITransition", {"UITransition"}},

@@ -19,6 +19,7 @@
 #include "game/story/StoryLayout.h"
 #include "game/story/StoryMethods.h"
 #include "game/story/PlayRigAnim.h"
+#include "game/story/StoryPhone.h"
 #include "game/story/StoryPortraitArt.h"
 #include "game/story/StoryStaging.h"
 #include "game/room/RigTemplates.h"
@@ -69,7 +70,7 @@ void BuildSayDialog(Engine::Runtime& runtime, Object& canvas, Engine::SayDialog&
 
   Object& panel = Place(canvas, "SayPanel", Bottom, PanelSize, {0, PanelSize.y / 2 + 40});
   AddShape(panel, "Rim", Shape::Rect, PanelRim, Centre, PanelSize + Vec2{8, 8}, {0, 0});
-  Engine::Image& face = AddFill(panel, "Face", PanelFace, Centre, PanelSize, {0, 0});
+  Engine::Image& face = AddFill(panel, "DialogBg", PanelFace, Centre, PanelSize, {0, 0});
   face.gameObject().AddComponent<Engine::SayClickArea>().dialog = &dialog;
   Engine::Label& name = AddText(panel, "NameText", "", 48, Color::White(), Top, {900, 70}, {0, -55});
   name.bold = true;
@@ -268,6 +269,7 @@ void BuildStoryScene(Engine::Scene& scene, const std::string& sceneName) {
   flowchart.camera = &camera;
   flowchart.music = &music;
   flowObject.AddComponent<VariableManager>().flowchart = &flowchart;
+  BuildStoryPhone(runtime, canvas, dialog, flowchart, sceneName);
 
   UITransition& fader = AddSceneServices(runtime, controller);
   Engine::Ref<UITransition> faderRef = &fader;

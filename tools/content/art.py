@@ -722,6 +722,68 @@ CHAT_PICTURES = {
 }
 
 
+# Story photos (Room/Album_Story): a picture she sends in the story's phone chat and the photo she
+# shares during the call, one pair per girl with a story scene.
+def story_sekar_rain():
+    return sekar_rainy_window()
+
+
+def story_sekar_apron():
+    return sekar_selfie_apron()
+
+
+def story_laras_boat():
+    g = CAST["Laras"]
+    d = linear("sea", SKY, SEA)
+    waves = "".join(f'<path d="M 0 {y} Q 60 {y - 18} 120 {y} T 240 {y} T 360 {y} T 480 {y}" stroke="{WHITE}" '
+                    f'stroke-width="5" fill="none" opacity="0.45"/>' for y in range(300, PH, 70))
+    sun = f'<circle cx="380" cy="110" r="60" fill="{GOLD}" opacity="0.9"/>'
+    gull = "".join(f'<path d="M {x} {y} q 14 -12 28 0 q 14 -12 28 0" stroke="{INK}" stroke-width="4" fill="none"/>'
+                   for x, y in ((70, 90), (150, 150)))
+    return selfie(g, d, f'<rect width="{PW}" height="{PH}" fill="url(#sea)"/>{sun}{gull}{waves}', mouth="grin")
+
+
+def story_laras_shell():
+    d = linear("sand", "#F6E3B8", "#E2C48A")
+    rnd = random.Random(11)
+    grains = "".join(f'<circle cx="{rnd.randint(0, PW)}" cy="{rnd.randint(0, PH)}" r="{rnd.randint(2, 5)}" '
+                     f'fill="{WOOD}" opacity="0.25"/>' for _ in range(60))
+    ribs = "".join(f'<path d="M 240 430 L {240 + 150 * math.cos(math.radians(a))} {330 - 150 * math.sin(math.radians(a))}" '
+                   f'stroke="{shade(CORAL, 0.8)}" stroke-width="6"/>' for a in range(20, 170, 20))
+    shell = (f'<path d="M 80 330 A 160 160 0 0 1 400 330 L 270 440 L 210 440 Z" fill="{PEACH}"/>{ribs}'
+             f'<path d="M 210 440 L 270 440 L 260 470 L 220 470 Z" fill="{CORAL}"/>')
+    body = (f'<rect width="{PW}" height="{PH}" fill="url(#sand)"/>{grains}{shell}'
+            f'<path d="M 0 80 Q 120 40 240 80 T 480 80 L 480 0 L 0 0 Z" fill="{SKY}" opacity="0.8"/>'
+            + star(400, 560, 22, GOLD, 0.9))
+    return picture(body, d)
+
+
+def story_dinda_bakery():
+    g = CAST["Dinda"]
+    d = linear("oven", "#FFD9A8", "#E59A5C")
+    loaves = "".join(f'<ellipse cx="{x}" cy="{y}" rx="46" ry="26" fill="{WOOD}"/>'
+                     f'<path d="M {x - 24} {y - 6} L {x - 12} {y - 18} M {x} {y - 6} L {x + 12} {y - 18}" '
+                     f'stroke="{CREAM}" stroke-width="4"/>' for x, y in ((90, 150), (200, 120), (380, 160)))
+    return selfie(g, d, f'<rect width="{PW}" height="{PH}" fill="url(#oven)"/>{loaves}', eyes="happy")
+
+
+def story_dinda_comet():
+    d = linear("night", NIGHT, PLUM)
+    rnd = random.Random(5)
+    stars = "".join(star(rnd.randint(10, PW - 10), rnd.randint(10, PH - 200), rnd.randint(3, 8), WHITE,
+                         rnd.choice((0.5, 0.8, 1.0))) for _ in range(40))
+    comet = (f'<path d="M 360 140 L 80 360" stroke="{WHITE}" stroke-width="14" stroke-linecap="round" opacity="0.35"/>'
+             f'<path d="M 360 140 L 160 300" stroke="{DIAMOND}" stroke-width="8" stroke-linecap="round" opacity="0.7"/>'
+             f'<circle cx="360" cy="140" r="18" fill="{WHITE}"/>')
+    roof = (f'<path d="M 0 520 L 240 440 L 480 520 L 480 {PH} L 0 {PH} Z" fill="{INK}"/>'
+            f'<rect x="320" y="470" width="40" height="60" fill="{GOLD}" opacity="0.8"/>')
+    return picture(f'<rect width="{PW}" height="{PH}" fill="url(#night)"/>{stars}{comet}{roof}', d)
+
+
+STORY_PICTURES = [story_sekar_rain, story_sekar_apron, story_laras_boat, story_laras_shell, story_dinda_bakery,
+                  story_dinda_comet]
+
+
 # ----------------------------------------------------------------------------------------------
 # Interface: 9-slice bubbles, buttons and panels (each with its insets), icons and the background.
 
@@ -850,6 +912,8 @@ def main():
         write(f"Room/SwoonixAvatar/{name}", avatar_svg(g))
         for fn in CHAT_PICTURES[name]:
             write(f"Room/AlbumImage/{name}/{fn.__name__}", fn())
+    for fn in STORY_PICTURES:
+        write(f"Room/AlbumImage/Story/{fn.__name__}", fn())
     for path, (w, h, body, (left, right, top, bottom)) in nine_slices().items():
         write(path, svg(w, h, body))
         with open(os.path.join(OUT, path + ".png.json"), "w", encoding="utf-8") as f:

@@ -1,0 +1,454 @@
+// The story's phone: the in-story chat and the phone screen, built as a story scene builds them,
+// with the game's content (story photo records, avatars, icons) and its service layer.
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/flowchart/Flowchart.h"
+#include "engine/flowchart/SayDialog.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "game/economy/Dialog.h"
+#include "game/economy/DialogController.h"
+#include "game/economy/GameMasterPrefab.h"
+#include "game/economy/Toast.h"
+#include "game/infra/BaseController.h"
+#include "game/scenes/SceneParts.h"
+#include "game/story/ChattingManager.h"
+#include "game/story/ImageConversation.h"
+#include "game/story/StoryPhone.h"
+#include "game/story/StoryPhoto.h"
+#include "tests/support/SceneFixture.h"
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+
+constexpr const char* ChatPicture = "story_sekar_rain";  // Room/Album_Story/1001
+constexpr const char* ChatPictureRecord = "1001";
+constexpr const char* Photo = "story_sekar_apron";  // 1002
+constexpr const char* PhotoRecord = "1002";
+
+class StoryPhoneTest : public SceneFixture {
+ protected:
+  void SetUp() override {
+    Engine::RuntimeConfig config = DefaultConfig();
+    config.contentRoot = ContentRoot();
+    Reset(std::move(config));
+    Load();
+  }
+
+  void Load() {
+    LoadScene("PhoneTest", [](Engine::Scene& scene) {
+      Engine::Runtime& r = scene.runtime();
+      BaseController& controller = r.CreateObject("StoryScene").AddComponent<BaseController>();
+      Engine::Object& canvas = Engine::Canvas::Create(r, "Canvas").gameObject();
+      Engine::SayDialog& dialog = r.CreateObject("SayDialog").AddComponent<Engine::SayDialog>();
+      dialog.writingSpeed = 0;
+      Engine::Object& click = canvas.CreateChild("SayClickArea");
+      click.rect().Stretch();
+      click.AddComponent<Engine::Image>().color = Engine::Color::Clear();
+      click.AddComponent<Engine::SayClickArea>().dialog = &dialog;
+      click.SetActive(false);
+      Engine::Object& panel = canvas.CreateChild("SayPanel");
+      panel.CreateChild("DialogBg").AddComponent<Engine::Image>();
+      panel.SetActive(false);
+      dialog.panel = &panel;
+      dialog.clickArea = &click;
+      canvas.CreateChild("MenuButton");
+      Engine::Flowchart& flowchart = r.CreateObject("Flowchart").AddComponent<Engine::Flowchart>();
+      flowchart.runOnStart = false;
+      BuildStoryPhone(r, canvas, dialog, flowchart, "PhoneTest");
+      SceneParts::AddSceneServices(r, controller);
+    });
+    if (!DialogController::instance) runtime().Instantiate(MakeGameMaster(), nullptr, "GameMaster");
+    // A shop left open by an earlier case closes; the scene's fader uncovers the screen.
+    if (Dialog* open = DialogController::instance->current()) open->Close();
+    RunFor(1);
+  }
+
+  ChattingManager& chat() { return *Get("Canvas/ChattingManager").GetComponent<ChattingManager>(); }
+  ImageConversation& phone() { return *Get("Canvas/ImageConversation").GetComponent<ImageConversation>(); }
+  Engine::SayDialog& dialog() { return *Get("SayDialog").GetComponent<Engine::SayDialog>(); }
+  Engine::Prefs& prefs() { return runtime().prefs(); }
+  Engine::Object* Template(const char* name) { return &Get(std::string("Canvas/ChattingManager/PhoneTemplates/") + name); }
+
+  // A line the story waits on; every continue is counted and says the next line at once, so a
+  // second continue would move the story on twice.
+  void SayAndCount() {
+    Engine::SayDialog::Line line;
+    line.text = "line " + std::to_string(advanced);
+    dialog().Say(line, [this] {
+      ++advanced;
+      SayAndCount();
+    });
+  }
+
+  // Each bubble as "<template>:<text>".
+  std::vector<std::string> Bubbles() {
+    std::vector<std::string> out;
+    for (Engine::Object* b : chat().Bubbles()) {
+      if (auto* box = b->GetComponent<ChatBoxBehavior>()) out.push_back(b->name() + ":" + box->chatSentence);
+      else if (auto* image = b->GetComponent<ChatImageBehavior>()) out.push_back(b->name() + ":" + image->photoName);
+    }
+    return out;
+  }
+
+  void SetBalances(int coins, int diamonds) {
+    prefs().SetInt("Currency_Balance_0", coins);
+    prefs().SetInt("Currency_Balance_1", diamonds);
+  }
+  int Coins() { return prefs().GetInt("Currency_Balance_0", -1); }
+  int Diamonds() { return prefs().GetInt("Currency_Balance_1", -1); }
+  std::string ToastText() { return Toast::instance && Toast::instance->toastText ? Toast::instance->toastText->text() : ""; }
+  int ShownDialog() {
+    Dialog* d = DialogController::instance ? DialogController::instance->current() : nullptr;
+    return d ? static_cast<int>(d->dialogType) : -1;
+  }
+
+  int advanced = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The in-story chat.
+
+TEST_F(StoryPhoneTest, HerMessageFollowsTheTypingBubbleAfterTheDrawnDelayAndHisIsPostedAtOnce) {
+  chat().minRand = chat().maxRand = 1.5f;
+  chat().SpawnChat(Template("LeftChat"), "Sekar", "Hai");
+  EXPECT_THAT(Bubbles(), ElementsAre("WaitChat:...."));
+  RunFrames(89);  // 1.4833 s
+  EXPECT_THAT(Bubbles(), ElementsAre("WaitChat:...."));
+  RunFrames(1);  // 1.5000 s
+  EXPECT_THAT(Bubbles(), ElementsAre("LeftChat:Hai"));
+
+  chat().SpawnChat(Template("RightChat"), "You", "Yo");
+  EXPECT_THAT(Bubbles(), ElementsAre("LeftChat:Hai", "RightChat:Yo"));
+}
+
+TEST_F(StoryPhoneTest, TheTypingDelayIsDrawnBetweenItsBoundsAndMessagesKeepTheirOrder) {
+  chat().minRand = 0.5f;
+  chat().maxRand = 2.0f;
+  for (const char* text : {"1", "2", "3", "4", "5", "6"}) chat().SpawnChat(Template("LeftChat"), "Sekar", text);
+  RunFor(0.49);
+  EXPECT_EQ(Bubbles().size(), 6u);
+  for (const std::string& b : Bubbles()) EXPECT_EQ(b, "WaitChat:....");
+  RunFor(12.1);
+  EXPECT_THAT(Bubbles(), ElementsAre("LeftChat:1", "LeftChat:2", "LeftChat:3", "LeftChat:4", "LeftChat:5", "LeftChat:6"));
+}
+
+TEST_F(StoryPhoneTest, AChoiceIsStoredUnderItsKeyPostedAsHisBubbleAndAdvancesTheStoryOnce) {
+  struct Case {
+    const char* sentence;
+    const char* shown;
+    std::vector<std::string> bubbles;
+    bool tap;
+  };
+  for (const Case& c : {Case{"Latte dengan hati", "Latte dengan hati", {"RightChat:Latte dengan hati"}, true},
+                        Case{"System.Skip", "......", {}, false}, Case{"Latte", "Latte", {"RightChat:Latte"}, false}}) {
+    SCOPED_TRACE(c.sentence);
+    Load();
+    advanced = 0;
+    EXPECT_EQ(chat().currentDialog, &Get("SayDialog"));
+    SayAndCount();
+    chat().SetChoice(true, "Reply_Key");
+    chat().SpawnChoice(Template("ChoiceChat"), "You", c.sentence);
+    chat().SpawnChoice(Template("ChoiceChat"), "You", "Other");
+    EXPECT_EQ(dialog().clickMode, Engine::ClickMode::Disabled);
+    EXPECT_FALSE(Get("Canvas/SayClickArea").activeSelf());
+    auto* first = chat().choice.front()->GetComponent<ChoiceBoxBehavior>();
+    EXPECT_EQ(first->chatSentenceText->text(), c.shown);
+    RunFrames(1);
+
+    if (c.tap) {
+      Click("Canvas/ChattingManager/ChoicePanel/ChoiceContainer/ChoiceChat/Border");
+    } else {
+      // Two taps in one frame choose once.
+      first->SelectItemChatting();
+      first->SelectItemChatting();
+    }
+    RunFor(2);
+    EXPECT_EQ(prefs().GetString("Reply_Key"), c.sentence);
+    EXPECT_EQ(Bubbles(), c.bubbles);
+    EXPECT_EQ(advanced, 1);
+    EXPECT_EQ(dialog().clickMode, Engine::ClickMode::ClickAnywhere);
+    EXPECT_TRUE(chat().choice.empty());
+    EXPECT_FALSE(Get("Canvas/ChattingManager/ChoicePanel").activeSelf());
+    EXPECT_EQ(Get("Canvas/ChattingManager/ChoicePanel/ChoiceContainer").childCount(), 0u);
+  }
+}
+
+TEST_F(StoryPhoneTest, TheSayDialogBackgroundHidesAndItsClickModeFollows) {
+  struct Case {
+    bool set, chatsystem;
+    float alpha;
+    Engine::ClickMode mode;
+  };
+  Engine::Image& bg = *Get("Canvas/SayPanel/DialogBg").GetComponent<Engine::Image>();
+  for (const Case& c : {Case{true, true, 0, Engine::ClickMode::Disabled}, Case{true, false, 0, Engine::ClickMode::ClickAnywhere},
+                        Case{false, true, 1, Engine::ClickMode::ClickAnywhere}}) {
+    chat().SetDialogInvisible(&Get("SayDialog"), c.set, c.chatsystem);
+    EXPECT_EQ(bg.color.a, c.alpha);
+    EXPECT_EQ(dialog().clickMode, c.mode);
+    EXPECT_EQ(chat().dialogInputsystem, &dialog());
+  }
+}
+
+TEST_F(StoryPhoneTest, APriceIsANumberFollowedByTheLetterOfItsCurrency) {
+  struct Case {
+    const char* text;
+    bool valid, free, coin;
+    int amount;
+  };
+  const Case cases[] = {
+      {"15C", true, false, true, 15},  {"15D", true, false, false, 15}, {"", true, true, true, 0},
+      {"0D", true, true, false, 0},    {"C", false, false, true, 0},    {"15", false, false, true, 0},
+      {"15X", false, false, true, 0},  {"1.5C", false, false, true, 0}, {"D15C", false, false, true, 0},
+      {"5DC", false, false, true, 0},  {"-5C", false, false, true, 0},  {"99999999999D", false, false, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    StoryPrice p = StoryPrice::Read(c.text, true);
+    EXPECT_EQ(p.valid, c.valid);
+    EXPECT_EQ(p.free, c.free);
+    EXPECT_EQ(p.coin, c.coin);
+    EXPECT_EQ(p.amount, c.amount);
+  }
+}
+
+struct BuyCase {
+  const char* price;
+  int coins, diamonds;
+  bool bought;
+  int coinsAfter, diamondsAfter;
+  const char* toast;
+  bool shortagePanel;
+  int dialog;
+};
+
+TEST_F(StoryPhoneTest, BuyingAChatPictureDebitsOnlyWhenItIsBoughtAndFilesItOnce) {
+  const BuyCase cases[] = {
+      {"15C", 15, 0, true, 0, 0, "Photo bought!", false, -1},
+      {"15C", 14, 3, false, 14, 3, "Insufficient coin!", true, -1},
+      {"15D", 0, 15, true, 0, 0, "Photo bought!", false, -1},
+      {"15D", 40, 14, false, 40, 14, "Insufficient diamond!", false, static_cast<int>(DialogType::ShopDiamond)},
+      {"", 0, 0, true, 0, 0, "Photo bought!", false, -1},
+      {"abcC", 100, 100, false, 100, 100, "", false, -1},
+  };
+  for (const BuyCase& c : cases) {
+    SCOPED_TRACE(c.price);
+    prefs().DeleteAll();
+    Load();
+    SetBalances(c.coins, c.diamonds);
+    Engine::LogCapture log;
+    chat().SpawnChatImage(Template("ImageChat"), "Sekar", ChatPicture, 420, 560, c.price);
+    auto& bubble = *chat().Bubbles().back()->GetComponent<ChatImageBehavior>();
+    EXPECT_TRUE(bubble.lockedObject->activeSelf());
+    RunFrames(1);
+    // A double tap pays once.
+    bubble.BuyImage();
+    bubble.BuyImage();
+    RunFor(1);
+    EXPECT_EQ(Coins(), c.coinsAfter);
+    EXPECT_EQ(Diamonds(), c.diamondsAfter);
+    EXPECT_EQ(prefs().GetInt(std::string(ChatPicture) + "_Unlocked", 0), c.bought ? 1 : 0);
+    EXPECT_EQ(bubble.lockedObject->activeSelf(), !c.bought);
+    EXPECT_EQ(chat().fullscreenPanel->activeSelf(), c.bought);
+    EXPECT_EQ(ToastText(), c.toast);
+    EXPECT_EQ(Get("Canvas/ChattingManager/InsuficientPanel").activeSelf(), c.shortagePanel);
+    if (c.shortagePanel) {
+      EXPECT_TRUE(chat().buttonPlayMatch3->activeSelf());
+      EXPECT_TRUE(chat().buttonTopUpCoin->activeSelf());
+      EXPECT_FALSE(chat().buttonTopUpDiamond->activeSelf());
+    }
+    EXPECT_EQ(ShownDialog(), c.dialog);
+    EXPECT_EQ(prefs().GetInt(std::string("Album_") + ChatPictureRecord, 0), c.bought ? 1 : 0);
+    EXPECT_EQ(prefs().GetInt("Photo_Date_Sort", 0), c.bought ? 1 : 0);
+    EXPECT_EQ(prefs().GetInt(std::string("Photo_Date_Sort") + ChatPictureRecord, 0), c.bought ? 1 : 0);
+    EXPECT_EQ(prefs().GetInt("Album_Photo_Total_Story", 0), c.bought ? 1 : 0);
+    EXPECT_EQ(prefs().GetInt("Album_Photo_Total_All", 0), c.bought ? 1 : 0);
+    if (std::string(c.price) == "abcC") {
+      EXPECT_THAT(log.text(), HasSubstr("not a number followed by C or D"));
+    }
+  }
+}
+
+TEST_F(StoryPhoneTest, APictureBoughtBeforeOpensWithoutItsLockAfterAReload) {
+  SetBalances(50, 0);
+  chat().SpawnChatImage(Template("ImageChat"), "Sekar", ChatPicture, 420, 560, "10C");
+  chat().Bubbles().back()->GetComponent<ChatImageBehavior>()->BuyImage();
+  RunFor(1);
+  ASSERT_EQ(Coins(), 40);
+
+  Load();
+  chat().SpawnChatImage(Template("ImageChat"), "Sekar", ChatPicture, 420, 560, "10C");
+  auto& bubble = *chat().Bubbles().back()->GetComponent<ChatImageBehavior>();
+  EXPECT_FALSE(bubble.lockedObject->activeSelf());
+  EXPECT_TRUE(chat().fullscreenPanel->activeSelf());
+  EXPECT_TRUE(chat().showPicture);
+  bubble.BuyImage();
+  RunFor(1);
+  EXPECT_EQ(Coins(), 40);
+  EXPECT_EQ(prefs().GetInt("Photo_Date_Sort", 0), 1);
+
+  // Closing the full-screen view clears the picture flag once the panel has shrunk away.
+  chat().SetFullScreen(false);
+  RunFor(0.2);
+  EXPECT_TRUE(chat().fullscreenPanel->activeSelf());
+  RunFor(0.1);
+  EXPECT_FALSE(chat().fullscreenPanel->activeSelf());
+  EXPECT_FALSE(chat().showPicture);
+}
+
+TEST_F(StoryPhoneTest, FilingAPictureTwiceCountsItOnceAndAnUnknownNameFilesNothing) {
+  EXPECT_TRUE(chat().FindAndUnlockPhoto(ChatPicture));
+  EXPECT_FALSE(chat().FindAndUnlockPhoto(ChatPicture));
+  EXPECT_FALSE(chat().FindAndUnlockPhoto("no_such_picture"));
+  EXPECT_EQ(prefs().GetInt("Photo_Date_Sort", 0), 1);
+  EXPECT_EQ(prefs().GetInt("Photo_Owned", 0), 1);
+  EXPECT_EQ(prefs().GetInt("Album_Photo_Total_All", 0), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The phone screen.
+
+TEST_F(StoryPhoneTest, AnElementsKindIsTheSecondPartOfItsName) {
+  struct Case {
+    const char* name;
+    ImageConversation::Kind kind;
+  };
+  using K = ImageConversation::Kind;
+  for (const Case& c : {Case{"Caller_Image", K::Image}, Case{"Caller_Text", K::Text}, Case{"Answer_Button", K::Button},
+                        Case{"Photo_PaidObject", K::PaidObject}, Case{"Caller", K::None}, Case{"Caller_Video", K::None},
+                        Case{"a_b_Image", K::None}, Case{"_Image", K::Image}, Case{"Caller_", K::None}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ImageConversation::SplitStringTarget(c.name), c.kind);
+  }
+}
+
+TEST_F(StoryPhoneTest, AnElementIsCreatedOnceByNameAndANameWithoutAKindCreatesNothing) {
+  for (int i = 0; i < 3; ++i) phone().SpawnAndChangeObject("Caller_Image", "Sekar", true, 300, 300, 0, 400, 0, "", 0.2f);
+  phone().SpawnAndChangeObject("Caller_Text", "", true, 900, 100, 0, 200, 48.7f, "Sekar memanggil...", 0.2f);
+  phone().SpawnAndChangeObject("Caller", "Sekar", true, 300, 300, 0, 0, 0, "", 0.2f);
+  phone().SpawnAndChangeObject("Caller_Video", "Sekar", true, 300, 300, 0, 0, 0, "", 0.2f);
+  phone().SpawnAndChangeObject("Caller", "Sekar", true, 300, 300, 0, 0, true, 0.2f);
+  phone().SpawnPaidObject("Caller_Image", Photo, true, 0, 0, 0, 0, "2D", 0.2f);
+  RunFor(0.5);
+  Engine::Object& screen = Get("Canvas/ImageConversation");
+  ASSERT_EQ(screen.childCount(), 2u);
+  EXPECT_EQ(phone().target.size(), 2u);
+  Engine::Object& image = Get("Canvas/ImageConversation/Caller_Image");
+  EXPECT_EQ(image.GetComponent<Engine::Image>()->sprite->name, "Sekar");
+  EXPECT_EQ(image.rect().anchoredPosition.y, 400);
+  Engine::Label& text = *Get("Canvas/ImageConversation/Caller_Text").GetComponent<Engine::Label>();
+  EXPECT_EQ(text.text(), "Sekar memanggil...");
+  EXPECT_EQ(text.fontSize, 48);
+}
+
+TEST_F(StoryPhoneTest, HidingFadesOutThenSwitchesOffAndShowingAgainMidFadeKeepsItShown) {
+  phone().SpawnAndChangeObject("Caller_Image", "Sekar", true, 300, 300, 0, 0, 0, "", 0.5f);
+  Engine::Object& e = Get("Canvas/ImageConversation/Caller_Image");
+  Engine::Image& image = *e.GetComponent<Engine::Image>();
+  EXPECT_EQ(image.color.a, 0);
+  RunFor(0.6);
+  EXPECT_EQ(image.color.a, 1);
+
+  phone().SpawnAndChangeObject("Caller_Image", "Sekar", false, 300, 300, 0, 0, 0, "", 0.5f);
+  RunFor(0.25);
+  EXPECT_TRUE(e.activeSelf());
+  EXPECT_GT(image.color.a, 0);
+  EXPECT_LT(image.color.a, 1);
+  RunFor(0.3);
+  EXPECT_FALSE(e.activeSelf());
+
+  phone().SpawnAndChangeObject("Caller_Image", "Sekar", true, 300, 300, 0, 0, 0, "", 0.5f);
+  RunFor(0.6);
+  phone().SpawnAndChangeObject("Caller_Image", "Sekar", false, 300, 300, 0, 0, 0, "", 0.5f);
+  RunFor(0.25);
+  phone().SpawnAndChangeObject("Caller_Image", "Sekar", true, 300, 300, 0, 0, 0, "", 0.5f);
+  RunFor(1);
+  EXPECT_TRUE(e.activeSelf());
+  EXPECT_EQ(image.color.a, 1);
+}
+
+TEST_F(StoryPhoneTest, AButtonShownManyTimesAdvancesTheStoryOncePerTap) {
+  SayAndCount();
+  for (int i = 0; i < 5; ++i) {
+    phone().SpawnAndChangeObject("Answer_Button", "like", true, 220, 220, 0, -200, 0, "", 0);
+    RunFrames(2);
+    phone().SpawnAndChangeObject("Answer_Button", "like", false, 220, 220, 0, -200, 0, "", 0);
+    RunFrames(2);
+  }
+  phone().SpawnAndChangeObject("Answer_Button", "like", true, 220, 220, 0, -200, 0, "", 0);
+  RunFrames(2);
+  Click("Canvas/ImageConversation/Answer_Button");
+  EXPECT_EQ(advanced, 1);
+  Click("Canvas/ImageConversation/Answer_Button");
+  EXPECT_EQ(advanced, 2);
+}
+
+TEST_F(StoryPhoneTest, BuyingAPaidPhotoDebitsOnlyWhenBoughtAndFilesItWithoutTheBadges) {
+  const BuyCase cases[] = {
+      {"2D", 0, 2, true, 0, 0, "Picture bought.", false, -1},
+      {"2D", 50, 1, false, 50, 1, "Insufficient diamond!!", false, static_cast<int>(DialogType::ShopDiamond)},
+      {"30C", 30, 0, true, 0, 0, "Picture bought.", false, -1},
+      {"30C", 29, 9, false, 29, 9, "Insufficient coin!!", false, static_cast<int>(DialogType::Shop)},
+      {"2X", 50, 50, false, 50, 50, "", false, -1},
+  };
+  for (const BuyCase& c : cases) {
+    SCOPED_TRACE(c.price);
+    prefs().DeleteAll();
+    Load();
+    SetBalances(c.coins, c.diamonds);
+    phone().SpawnPaidObject("Photo_PaidObject", Photo, true, 0, 0, 0, 0, c.price, 0.2f);
+    auto& paid = *Get("Canvas/ImageConversation/Photo_PaidObject").GetComponent<PaidImagePlot>();
+    EXPECT_TRUE(paid.lockedObject->activeSelf());
+    EXPECT_EQ(paid.imageTarget->sprite->name, Photo);
+    RunFor(0.3);
+    paid.BuyImage();
+    paid.BuyImage();
+    RunFor(1);
+    EXPECT_EQ(Coins(), c.coinsAfter);
+    EXPECT_EQ(Diamonds(), c.diamondsAfter);
+    EXPECT_EQ(paid.lockedObject->activeSelf(), !c.bought);
+    EXPECT_EQ(ToastText(), c.toast);
+    EXPECT_EQ(ShownDialog(), c.dialog);
+    EXPECT_EQ(prefs().GetInt(std::string("Album_") + PhotoRecord, 0), c.bought ? 1 : 0);
+    EXPECT_EQ(prefs().GetInt(std::string("Photo_Date_Sort") + PhotoRecord, 0), c.bought ? 1 : 0);
+    EXPECT_EQ(prefs().GetInt("Photo_Owned", 0), c.bought ? 1 : 0);
+    EXPECT_FALSE(prefs().HasKey("Album_Photo_Total_Story"));
+    EXPECT_FALSE(prefs().HasKey("Album_Photo_Total_All"));
+  }
+}
+
+TEST_F(StoryPhoneTest, APaidPhotoBoughtBeforeShowsUnlockedAndItsCloseButtonAdvancesOnce) {
+  prefs().SetInt(std::string(Photo) + "_Unlocked", 1);
+  SayAndCount();
+  for (int i = 0; i < 3; ++i) {
+    phone().SpawnPaidObject("Photo_PaidObject", Photo, true, 0, 0, 0, 0, "2D", 0);
+    RunFrames(2);
+  }
+  EXPECT_FALSE(Get("Canvas/ImageConversation/Photo_PaidObject/Picture/Locked").activeSelf());
+  Click("Canvas/ImageConversation/Photo_PaidObject/CloseButton");
+  EXPECT_EQ(advanced, 1);
+}
+
+TEST_F(StoryPhoneTest, TheCallScalesTheWholeScreen) {
+  Engine::RectTransform& screen = Get("Canvas/ImageConversation").rect();
+  phone().AnswerCall();
+  RunFor(0.5);
+  EXPECT_GT(screen.localScale.x, 1.0f);
+  RunFor(0.55);
+  EXPECT_FLOAT_EQ(screen.localScale.x, 1.4f);
+  phone().ResetImage();
+  EXPECT_FLOAT_EQ(screen.localScale.x, 1.0f);
+  phone().CloseCall();
+  RunFor(1.05);
+  EXPECT_FLOAT_EQ(screen.localScale.x, 0.0f);
+}
+
+}  // namespace
