@@ -477,11 +477,4 @@ std::vector<Engine::Object*> ChattingManager::Bubbles() const {
 // ---------------------------------------------------------------------------------------------
 // The say dialog's hand-over.
 
-void DialogCaller::Awake() {
-  if (!dialogInput) dialogInput = gameObject().GetComponent<Engine::SayDialog>();
-}
-
-void DialogCaller::OnEnable() {
-  if (!chattingManager) chattingManager = runtime().FindFirst<ChattingManager>(true);
-  if (chattingManager) chattingManager->currentDialog = &gameObject();
-}
+void ChattingManager::SetCurrentDialog(Engine::Object* dialog) { currentDialog = dialog; }

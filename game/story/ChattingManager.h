@@ -10,6 +10,7 @@
 #include "engine/resources/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "game/story/StoryStaging.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollRect.h"
 #include "game/album/PhotoBehavior.h"
@@ -104,7 +105,7 @@ class ChatImageBehavior : public Engine::Component {
 
 // The phone chat inside a story scene, driven one call at a time by the episode's flowchart; the
 // say dialog stays the pacing device.
-class ChattingManager : public Engine::Component {
+class ChattingManager : public Engine::Component, public SayDialogUser {
  public:
   static constexpr const char* LeftChatName = "LeftChat";
   static constexpr const char* SkipReply = "System.Skip";
@@ -134,6 +135,7 @@ class ChattingManager : public Engine::Component {
   Engine::Object* clickAnyWherePanel = nullptr;
   Engine::Object* chatRightTemplate = nullptr;
   Engine::Object* currentDialog = nullptr;
+  void SetCurrentDialog(Engine::Object* dialog) override;
   Engine::SayDialog* dialogInputsystem = nullptr;
   std::string choiceSavedKey;
   bool showPicture = false;
@@ -189,12 +191,3 @@ class ChattingManager : public Engine::Component {
   double typingDoneAt_ = 0;
 };
 
-// Hands the say dialog on its object to the scene's in-story chat when enabled.
-class DialogCaller : public Engine::Component {
- public:
-  Engine::SayDialog* dialogInput = nullptr;
-  ChattingManager* chattingManager = nullptr;
-
-  void Awake() override;
-  void OnEnable() override;
-};

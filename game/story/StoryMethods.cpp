@@ -9,6 +9,8 @@
 #include "game/story/PlayRigAnim.h"
 #include "game/story/StoryStaging.h"
 #include "game/story/ChattingManager.h"
+#include "game/story/GameController.h"
+#include "game/story/StoryBackdrop.h"
 #include "game/story/ImageConversation.h"
 #include "game/story/StoryHandOver.h"
 
@@ -54,6 +56,9 @@ Engine::MethodRegistry Build() {
   r.Register("Flowchart", "ExecuteBlock", &Engine::Flowchart::ExecuteBlock);
   r.Register("Flowchart", "HasBlock", &Engine::Flowchart::HasBlock);
   r.Register("Flowchart", "StopAll", &Engine::Flowchart::StopAll);
+  // A tagged invoke translates its last text: how a reply offered in the chat gets the wording
+  // the player's choice is compared with.
+  r.Register("Flowchart", "SetStringVariable", &Engine::Flowchart::SetStringVariable);
   r.Register("SayDialog", "RaiseNextLine", &Engine::SayDialog::RaiseNextLine);
   r.Register("StoryMusic", "Play", &Engine::StoryMusic::Play);
   r.Register("StoryMusic", "Stop", &Engine::StoryMusic::Stop);
@@ -93,6 +98,17 @@ Engine::MethodRegistry Build() {
   r.Register("CustomParticle", "like", &CustomParticle::like);
   r.Register("CustomParticle", "Verylike", &CustomParticle::Verylike);
   r.Register("CustomParticle", "Dislike", &CustomParticle::Dislike);
+
+  r.Register("StoryBackdrop", "Show", &StoryBackdrop::Show);
+
+  // The episode's controller.
+  r.Register("GameController", "CoinUse", &GameController::CoinUse);
+  r.Register("GameController", "DiamondUse", &GameController::DiamondUse);
+  r.Register("GameController", "KeyUse", &GameController::KeyUse);
+  r.Register("GameController", "ShowInterstitial", &GameController::ShowInterstitial);
+  r.Register("GameController", "RequestBanner", &GameController::RequestBanner);
+  r.Register("GameController", "ToastMsg", &GameController::ToastMsg);
+  r.Register("GameController", "CurrentEpisode", &GameController::CurrentEpisode);
 
   // The in-story chat.
   r.Register("ChattingManager", "SetChat", &ChattingManager::SetChat);
@@ -146,7 +162,9 @@ const Engine::MethodRegistry& StoryMethods() {
 }
 
 std::map<std::string, std::set<std::string>> StorySceneObjects() {
-  return {{"Flowchart", {"Flowchart", "VariableManager"}},
+  return {{"StoryScene", {"GameController"}},
+          {"Backdrop", {"StoryBackdrop"}},
+          {"Flowchart", {"Flowchart", "VariableManager"}},
           {"SayDialog", {"SayDialog", "DialogCaller"}},
           {"ChattingManager", {"ChattingManager"}},
           {"LeftChat", {"ChatTemplate"}},

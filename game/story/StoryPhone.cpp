@@ -405,7 +405,8 @@ void BuildStoryPhone(Engine::Runtime& runtime, Object& canvas, Engine::SayDialog
   handOver.flowchart = &flowchart;
   handOver.sceneName = sceneName;
 
-  DialogCaller& caller = dialog.gameObject().AddComponent<DialogCaller>();
+  DialogCaller* existing = dialog.gameObject().GetComponent<DialogCaller>();
+  DialogCaller& caller = existing ? *existing : dialog.gameObject().AddComponent<DialogCaller>();
   caller.dialogInput = &dialog;
   caller.chattingManager = &chat;
 }
