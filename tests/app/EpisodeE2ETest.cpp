@@ -47,7 +47,7 @@ const Texts Indonesian{
     "Sedikit. Gambarmu indah sekali.",
     "Mau! Cokelat panasnya aku yang traktir (10 koin).",
     "Deal!",
-    {"Keesokan harinya", "Ini bukumu", "hari hujan paling", "Festival Lampion", "Tentu saja", "tepuk tangan"},
+    {"Keesokan harinya", "Ini bukumu", "Di meja sudah menunggu", "hari hujan paling", "Festival Lampion", "Tentu saja", "tepuk tangan"},
     "Berhasil!"};
 
 const Texts English{
@@ -64,7 +64,7 @@ const Texts English{
     "A little. Your drawings are beautiful.",
     "Yes! The hot chocolate is on me (10 coins).",
     "Deal!",
-    {"The next day it rained", "Here's your book", "nicest rainy day", "Lantern Festival", "Of course", "soft applause"},
+    {"The next day it rained", "Here's your book", "Two mugs", "nicest rainy day", "Lantern Festival", "Of course", "soft applause"},
     "Berhasil!"};
 
 // From the main menu to the end of episode 1, buying her sketch (10 coins) and the hot chocolate
