@@ -18,6 +18,15 @@ std::filesystem::path SaveFile(const AppOptions& options) {
   return options.save ? *options.save : Engine::Prefs::DefaultFile();
 }
 
+std::string SaveFileRefusal(const AppOptions& options) {
+  if (!options.save) return "";
+  std::error_code ec;
+  std::filesystem::file_status status = std::filesystem::status(*options.save, ec);
+  if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) return "";
+  return "the save file '" + options.save->string() + "' is " +
+         (std::filesystem::is_directory(status) ? "a folder" : "not a regular file") + "; give --save a file";
+}
+
 Engine::RuntimeConfig GameConfig(const AppOptions& options, std::unique_ptr<Engine::PrefsBackend> prefs,
                                  std::unique_ptr<Engine::AudioBackend> audio) {
   Engine::RuntimeConfig config;

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/CommandLine.h"
 #include "engine/core/Runtime.h"
@@ -10,6 +11,10 @@ std::filesystem::path ContentRoot(const AppOptions& options);
 
 /// The preferences file: `--save`, else the user's default file.
 std::filesystem::path SaveFile(const AppOptions& options);
+
+/// Why the save file cannot be played from (a folder or a device in its place); empty when it
+/// can. The game refuses such a path rather than moving someone's folder aside.
+std::string SaveFileRefusal(const AppOptions& options);
 
 /// A runtime configuration for the game: content root, seed and the given backends (null
 /// backends are the engine's headless defaults).

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "app/StoryTool.h"
 #include "app/TimeServer.h"
 #include "app/WindowApp.h"
+#include "engine/prefs/MemoryPrefsBackend.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/SqlitePrefsBackend.h"
 
@@ -23,11 +25,14 @@ namespace {
 
 int PrintPrefs(const AppOptions& options) {
   std::filesystem::path file = SaveFile(options);
-  std::error_code ec;
-  // Looking must not create a save file where there was none.
-  std::unique_ptr<Engine::PrefsBackend> backend;
-  if (std::filesystem::exists(file, ec)) backend = std::make_unique<Engine::SqlitePrefsBackend>(file);
-  Engine::Prefs prefs(std::move(backend));
+  // Looking only reads: nothing is created, moved or written, a damaged file included.
+  std::string error;
+  std::optional<Engine::PrefsSnapshot> stored = Engine::SqlitePrefsBackend::Peek(file, error);
+  if (!stored) {
+    std::fprintf(stderr, "swoonix: %s: %s\n", file.string().c_str(), error.c_str());
+    return 1;
+  }
+  Engine::Prefs prefs(std::make_unique<Engine::MemoryPrefsBackend>(std::move(*stored)));
   std::printf("%s\n", prefs.ToJson().c_str());
   return 0;
 }
@@ -52,6 +57,12 @@ int main(int argc, char** argv) {
   if (!options.content.empty() && !std::filesystem::is_directory(options.content, ec)) {
     std::fprintf(stderr, "swoonix: the content folder '%s' does not exist\n", options.content.string().c_str());
     return 1;
+  }
+  if (options.mode != AppOptions::Mode::Help && options.mode != AppOptions::Mode::Prefs) {
+    if (std::string refusal = SaveFileRefusal(options); !refusal.empty()) {
+      std::fprintf(stderr, "swoonix: %s\n", refusal.c_str());
+      return 1;
+    }
   }
   switch (options.mode) {
     case AppOptions::Mode::Help:

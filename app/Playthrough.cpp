@@ -26,8 +26,11 @@
 #include "engine/prefs/SqlitePrefsBackend.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiQuery.h"
+#include "game/chat/ChatEconomy.h"
 #include "game/chat/ChatKeys.h"
+#include "game/chat/SwoonixChatLibrary.h"
 #include "game/chat/SwoonixChattingSystem.h"
+#include "game/economy/CurrencyController.h"
 #include "game/matching/MatchKeys.h"
 #include "game/shared/Language.h"
 #include "game/story/ChattingManager.h"
@@ -41,11 +44,13 @@ namespace {
 
 constexpr const char* Usage =
     "usage: swoonix script play [--content DIR] [--save FILE] [--seed N] [--fps N] [--lang id|en]\n"
-    "                           [--character ID] [--verbose]\n"
+    "                           [--character ID] [--verbose] [--economy]\n"
     "  A bot plays every chat of the content through in the chat app, as a player would (answers\n"
     "  taken in turn, everything for sale bought, cooldowns skipped, a failed episode replayed with\n"
     "  other answers, locked cards unlocked), in each language; prints what every chat reached and\n"
-    "  exits 1 if one gets stuck or cannot be reached.\n";
+    "  exits 1 if one gets stuck or cannot be reached. First it checks the economy: the coins and\n"
+    "  diamonds the cheapest way through each chat needs; a chat a new player cannot afford is a\n"
+    "  problem too. --economy: only that check.\n";
 
 constexpr const char* ChatAppScene = "SwoonixMainmenu";
 constexpr const char* MainMenuScene = "mainMenu";
@@ -65,6 +70,8 @@ struct Options {
   // Empty: everyone with scripts.
   std::string character;
   bool verbose = false;
+  // Only the economy check, no play.
+  bool economyOnly = false;
 };
 
 // What one chat reached in one language.
@@ -135,9 +142,11 @@ class Bot {
                            language, options_.character.empty() ? "" : " of " + options_.character);
         return 1;
       }
+      CheckEconomy(language, cast);
+      if (options_.economyOnly) continue;
       if (!PlayLanguage(language, cast)) return 1;
     }
-    Summary();
+    if (!options_.economyOnly) Summary();
     return problems_ ? 1 : 0;
   }
 
@@ -517,6 +526,31 @@ class Bot {
     return false;
   }
 
+  // What the cheapest way through each chat costs, against what a new player has: the starting
+  // purse (the game grants nothing in the chats before their end).
+  void CheckEconomy(const std::string& language, const std::vector<std::string>& cast) {
+    const int coins = CurrencyController::StartingCoins;
+    const int diamonds = 0;
+    for (const std::string& id : cast) {
+      SwoonixChatLibrary library;
+      if (!library.Load(runtime_->resources(), id, language)) continue;
+      ChatEconomy::Result r = ChatEconomy::CheapestPath(library);
+      std::string key = language + "/" + id;
+      if (!r.finishes) {
+        out_ << fmt::format("economy {}: no way through to an ending\n", key);
+        ++problems_;
+        continue;
+      }
+      bool affordable = r.cost.coins <= coins && r.cost.diamonds <= diamonds;
+      out_ << fmt::format("economy {}: the cheapest way to \"{}\" needs {} coins and {} diamonds{}\n", key, r.ending,
+                          r.cost.coins, r.cost.diamonds,
+                          affordable ? "" : fmt::format("; a new player has {} coins and {} diamonds", coins, diamonds));
+      if (affordable) continue;
+      ++problems_;
+      for (const std::string& paid : r.payments) out_ << "  paid at " << paid << "\n";
+    }
+  }
+
   void Summary() {
     int lines = 0;
     for (const auto& [key, played] : played_) {
@@ -595,6 +629,8 @@ int RunPlaythroughCommand(const std::vector<std::string>& args) {
       options.character = v;
     } else if (a == "--verbose") {
       options.verbose = true;
+    } else if (a == "--economy") {
+      options.economyOnly = true;
     } else if (a == "--help" || a == "-h") {
       std::fputs(Usage, stdout);
       return 0;
@@ -611,6 +647,10 @@ int RunPlaythroughCommand(const std::vector<std::string>& args) {
     std::fprintf(stderr, "swoonix script play: the content folder '%s' does not exist\n",
                  options.app.content.string().c_str());
     return 2;
+  }
+  if (std::string refusal = SaveFileRefusal(options.app); !refusal.empty()) {
+    std::fprintf(stderr, "swoonix script play: %s\n", refusal.c_str());
+    return 1;
   }
   // The game's own chatter would bury what the bot says; warnings and errors still show.
   Engine::Log::SetVerbose(false);

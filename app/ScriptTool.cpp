@@ -23,12 +23,14 @@ int Check(const std::vector<std::string>& paths) {
     }
   }
   LintReport report = LintScripts(files);
+  std::fputs(report.ToString().c_str(), stdout);
   if (!report.ok()) {
-    std::fputs(report.ToString().c_str(), stdout);
-    std::fprintf(stderr, "%zu problem(s) in %d file(s) checked\n", report.messages.size(), report.filesChecked);
+    std::fprintf(stderr, "%d problem(s), %d warning(s) in %d file(s) checked\n", report.Problems(), report.Warnings(),
+                 report.filesChecked);
     return 1;
   }
-  std::fprintf(stderr, "script check: %d file(s), no problems\n", report.filesChecked);
+  std::fprintf(stderr, "script check: %d file(s), no problems, %d warning(s)\n", report.filesChecked,
+               report.Warnings());
   return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/flowchart/EpisodeReader.h"
 #include "engine/flowchart/Flowchart.h"
 #include "engine/render/DrawListBuilder.h"
+#include "engine/skeleton/UiSkeletonView.h"
 #include "game/scenes/Scenes.h"
 #include "game/story/StoryLayout.h"
 #include "game/story/StoryMethods.h"
@@ -84,23 +85,35 @@ void StoryReadAndCheck(benchmark::State& state) {
 }
 BENCHMARK(StoryReadAndCheck)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// A content folder with one story scene: three figures on stage, the say dialog typing a long line.
+// A content folder with one story scene: three skeletal figures on stage (the heroine rig of the
+// game's content, copied with its images), one dimmed, the say dialog typing a long line.
 struct StageContent {
   fs::path root = fs::temp_directory_path() / ("swoonix_story_bench_" + std::to_string(::getpid()));
   StageContent() {
+    fs::path content = fs::path(SWOONIX_CONTENT_DIR);
     fs::create_directories(root / "Story" / "BenchStage");
+    fs::create_directories(root / "Room" / "Prefabs");
+    fs::create_directories(root / "Room" / "Rigs");
+    fs::copy(content / "Room" / "Prefabs" / "Heroine_Rig.json", root / "Room" / "Prefabs" / "Heroine_Rig.json");
+    fs::copy(content / "Room" / "Rigs" / "girls.json", root / "Room" / "Rigs" / "girls.json");
+    fs::copy(content / "Room" / "Rigs" / "girls", root / "Room" / "Rigs" / "girls", fs::copy_options::recursive);
     std::ofstream(root / "Story" / "BenchStage" / "episode.txt")
-        << "== Start\nportrait show Nadia at left\nportrait show Bima at center\nportrait show Sari happy at right\n"
-           "portrait dim Bima\nNadia: " << std::string(400, 'a') << "\n";
+        << "== Start\nportrait show Nadia at left\nportrait show Sari at center\nportrait show Dewi at right\n"
+           "portrait dim Sari\nNadia: " << std::string(400, 'a') << "\n";
     std::ofstream(root / "Story" / "BenchStage" / "lines.en.txt") << "# nothing to translate\n";
-    std::ofstream(root / "Story" / "BenchStage" / "layout.json") << R"({
-      "positions": [{"name": "left", "x": -300, "y": -40}, {"name": "center", "x": 0, "y": -40},
-                    {"name": "right", "x": 300, "y": -40}],
-      "views": [{"name": "wide"}],
-      "characters": [{"name": "Nadia"}, {"name": "Bima", "outfit": "#3f7fbf"},
-                     {"name": "Sari", "outfit": "#5fbf6a", "portraits": [{"name": "happy"}]}],
-      "writingSpeed": 1
-    })";
+    auto rig = [](const char* who, const char* hair, const char* outfit) {
+      return std::string(R"({"name": ")") + who + R"(", "rig": {"template": "Room/Prefabs/Heroine_Rig", "id": 1,
+        "baseSkin": "Front/Ulva/Body/Base", "eyeSkin": "Front/Ulva/Eyes/Base", "browSkin": "Front/Ulva/Brows/Base",
+        "hairSkin": "Front/Ulva/Hair/)" + hair + R"(", "outfitSkin": "Front/Ulva/Outfit/)" + outfit + R"(",
+        "pantsSkin": "Front/Ulva/Pants/Casual", "animationName": "Action/Idle", "loop": true,
+        "blinkAnimationName": "Eye/You/Blink", "mouthName": "Mouth/Default/Confident", "scale": 0.95}})";
+    };
+    std::ofstream(root / "Story" / "BenchStage" / "layout.json")
+        << R"({"positions": [{"name": "left", "x": -300, "y": -40}, {"name": "center", "x": 0, "y": -40},
+                             {"name": "right", "x": 300, "y": -40}],
+               "views": [{"name": "wide"}], "writingSpeed": 1, "characters": [)"
+        << rig("Nadia", "Long", "Casual") << "," << rig("Sari", "Bob", "School") << "," << rig("Dewi", "Wavy", "Dress")
+        << "]}";
   }
   ~StageContent() { fs::remove_all(root); }
 };
@@ -117,6 +130,10 @@ void StorySceneFrame(benchmark::State& state) {
   runtime.LoadSceneImmediate("BenchStage");
   for (int i = 0; i < 60; ++i) runtime.Tick(Engine::Time::Frame60Micros);
   bool drawList = state.range(0) != 0;
+  size_t figures = 0;
+  for (auto* view : runtime.activeScene().FindAll<Engine::UiSkeletonView>())
+    if (view->gameObject().activeInHierarchy() && view->skeleton()) ++figures;
+  if (figures != 3) state.SkipWithError("the three figures are not on stage");
   for (auto _ : state) {
     runtime.Tick(Engine::Time::Frame60Micros);
     if (drawList) benchmark::DoNotOptimize(Engine::BuildDrawList(runtime).commands.size());

@@ -26,6 +26,8 @@ done
 if [[ -d content/Room/SwoonixChat ]]; then
   echo "== content linter"
   "build/${presets[-1]}/app/swoonix" script check content
+  echo "== content economy"
+  "build/${presets[-1]}/app/swoonix" script play --economy
 fi
 if [[ -d content/Story ]]; then
   echo "== story checker"

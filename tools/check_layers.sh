@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The layering rule: engine never includes game, app or SDL; game never includes app or SDL;
-# the engine's core never includes a runtime built on it (engine/skeleton, engine/ads).
+# the engine's core never includes the runtimes built on it (engine/skeleton, engine/ads,
+# engine/flowchart), which
+# use only the core.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 fail=0
@@ -24,6 +26,11 @@ check game '#include\s*[<"]app/' 'app/'
 # The core is every engine folder but the runtimes.
 if hits=$(grep -rnE '#include\s*[<"]engine/ads/' engine --include='*.h' --include='*.cpp' --exclude-dir=ads 2>/dev/null); then
   echo "layering: the engine core must not include engine/ads:"
+  echo "$hits"
+  fail=1
+fi
+if hits=$(grep -rnE '#include\s*[<"]engine/flowchart/' engine --include='*.h' --include='*.cpp' --exclude-dir=flowchart 2>/dev/null); then
+  echo "layering: the engine core must not include engine/flowchart:"
   echo "$hits"
   fail=1
 fi

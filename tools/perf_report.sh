@@ -81,7 +81,7 @@ while read -r name; do
   [[ -n "$name" && "$name" != ChatHubFrame/* ]] && row "Chat app, part of a frame: $name" "$name"
 done < <(awk -F'\t' '$1 ~ /^ChatHub/ { print $1 }' "$work/medians.tsv")
 row "Story episode of 10,000 commands: read, lines read, checked" "StoryReadAndCheck/10000"
-row "One frame of a story scene, three figures on stage, a line typing" "StorySceneFrame/0"
+row "One frame of a story scene, three skeletal figures on stage (one dimmed), a line typing" "StorySceneFrame/0"
 row "The same with the draw list" "StorySceneFrame/1"
 row "Engine frame (tick)" "BM_FrameTick"
 row "Engine frame with the draw list" "BM_FrameTickAndDrawList/1"

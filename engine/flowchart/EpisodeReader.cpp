@@ -870,7 +870,8 @@ std::string EpisodeToJson(const Episode& episode) {
       out.push_back(std::move(j));
     }
   }
-  return out.dump();
+  // An episode is bytes: text that is not UTF-8 is shown with replacement characters, never thrown on.
+  return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace Engine

@@ -111,10 +111,11 @@ void SqlitePrefsBackend::Open() {
   }
   fs::file_status status = fs::status(file_, ec);
   if (fs::exists(status) && !fs::is_regular_file(status)) {
-    if (!MoveAside("not a regular file")) {
-      readOnly_ = true;
-      return;
-    }
+    // A folder or a device is someone's, not a damaged store: leave it where it is.
+    Log::Error("preferences: {} is {}, not a file; changes will not be saved", file_.string(),
+               fs::is_directory(status) ? "a folder" : "not a regular file");
+    readOnly_ = true;
+    return;
   }
   bool readOnlyFile = PathExists(file_) && ::access(file_.c_str(), W_OK) != 0;
 
@@ -257,6 +258,42 @@ SqlitePrefsBackend::Probe SqlitePrefsBackend::Inspect(std::string& reason) {
     return Probe::Broken;
   }
   return Probe::Valid;
+}
+
+SqlitePrefsBackend::SqlitePrefsBackend(fs::path file, PeekTag) : file_(std::move(file)) {}
+
+std::optional<PrefsSnapshot> SqlitePrefsBackend::Peek(const fs::path& file, std::string& error) {
+  std::error_code ec;
+  fs::file_status status = fs::status(file, ec);
+  if (!fs::exists(status)) {
+    error = "no such save file";
+    return std::nullopt;
+  }
+  if (!fs::is_regular_file(status)) {
+    error = fs::is_directory(status) ? "is a folder, not a save file" : "is not a regular file";
+    return std::nullopt;
+  }
+  SqlitePrefsBackend store(file, PeekTag{});
+  // Reading through the journal needs its shared-memory file; without both, SQLite would create
+  // them, so the file is read as it stands.
+  bool journal = PathExists(WithSuffix(file, "-wal")) && PathExists(WithSuffix(file, "-shm"));
+  std::string reason;
+  Probe probe = store.OpenConnection(true, !journal) ? store.Inspect(reason) : Probe::Failed;
+  if (probe == Probe::Failed && journal) {
+    store.Close();
+    probe = store.OpenConnection(true, true) ? store.Inspect(reason) : Probe::Failed;
+  }
+  if (probe == Probe::Broken || probe == Probe::Failed) {
+    error = "is damaged or not a save file: " + (reason.empty() ? store.ErrorText() : reason);
+    return std::nullopt;
+  }
+  if (probe == Probe::Fresh) return PrefsSnapshot{};
+  if (sqlite3_prepare_v2(store.db_, SelectSql, -1, &store.select_, nullptr) != SQLITE_OK) {
+    error = "cannot be read: " + store.ErrorText();
+    return std::nullopt;
+  }
+  store.hasTable_ = true;
+  return store.Load();
 }
 
 bool SqlitePrefsBackend::CreateSchema() {

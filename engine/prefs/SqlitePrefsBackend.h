@@ -25,6 +25,10 @@ class SqlitePrefsBackend : public PrefsBackend {
   SqlitePrefsBackend(const SqlitePrefsBackend&) = delete;
   SqlitePrefsBackend& operator=(const SqlitePrefsBackend&) = delete;
 
+  /// Reads `file` and changes nothing: never creates, moves or writes a file (nor a journal).
+  /// Null, with the reason in `error`, for a missing, damaged or foreign file or a folder.
+  static std::optional<PrefsSnapshot> Peek(const std::filesystem::path& file, std::string& error);
+
   PrefsSnapshot Load() override;
   bool Commit(const PrefsChanges& changes) override;
   /// True for a file without write permission, and when no file could be opened at all.
@@ -35,6 +39,8 @@ class SqlitePrefsBackend : public PrefsBackend {
   const std::optional<std::filesystem::path>& movedAside() const { return movedAside_; }
 
  private:
+  struct PeekTag {};
+  SqlitePrefsBackend(std::filesystem::path file, PeekTag);
   enum class Probe { Fresh, Valid, Broken, Failed };
   void Open();
   bool OpenConnection(bool readOnlyFile, bool immutable);

@@ -103,8 +103,22 @@ std::optional<fs::path> Resources::ResolveQuiet(std::string_view path, std::stri
     error = fmt::format("the content root {} is not a folder", root_.string());
     return std::nullopt;
   }
-  fs::path candidate = path.empty() ? canonicalRoot_ : canonicalRoot_ / fs::path(std::string(path));
   std::error_code ec;
+  // A file in a folder already resolved costs one look at the file itself: a rig names hundreds
+  // of images in a few folders, and resolving every component of every path dominated its load.
+  // A symbolic link as the last component still takes the full walk below.
+  if (size_t slash = path.rfind('/'); slash != std::string_view::npos) {
+    std::string folder(path.substr(0, slash));
+    auto it = folders_.find(folder);
+    if (it == folders_.end()) {
+      std::optional<fs::path> real = ResolveQuiet(folder, error);
+      if (!real) return std::nullopt;
+      it = folders_.emplace(std::move(folder), std::move(*real)).first;
+    }
+    fs::path file = it->second / fs::path(std::string(path.substr(slash + 1)));
+    if (!fs::is_symlink(fs::symlink_status(file, ec))) return file;
+  }
+  fs::path candidate = path.empty() ? canonicalRoot_ : canonicalRoot_ / fs::path(std::string(path));
   // Resolves every symbolic link along the existing part of the path.
   fs::path real = fs::weakly_canonical(candidate, ec);
   if (ec) {
@@ -296,6 +310,7 @@ std::shared_ptr<const AudioClip> Resources::LoadAudioClip(std::string_view path)
 void Resources::ClearCache() {
   sprites_.clear();
   clips_.clear();
+  folders_.clear();
 }
 
 }  // namespace Engine

@@ -65,7 +65,7 @@ class Resources {
   /// A WAV or Ogg Vorbis clip by path, with or without ".wav"/".ogg"; cached by path. Null
   /// (logged) when missing or broken.
   std::shared_ptr<const AudioClip> LoadAudioClip(std::string_view path);
-  /// Forgets cached sprites and clips (holders keep theirs).
+  /// Forgets cached sprites, clips and resolved folders (holders keep theirs).
   void ClearCache();
 
  private:
@@ -76,6 +76,8 @@ class Resources {
 
   std::filesystem::path root_;
   mutable std::filesystem::path canonicalRoot_;
+  // Resource folder → its resolved path inside the root (content does not change while running).
+  mutable std::unordered_map<std::string, std::filesystem::path> folders_;
   std::unordered_map<std::string, std::shared_ptr<const Sprite>> sprites_;
   std::unordered_map<std::string, std::shared_ptr<const AudioClip>> clips_;
 };

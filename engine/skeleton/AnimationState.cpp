@@ -1,6 +1,7 @@
 #include "engine/skeleton/AnimationState.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_set>
 
@@ -418,9 +419,11 @@ void AnimationState::apply(Skeleton& skeleton) {
   for (const auto& current : tracks_) {
     if (!current || current->trackMicros_ < 0) continue;
     // The chain of entries fading out, oldest first, each beneath the one replacing it.
-    std::vector<TrackEntry*> chain;
-    for (TrackEntry* e = current.get(); e; e = e->mixingFrom.get()) chain.push_back(e);
-    for (size_t i = chain.size(); i-- > 0;) {
+    // (SetCurrent keeps it at most four long.)
+    std::array<TrackEntry*, 8> chain{};
+    size_t length = 0;
+    for (TrackEntry* e = current.get(); e && length < chain.size(); e = e->mixingFrom.get()) chain[length++] = e;
+    for (size_t i = length; i-- > 0;) {
       TrackEntry* e = chain[i];
       float weight = e->alpha * (e->mixingFrom ? MixFactor(*e) : 1.f);
       const TrackEntry* replacing = i > 0 ? chain[i - 1] : nullptr;

@@ -174,25 +174,61 @@ struct RigJson::Parser {
     n.negative_ = negative;
     const char* b = text.data() + start;
     const char* e = text.data() + pos;
-    double value = 0;
-    auto r = std::from_chars(b, e, value);
-    if (r.ec == std::errc::result_out_of_range) {
-      // Too large for a double: an infinity that every range check refuses (or a tiny 0).
-      bool huge = false;
-      for (const char* p = b; p < e; ++p)
-        if (*p == 'e' || *p == 'E') huge = p + 1 < e && p[1] != '-';
-      value = huge || integer ? (negative ? -HUGE_VAL : HUGE_VAL) : 0.0;
+    // Fast path: up to 19 significant digits and a small power of ten give an exact integer
+    // and a correctly rounded double (both factors exact in a double); the rest goes through
+    // from_chars.
+    uint64_t mantissa = 0;
+    int digitsSeen = 0, scale = 0, exponent = 0;
+    bool fast = true;
+    const char* p = b + (negative ? 1 : 0);
+    for (; p < e && *p >= '0' && *p <= '9'; ++p) {
+      if (++digitsSeen > 19) fast = false;
+      mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
     }
-    n.number_ = value;
-    if (integer) {
-      if (negative) {
-        int64_t v = 0;
-        integer = std::from_chars(b, e, v).ec == std::errc();
-        n.bits_ = static_cast<uint64_t>(v);
-      } else {
-        uint64_t v = 0;
-        integer = std::from_chars(b, e, v).ec == std::errc();
-        n.bits_ = v;
+    if (p < e && *p == '.') {
+      for (++p; p < e && *p >= '0' && *p <= '9'; ++p) {
+        if (++digitsSeen > 19) fast = false;
+        mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+        --scale;
+      }
+    }
+    if (p < e && (*p == 'e' || *p == 'E')) {
+      ++p;
+      bool minus = p < e && *p == '-';
+      if (p < e && (*p == '+' || *p == '-')) ++p;
+      for (; p < e; ++p) {
+        if (exponent < 10000) exponent = exponent * 10 + (*p - '0');
+      }
+      if (minus) exponent = -exponent;
+    }
+    static constexpr double Pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    int power = scale + exponent;
+    if (fast && integer) {
+      n.bits_ = negative ? static_cast<uint64_t>(-static_cast<int64_t>(mantissa)) : mantissa;
+      // Beyond int64 a negative number is no integer of ours.
+      if (negative && mantissa > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) integer = false;
+    }
+    if (fast && mantissa < (uint64_t{1} << 53) && power >= -22 && power <= 22) {
+      double value = static_cast<double>(mantissa);
+      value = power < 0 ? value / Pow10[-power] : value * Pow10[power];
+      n.number_ = negative ? -value : value;
+    } else {
+      double value = 0;
+      auto r = std::from_chars(b, e, value);
+      if (r.ec == std::errc::result_out_of_range)
+        value = exponent < 0 && !integer ? 0.0 : (negative ? -HUGE_VAL : HUGE_VAL);
+      n.number_ = value;
+      if (integer && !fast) {
+        if (negative) {
+          int64_t v = 0;
+          integer = std::from_chars(b, e, v).ec == std::errc();
+          n.bits_ = static_cast<uint64_t>(v);
+        } else {
+          uint64_t v = 0;
+          integer = std::from_chars(b, e, v).ec == std::errc();
+          n.bits_ = v;
+        }
       }
     }
     n.integer_ = integer;
@@ -318,7 +354,7 @@ bool RigJson::Parse(std::string_view text, std::string& error, size_t& errorOffs
     errorOffset = 0;
     return false;
   }
-  nodes_.reserve(text.size() / 8 + 16);
+  nodes_.reserve(text.size() / 16 + 16);
   Parser p{*this, text, 0, {}, 0, {}, {}};
   bool ok = p.Value(0);
   if (ok) {

@@ -26,6 +26,7 @@
 #include "game/chat/SwoonixChatBox.h"
 #include "game/chat/SwoonixChatButton.h"
 #include "game/chat/SwoonixChatImage.h"
+#include "game/chat/SwoonixChattingManager.h"
 #include "game/chat/SwoonixChattingSystem.h"
 #include "game/chat/SwoonixChoiceBox.h"
 #include "game/chat/SwoonixObjectPoolManger.h"
@@ -810,4 +811,21 @@ Engine::Prefab MakeFullscreenViewer() {
     IconButton(close, Art::Close, "X", 48, AccentColor, OutgoingText, {});
     root.SetActive(false);
   };
+}
+
+Engine::Object& AddFullscreenViewer(Engine::Object& parent, SwoonixChattingManager& hub) {
+  Object& viewer = parent.runtime().Instantiate(MakeFullscreenViewer(), &parent, "Viewer");
+  hub.fullscreenPanel = &viewer;
+  hub.imagePreview = viewer.Find("Picture")->GetComponent<Engine::Image>();
+  Engine::Ref<SwoonixChattingManager> hubRef = &hub;
+  viewer.Find("CloseButton")->GetComponent<Engine::Button>()->onClick.Connect([hubRef] {
+    if (hubRef) hubRef->SetFullScreen(false);
+  });
+  return viewer;
+}
+
+Engine::Object& AddChatPool(Engine::Object& parent, SwoonixChattingManager& hub, ChatPoolAmounts amounts) {
+  Object& pool = parent.runtime().Instantiate(MakeChatPool(amounts), &parent, "ChatPool");
+  hub.swoonixObjectPoolManger = pool.GetComponent<SwoonixObjectPoolManger>();
+  return pool;
 }

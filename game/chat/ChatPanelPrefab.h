@@ -39,6 +39,8 @@ struct ChatPoolAmounts {
 };
 // A SwoonixObjectPoolManger with every template and amount, its idle items under the inactive
 // child "Idle".
+class SwoonixChattingManager;
+
 Engine::Prefab MakeChatPool(ChatPoolAmounts amounts = {});
 
 // The chat panel of one character (a SwoonixChattingSystem), built inactive and stretched over
@@ -53,6 +55,11 @@ Engine::Prefab MakeChatPool(ChatPoolAmounts amounts = {});
 Engine::Prefab MakeChatPanel();
 
 // The hub's full-screen picture viewer (inactive): "Picture" and "CloseButton". The hub sets
-// its fullscreenPanel to the root and imagePreview to the picture; the close button is bound
-// by the caller.
+// its fullscreenPanel to the root and imagePreview to the picture (AddFullscreenViewer does, and
+// binds the close button).
 Engine::Prefab MakeFullscreenViewer();
+// The viewer placed under `parent` as "Viewer" and handed to the hub: its picture is the hub's
+// preview and its close button closes it. The chat scene and its tests build it so.
+Engine::Object& AddFullscreenViewer(Engine::Object& parent, SwoonixChattingManager& hub);
+// The bubble pool placed under `parent` as "ChatPool" and handed to the hub.
+Engine::Object& AddChatPool(Engine::Object& parent, SwoonixChattingManager& hub, ChatPoolAmounts amounts = {});

@@ -1,5 +1,6 @@
 #include "game/chat/ChatPriceLock.h"
 
+#include "engine/core/Log.h"
 #include "game/shared/Currency.h"
 #include "game/shared/PriceText.h"
 
@@ -18,7 +19,15 @@ int ChatPriceLock::Apply(Engine::Prefs& prefs, const std::string& ownershipKey, 
     if (currency == Currency::Coin) icon->sprite = coinSprite;
     if (currency == Currency::Diamond) icon->sprite = diamondSprite;
   }
-  int price = PriceText::Parse(priceString).amount;
+  PriceText parsed = PriceText::Parse(priceString);
+  if (!parsed.valid) {
+    // A price that names no amount and currency is no price: never free, never for sale.
+    Engine::Log::Warn("chat item {}: {}; it stays locked and cannot be bought", ownershipKey, parsed.problem);
+    if (priceText) priceText->SetText("-");
+    if (locked) locked->SetActive(prefs.GetInt(ownershipKey, 0) == 0);
+    return Unbuyable;
+  }
+  int price = parsed.amount;
   if (priceText) priceText->SetText(std::to_string(price));
   if (price == 0) {
     prefs.SetInt(ownershipKey, 1);

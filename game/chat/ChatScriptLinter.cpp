@@ -79,9 +79,51 @@ class Linter {
  public:
   explicit Linter(LintReport& report) : report_(report) {}
 
-  void Add(std::string file, int line, std::string message) {
+  void Add(std::string file, int line, std::string message, bool warning = false) {
     if (!Wanted(file)) return;
-    found_.push_back({std::move(file), line, std::move(message)});
+    found_.push_back({std::move(file), line, std::move(message), warning});
+  }
+
+  // Lines the reader drops before numbering steps, found in the file as written.
+  void CheckDroppedLines(const ChatEpisode& episode) {
+    int number = 1;
+    size_t start = 0;
+    const std::string& text = episode.conversationText;
+    for (size_t i = 0; i <= text.size(); ++i) {
+      if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
+      if (std::string_view(text).substr(start, i - start).find("||") != std::string_view::npos) {
+        Add(episode.file, number, "the line holds \"||\": the game drops the whole line");
+      }
+      if (i == text.size()) break;
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      ++number;
+      start = i + 1;
+    }
+  }
+
+  // An answer shows as the hero's bubble only when its block posts it.
+  template <class AddFn>
+  static void CheckAnswerBlocks(const std::vector<ChatStep>& steps, const ChatStep& choice, AddFn& warn,
+                                const ChatEpisode& episode) {
+    for (const ChatChoiceOption& o : choice.options) {
+      if (o.key.empty() || o.text == SwoonixChatScript::SkipSentence) continue;
+      int label = episode.LabelStep(o.key);
+      if (label < 0) continue;
+      int first = label + 1;
+      while (first < static_cast<int>(steps.size()) && steps[static_cast<size_t>(first)].command == ChatCommand::Label)
+        ++first;
+      bool hero = false;
+      if (first < static_cast<int>(steps.size())) {
+        const ChatStep& s = steps[static_cast<size_t>(first)];
+        hero = s.side == ChatSide::Right && (s.command == ChatCommand::SpawnChat || s.command == ChatCommand::SpawnImage ||
+                                             s.command == ChatCommand::SpawnVoice);
+      }
+      if (!hero) {
+        warn(label, fmt::format("answer \"{}\" (key \"{}\"): its block does not start with the hero's own line, so "
+                                "the player never sees his answer; begin it with spawnChat(RightChat;\"...\")",
+                                o.text, o.key));
+      }
+    }
   }
 
   void CheckCharacter(const CharacterGroup& group) {
@@ -161,6 +203,8 @@ class Linter {
     }
     auto lineOf = [&](int step) { return episode.stepLines[static_cast<size_t>(step)]; };
     auto add = [&](int step, std::string message) { Add(episode.file, lineOf(step), std::move(message)); };
+    auto warn = [&](int step, std::string message) { Add(episode.file, lineOf(step), std::move(message), true); };
+    CheckDroppedLines(episode);
 
     std::unordered_set<std::string> optionKeys;
     for (const ChatStep& s : steps) {
@@ -193,6 +237,7 @@ class Linter {
           break;
         case ChatCommand::SpawnChoice:
           lastChoice = s.step;
+          CheckAnswerBlocks(steps, s, warn, episode);
           break;
         case ChatCommand::Label:
           CheckLabelInSequence(steps, s, optionKeys, add);
@@ -299,7 +344,13 @@ class Linter {
 
 }  // namespace
 
-std::string LintMessage::ToString() const { return fmt::format("{}:{}: {}", file, line, message); }
+std::string LintMessage::ToString() const {
+  return fmt::format("{}:{}: {}{}", file, line, warning ? "warning: " : "", message);
+}
+
+int LintReport::Problems() const {
+  return static_cast<int>(std::count_if(messages.begin(), messages.end(), [](const LintMessage& m) { return !m.warning; }));
+}
 
 std::string LintReport::ToString() const {
   std::string text;

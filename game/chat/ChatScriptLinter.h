@@ -11,13 +11,17 @@ struct LintMessage {
   std::string file;
   int line = 0;
   std::string message;
+  // A warning is printed but does not fail the check.
+  bool warning = false;
   std::string ToString() const;
 };
 
 struct LintReport {
   std::vector<LintMessage> messages;
   int filesChecked = 0;
-  bool ok() const { return messages.empty(); }
+  bool ok() const { return Problems() == 0; }
+  int Problems() const;
+  int Warnings() const { return static_cast<int>(messages.size()) - Problems(); }
   // One finding per line, in the order found (file by file, line by line).
   std::string ToString() const;
 };
@@ -48,7 +52,10 @@ struct LintOptions {
 // Room/SwoonixVoiceChat/<id>/<name>.wav or .ogg; a next episode with no file in the language; an
 // episode present in "id" or "en" and missing in the other; after a "setcooldown", a next step that
 // the return notification misreads ("spawnChat" and "spawnImage" are compared exactly as written,
-// and the sentence is taken from the third field).
+// and the sentence is taken from the third field); a line holding "||" (the game drops it).
+// Warned: an answer option whose label block does not start with the hero's own line (a
+// right-side message, picture or voice note), since the player's answer shows only through it;
+// "System.Skip" options say nothing and are exempt.
 LintReport LintScripts(const std::vector<std::filesystem::path>& paths, const LintOptions& options = {});
 
 // The steps of one file as the player reads them, one object per line:

@@ -8,8 +8,10 @@
 #include "game/chat/SwoonixChattingSystem.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
+#include "game/economy/Shortage.h"
 #include "game/economy/Toast.h"
 #include "game/chat/ChatPriceLock.h"
+#include "game/infra/LocalizedText.h"
 #include "game/shared/Currency.h"
 #include "game/shared/PriceText.h"
 
@@ -53,24 +55,22 @@ void SwoonixChatImage::BuyImage() {
     SetImageFullscreen();
     return;
   }
+  if (price == ChatPriceLock::Unbuyable) return;
   int currency = ChatPriceLock::PriceCurrency(priceString);
   int balance = currency < 0 ? 0 : CurrencyController::GetBalance(currency);
   if (currency >= 0 && balance >= price && CurrencyController::DebitBalance(currency, price)) {
     // Owned at once: nothing may stand between taking the price and recording the purchase.
     runtime().prefs().SetInt(OwnershipKey(), 1);
     if (chattingSystem) chattingSystem->UnlockSpritesData(photoName);
-    ShowToast("Picture bought");
+    ShowToast(LocalizedText::Lookup("swoonix_picture_bought", "Picture bought"));
     SetImagePrice();
     SetImageFullscreen();
     return;
   }
   if (currency == Currency::Coin) {
-    ShowToast("Insufficient Coin");
+    Shortage::Say(Currency::Coin);
     if (chattingSystem) chattingSystem->SetInsufficient(0);
   } else if (currency == Currency::Diamond) {
-    ShowToast("Insufficient Diamond");
-    if (DialogController::instance) {
-      DialogController::instance->ShowDialog(DialogType::ShopDiamond, DialogShow::DONT_SHOW_IF_OTHERS_SHOWING);
-    }
+    Shortage::ToShop(Currency::Diamond);
   }
 }

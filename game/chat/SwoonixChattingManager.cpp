@@ -63,7 +63,10 @@ void SwoonixChattingManager::Start() {
   CheckFromRoomScene();
   LoadCooldownRemaining();
   firstMatch = runtime().prefs().GetInt(std::string(ChatKeys::FirstChatting), 0);
-  if (firstMatch == 1) {
+  // A deck with nothing left to like can never make the first match: the bars show at once,
+  // or the chats would be out of reach.
+  bool nothingToLike = matchSwoonixManager && matchSwoonixManager->CheckAllCharacterMatched();
+  if (firstMatch == 1 || nothingToLike) {
     SetupNotFirstPlay();
   } else {
     SetupFirstPlay();
@@ -149,7 +152,10 @@ CharacterChatting& SwoonixChattingManager::SetupCharacterChatting(const std::str
   record->profileSprite = profileSprite;
   record->characterPanelObject = &panel;
   record->characterButtonObject = button;
-  record->lastChatting = prefs.GetString(ChatKeys::ButtonLastSentence(nameID), "");
+  // "Sent a photo" stored in the language of that day reads in today's.
+  record->lastChatting = LocalizedText::InCurrentLanguage(prefs.GetString(ChatKeys::ButtonLastSentence(nameID), ""),
+                                                          {{"swoonix_photo_sent", "Send photo"},
+                                                           {"swoonix_voice_sent", "Send Voice"}});
   record->notifSended = prefs.GetInt(ChatKeys::NotificationSended(nameID), 1) == 1;
   record->autoChatStart = prefs.GetInt(ChatKeys::AutoStart(nameID), 0) == 1;
 

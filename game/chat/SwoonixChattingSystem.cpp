@@ -334,10 +334,11 @@ void SwoonixChattingSystem::SpawnChat(Engine::Object*, const std::string& sender
   Engine::Ref<SwoonixChatBox> bubble(box);
   Engine::Sequence sequence = runtime().tweens().CreateSequence();
   sequence.SetLink(*this);
+  const int step = liveStep_;
   if (left) {
     typingDelay = runtime().random().Range(randMin, randMax);
-    sequence.InsertCallback(0, [self, bubble, index] {
-      if (!self || !bubble) return;
+    sequence.InsertCallback(0, [self, bubble, index, step] {
+      if (!Live(self, step) || !bubble) return;
       self->scrollingToBottom = true;
       self->Place(bubble->gameObject());
       bubble->historyIndex = index;
@@ -345,8 +346,8 @@ void SwoonixChattingSystem::SpawnChat(Engine::Object*, const std::string& sender
       bubble->SetProfilePictures();
       bubble->ResetSetup();
     });
-    sequence.InsertCallback(typingDelay, [self, bubble] {
-      if (!self) return;
+    sequence.InsertCallback(typingDelay, [self, bubble, step] {
+      if (!Live(self, step)) return;
       if (bubble) {
         bubble->SetProfilePictures();
         bubble->SetChatBox();
@@ -356,8 +357,8 @@ void SwoonixChattingSystem::SpawnChat(Engine::Object*, const std::string& sender
       self->StartRoutine(self->WaitConversation(ReadingPause));
     });
   } else {
-    sequence.InsertCallback(0, [self, bubble, index] {
-      if (!self) return;
+    sequence.InsertCallback(0, [self, bubble, index, step] {
+      if (!Live(self, step)) return;
       self->scrollingToBottom = true;
       if (bubble) {
         self->Place(bubble->gameObject());
@@ -403,8 +404,8 @@ void SwoonixChattingSystem::SpawnDialog(bool history, const std::string& sentenc
   if (chattingManager) chattingManager->SetButtonCharacterSentence(sentence, characterID);
   Engine::Sequence sequence = runtime().tweens().CreateSequence();
   sequence.SetLink(*this);
-  sequence.InsertCallback(0, [self, place] {
-    if (!self) return;
+  sequence.InsertCallback(0, [self, place, step = liveStep_] {
+    if (!Live(self, step)) return;
     self->scrollingToBottom = true;
     place();
     self->StartRoutine(self->WaitConversation(ReadingPause));
@@ -487,18 +488,19 @@ void SwoonixChattingSystem::SpawnChatImage(Engine::Object*, const std::string& i
   typingDelay = runtime().random().Range(randMin, randMax);
   Engine::Sequence sequence = runtime().tweens().CreateSequence();
   sequence.SetLink(*this);
-  sequence.InsertCallback(0, [self] {
-    if (!self) return;
+  const int step = liveStep_;
+  sequence.InsertCallback(0, [self, step] {
+    if (!Live(self, step)) return;
     self->scrollingToBottom = true;
     self->ShowTypingBubble();
   });
-  sequence.InsertCallback(typingDelay, [self, placePicture, applyOwnership] {
-    if (!self) return;
+  sequence.InsertCallback(typingDelay, [self, placePicture, applyOwnership, step] {
+    if (!Live(self, step)) return;
     self->ReturnTypingBubble();
     if (placePicture()) applyOwnership();
   });
-  sequence.InsertCallback(typingDelay + PictureSettle, [self] {
-    if (self) self->SetStateToWait();
+  sequence.InsertCallback(typingDelay + PictureSettle, [self, step] {
+    if (Live(self, step)) self->SetStateToWait();
   });
 }
 
@@ -577,18 +579,19 @@ void SwoonixChattingSystem::SpawnVoiceChat(Engine::Object*, const std::string& v
   typingDelay = runtime().random().Range(randMin, randMax);
   Engine::Sequence sequence = runtime().tweens().CreateSequence();
   sequence.SetLink(*this);
-  sequence.InsertCallback(0, [self] {
-    if (!self) return;
+  const int step = liveStep_;
+  sequence.InsertCallback(0, [self, step] {
+    if (!Live(self, step)) return;
     self->scrollingToBottom = true;
     self->ShowTypingBubble();
   });
-  sequence.InsertCallback(typingDelay, [self, placeVoice] {
-    if (!self) return;
+  sequence.InsertCallback(typingDelay, [self, placeVoice, step] {
+    if (!Live(self, step)) return;
     self->ReturnTypingBubble();
     placeVoice();
   });
-  sequence.InsertCallback(typingDelay + PictureSettle, [self] {
-    if (self) self->SetStateToWait();
+  sequence.InsertCallback(typingDelay + PictureSettle, [self, step] {
+    if (Live(self, step)) self->SetStateToWait();
   });
 }
 
@@ -700,8 +703,20 @@ void SwoonixChattingSystem::CommandLoadOption(const std::string& target) {
 }
 
 Engine::Routine SwoonixChattingSystem::WaitConversation(float waitSeconds) {
+  const int step = liveStep_;
   co_await Engine::Wait(waitSeconds);
+  // A reset or restart meanwhile started another step: this one's continuation is void.
+  if (step != liveStep_) co_return;
   StartAndContinueChatting();
+}
+
+bool SwoonixChattingSystem::Live(const Engine::Ref<SwoonixChattingSystem>& self, int step) {
+  return self && self->liveStep_ == step;
+}
+
+void SwoonixChattingSystem::CancelLiveStep() {
+  ++liveStep_;
+  ReturnTypingBubble();
 }
 
 // ---------------------------------------------------------------------------------------------

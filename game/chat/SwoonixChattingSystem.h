@@ -184,6 +184,8 @@ class SwoonixChattingSystem : public Engine::Component {
   void SetChoice(bool set, const std::string& choiceKey);
   void ClearChoiceList();
   Engine::Routine WaitConversation(float waitSeconds);
+  // Voids every pending callback and continuation of the step in flight (reset, restart).
+  void CancelLiveStep();
 
   // Scrolling to the newest message; requests while one runs are folded into it.
   Engine::Routine SetBottomScrollRect(bool set);
@@ -254,6 +256,8 @@ class SwoonixChattingSystem : public Engine::Component {
   void PauseVoiceChat();
   void PauseAllAudio();
   void SetTutorialDone();
+  // While the second tutorial shows: marks it done and ends it (any answer of the shortage panel).
+  void FinishShortageTutorial();
 
   void Awake() override;
   void Start() override;
@@ -274,6 +278,10 @@ class SwoonixChattingSystem : public Engine::Component {
   void ShowTypingBubble();
   void ReturnTypingBubble();
 
+  static bool Live(const Engine::Ref<SwoonixChattingSystem>& self, int step);
+
+  // Counts the steps cancelled: a live callback carries the value it was scheduled under.
+  int liveStep_ = 0;
   // The history index the next placed bubble shows.
   int spawnHistoryIndex_ = -1;
   Engine::Ref<SwoonixChatBox> typingBubble_;

@@ -9,6 +9,7 @@
 #include "game/chat/SwoonixVoiceChat.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
+#include "game/economy/Shortage.h"
 #include "game/infra/BundleSceneLoader.h"
 #include "game/infra/LocalizedText.h"
 #include "game/infra/UITransition.h"
@@ -123,7 +124,7 @@ void SwoonixChattingSystem::SetupCooldownPanel(bool set) { SetShown(cooldownPane
 void SwoonixChattingSystem::SkipCooldown() {
   int currency = skipPricedDiamond ? Currency::Diamond : Currency::Coin;
   if (CurrencyController::GetBalance(currency) < skipPrice || !CurrencyController::DebitBalance(currency, skipPrice)) {
-    ShowShop(currency);
+    Shortage::ToShop(currency);
     return;
   }
   if (chattingManager) chattingManager->SetCharacterCooldown(0, characterID);
@@ -244,11 +245,27 @@ void SwoonixChattingSystem::SetInsufficient(int val) {
   SetShown(buttonTopUpDiamond, val != 0);
 }
 
-void SwoonixChattingSystem::SetInsuficientPanel(bool set) { SetShown(insuficientPanel, set); }
+void SwoonixChattingSystem::SetInsuficientPanel(bool set) {
+  SetShown(insuficientPanel, set);
+  if (!set) FinishShortageTutorial();
+}
 
-void SwoonixChattingSystem::PlayMatch3() { FadeToScene(DateGameScene); }
+void SwoonixChattingSystem::PlayMatch3() {
+  FinishShortageTutorial();
+  FadeToScene(DateGameScene);
+}
 
-void SwoonixChattingSystem::TopUp(int val) { ShowShop(val != 0 ? Currency::Diamond : Currency::Coin); }
+void SwoonixChattingSystem::TopUp(int val) {
+  FinishShortageTutorial();
+  ShowShop(val != 0 ? Currency::Diamond : Currency::Coin);
+}
+
+void SwoonixChattingSystem::FinishShortageTutorial() {
+  // The second tutorial points at the shortage panel: answering the panel is seeing it.
+  if (!animator || animator->currentState() != "Tutorial 2") return;
+  SetTutorialDone();
+  SetAnimator("Idle");
+}
 
 // ---------------------------------------------------------------------------------------------
 // Navigation.

@@ -151,6 +151,7 @@ void SwoonixChattingSystem::CheckChattingHistory(bool) {
 }
 
 void SwoonixChattingSystem::ResetStory() {
+  CancelLiveStep();
   Engine::Prefs& prefs = runtime().prefs();
   conversationStepNum = 0;
   prefs.SetInt(ChatKeys::StepNumber(characterID), 0);
@@ -183,6 +184,7 @@ void SwoonixChattingSystem::ResetStory() {
 }
 
 void SwoonixChattingSystem::RestartStory() {
+  CancelLiveStep();
   Engine::Prefs& prefs = runtime().prefs();
   prefs.SetString(ChatKeys::FirstLanguage(characterID), Language::Current(prefs));
   conversationStepNum = 0;

@@ -11,6 +11,7 @@
 #include "game/chat/SwoonixChattingSystem.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
+#include "game/economy/Shortage.h"
 #include "game/shared/Currency.h"
 
 void SwoonixChoiceBox::ShowPrice(bool shown) {
@@ -78,9 +79,7 @@ void SwoonixChoiceBox::SelectItemChatting() {
   if (enough && price > 0) enough = CurrencyController::DebitBalance(currency, price);
   if (!coin) {
     if (!enough) {
-      if (DialogController::instance) {
-        DialogController::instance->ShowDialog(DialogType::ShopDiamond, DialogShow::DONT_SHOW_IF_OTHERS_SHOWING);
-      }
+      Shortage::ToShop(Currency::Diamond);
       return;
     }
     Select();

@@ -10,6 +10,7 @@
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
 #include "game/chat/ChatPriceLock.h"
+#include "game/economy/Shortage.h"
 #include "game/shared/Currency.h"
 #include "game/shared/PriceText.h"
 
@@ -89,6 +90,7 @@ void SwoonixVoiceChat::BuyVoice() {
     SetVoiceChatPrice();
     return;
   }
+  if (price == ChatPriceLock::Unbuyable) return;
   int currency = ChatPriceLock::PriceCurrency(priceString);
   int balance = currency < 0 ? 0 : CurrencyController::GetBalance(currency);
   if (currency >= 0 && balance >= price && CurrencyController::DebitBalance(currency, price)) {
@@ -96,9 +98,7 @@ void SwoonixVoiceChat::BuyVoice() {
     SetVoiceChatPrice();
     return;
   }
-  if (currency < 0 || !DialogController::instance) return;
-  DialogController::instance->ShowDialog(currency == Currency::Diamond ? DialogType::ShopDiamond : DialogType::Shop,
-                                         DialogShow::DONT_SHOW_IF_OTHERS_SHOWING);
+  if (currency >= 0) Shortage::ToShop(currency);
 }
 
 void SwoonixVoiceChat::Update() {

@@ -16,8 +16,10 @@
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
 #include "game/economy/ServerTimeReceivers.h"
+#include "game/economy/Shortage.h"
 #include "game/economy/Toast.h"
 #include "game/infra/BundleSceneLoader.h"
+#include "game/infra/LocalizedText.h"
 #include "game/infra/TimeService.h"
 #include "game/infra/UITransition.h"
 #include "game/shared/Currency.h"
@@ -199,15 +201,15 @@ void EnergyManager::UseEnergy(const std::string& nameScene) {
   if (!nameScene.empty()) {
     // The diamond pays for this unit only when there is a unit to spend.
     if (!setUp_ || currentEnergy_ <= 0) {
-      ShowToast("Insufficient Energy", ToastType::toast_Default);
+      Shortage::Say(Shortage::Energy);
       return;
     }
     if (CurrencyController::GetBalance(Currency::Diamond) <= 0 ||
         !CurrencyController::DebitBalance(Currency::Diamond, 1)) {
-      ShowToast("Insufficient diamond!!", ToastType::toast_Default);
+      Shortage::ToShop(Currency::Diamond);
       return;
     }
-    ShowToast("Energy Bought", ToastType::toast_Diamond);
+    ShowToast(LocalizedText::Lookup("energy_bought", "Energy Bought"), ToastType::toast_Diamond);
   }
   Spend(nameScene);
 }
@@ -219,7 +221,7 @@ void EnergyManager::UseEnergyScene(const std::string& nameScene) {
 
 void EnergyManager::Spend(const std::string& nameScene) {
   if (!setUp_ || currentEnergy_ <= 0) {
-    ShowToast("Insufficient Energy", ToastType::toast_Default);
+    Shortage::Say(Shortage::Energy);
   } else {
     bool wasFull = currentEnergy_ >= maxEnergy_;
     --currentEnergy_;
@@ -254,13 +256,11 @@ void EnergyManager::BuyEnergy() {
   if (!buyHold_.Free(time())) return;
   if (CurrencyController::GetBalance(Currency::Diamond) <= 0 ||
       !CurrencyController::DebitBalance(Currency::Diamond, 1)) {
-    ShowToast("Insufficient Diamond!!", ToastType::toast_Default);
-    if (DialogController::instance)
-      DialogController::instance->ShowDialog(DialogType::ShopDiamond, DialogShow::DONT_SHOW_IF_OTHERS_SHOWING);
+    Shortage::ToShop(Currency::Diamond);
     return;
   }
   buyHold_.Take(time());
-  ShowToast("Success Bought Energy.", ToastType::toast_Costume);
+  ShowToast(LocalizedText::Lookup("energy_bought_success", "Success Bought Energy."), ToastType::toast_Costume);
   AddEnergy(1);
 }
 
@@ -301,7 +301,7 @@ void EnergyManager::UpdateTimer() {
   if (currentEnergy_ < maxEnergy_) {
     if (timerText) timerText->SetText(CountdownText(nextEnergyTime - serverTime));
   } else {
-    if (timerText) timerText->SetText(FullText);
+    if (timerText) timerText->SetText(LocalizedText::Lookup("energy_full", FullText));
     currentEnergy_ = maxEnergy_;
   }
 }

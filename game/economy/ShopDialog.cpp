@@ -3,4 +3,4 @@
 void ShopDialog::OpenShopCoin() { ShopExchange::OpenShop(DialogType::Shop); }
 void ShopDialog::OpenShopDiamond() { ShopExchange::OpenShop(DialogType::ShopDiamond); }
 void ShopDialog::OpenShopKey() { ShopExchange::OpenShop(DialogType::ShopKey); }
-void ShopDialog::OnChangeCoin(int index) { exchange.PressCoin(*this, index, "Insufficient Diamond."); }
+void ShopDialog::OnChangeCoin(int index) { exchange.PressCoin(*this, index); }

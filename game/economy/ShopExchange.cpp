@@ -6,6 +6,7 @@
 #include "game/economy/CurrencyController.h"
 #include "game/economy/Dialog.h"
 #include "game/economy/DialogController.h"
+#include "game/economy/Shortage.h"
 #include "game/economy/Toast.h"
 #include "game/shared/Currency.h"
 
@@ -54,12 +55,11 @@ ShopExchange ShopExchange::Load(const Engine::Resources& resources) {
   return exchange;
 }
 
-bool ShopExchange::ChangeCoin(const std::vector<ChangeDiamondItem>& table, int index,
-                              const std::string& shortageMessage) {
+bool ShopExchange::ChangeCoin(const std::vector<ChangeDiamondItem>& table, int index) {
   const ChangeDiamondItem* e = Entry(table, index, "coin", [](const ChangeDiamondItem& i) { return i.coinValue; });
   if (!e) return false;
   if (CurrencyController::GetBalance(Currency::Diamond) < e->DiamondValue) {
-    ShowToast(shortageMessage, ToastType::toast_Default);
+    Shortage::Say(Currency::Diamond);
     return false;
   }
   if (!CurrencyController::DebitBalance(Currency::Diamond, e->DiamondValue)) return false;
@@ -72,7 +72,7 @@ bool ShopExchange::ChangeKey(const std::vector<ChangeDiamondKeyItem>& table, int
   const ChangeDiamondKeyItem* e = Entry(table, index, "key", [](const ChangeDiamondKeyItem& i) { return i.keyValue; });
   if (!e) return false;
   if (CurrencyController::GetBalance(Currency::Diamond) < e->DiamondValue) {
-    ShowToast("Diamond is not enough", ToastType::toast_Default);
+    Shortage::Say(Currency::Diamond);
     return false;
   }
   if (!CurrencyController::DebitBalance(Currency::Diamond, e->DiamondValue)) return false;
@@ -81,10 +81,10 @@ bool ShopExchange::ChangeKey(const std::vector<ChangeDiamondKeyItem>& table, int
   return true;
 }
 
-bool ShopExchange::PressCoin(const Dialog& shop, int index, const std::string& shortageMessage) {
+bool ShopExchange::PressCoin(const Dialog& shop, int index) {
   const Engine::Time& time = shop.runtime().time();
   if (shop.isClosing() || !coinHold.Free(time, index)) return false;
-  if (!ChangeCoin(coinItems, index, shortageMessage)) return false;
+  if (!ChangeCoin(coinItems, index)) return false;
   coinHold.Take(time, index);
   return true;
 }

@@ -43,14 +43,14 @@ struct ShopExchange {
   // A missing or broken table is logged and left empty.
   static ShopExchange Load(const Engine::Resources& resources);
 
-  // Diamonds for coins. Short of diamonds: toast `shortageMessage` and stop. An index outside
+  // Diamonds for coins. Short of diamonds: toast the diamond shortage and stop. An index outside
   // the table or an entry with a negative value is logged and nothing is debited.
-  static bool ChangeCoin(const std::vector<ChangeDiamondItem>& table, int index, const std::string& shortageMessage);
+  static bool ChangeCoin(const std::vector<ChangeDiamondItem>& table, int index);
   // Diamonds for keys, as ChangeCoin; on success toasts `successMessage` (green) unless empty.
   static bool ChangeKey(const std::vector<ChangeDiamondKeyItem>& table, int index, const std::string& successMessage);
   // A row of `shop` pressed: ChangeCoin / ChangeKey on this table, refused while the shop closes
   // and while the row's purchase hold lasts.
-  bool PressCoin(const Dialog& shop, int index, const std::string& shortageMessage);
+  bool PressCoin(const Dialog& shop, int index);
   bool PressKey(const Dialog& shop, int index, const std::string& successMessage);
   // Builds the requested shop and shows it over the one on screen, which closes.
   static void OpenShop(DialogType type);

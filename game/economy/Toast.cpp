@@ -75,6 +75,11 @@ void Toast::PlayToastAnimation(ToastType toastType) {
   }
   if (!toastInformtion) return;
   const float d = baseAnimationDuration;
+  // The newer toast replaces the one on screen: its fades and rise would fight the new one's.
+  if (running_.IsActive()) running_.Kill();
+  if (!rest_) rest_ = toastInformtion->anchoredPosition;
+  toastInformtion->anchoredPosition = *rest_;
+  if (toastIcon) toastIcon->SetWorldPosition(toastInformtion->worldPosition());
   const Engine::Vec2 start = toastInformtion->worldPosition();
   const Engine::Vec2 risen = start + Engine::Vec2{0, RiseDistance};
   if (toastParticle) {
@@ -121,20 +126,9 @@ void Toast::PlayToastAnimation(ToastType toastType) {
   // t = 5d
   Engine::Ref<Engine::Object> info = &toastInformtion->object();
   Engine::Ref<Engine::Object> icon = toastIcon ? &toastIcon->object() : nullptr;
+  running_ = seq;
   seq.SetLink(*this).OnComplete([info, icon, start] {
     if (icon) icon->rect().SetWorldPosition(start);
     if (info) info->rect().SetWorldPosition(start);
   });
-}
-
-void Toast::Hide() {
-  if (animator)
-    for (const Engine::Animator::Clip& clip : animator->Clips())
-      if (clip.name == "hide") animator->Play("hide");
-  Timer::Schedule(*this, HideDelay, [this] { CompleteHiding(); });
-}
-
-void Toast::CompleteHiding() {
-  isShowing = false;
-  ShowOldestToast(ToastType::toast_Default);
 }

@@ -7,7 +7,6 @@
 #include "engine/core/Math.h"
 #include "engine/core/RectTransform.h"
 #include "engine/tween/Sequence.h"
-#include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ParticleEmitter.h"
@@ -38,7 +37,6 @@ class Toast : public Engine::Component {
   static constexpr float MaxQueuedAge = 2;
   static constexpr float BackdropPadding = 30;
   static constexpr float RiseDistance = 200;
-  static constexpr float HideDelay = 0.75f;
 
   static Toast* instance;
 
@@ -53,9 +51,9 @@ class Toast : public Engine::Component {
   // Particles emitted when a toast starts.
   int particleBurst = 16;
   float baseAnimationDuration = 0.25f;
-  // The toast's own animator; Hide() plays its "hide" state when it has one.
-  Engine::Animator* animator = nullptr;
 
+  // Nothing hides a toast on a timer of its own: every request plays at once, over the one before
+  // (so the queue is drained as it is filled and never holds a request for long).
   bool isShowing = false;
   std::deque<AToast> queue;
 
@@ -63,13 +61,15 @@ class Toast : public Engine::Component {
   void SetMessage(const std::string& msg);
   void PlayToastAnimation(ToastType toastType);
   void ShowOldestToast(ToastType toastType);
-  // Plays the hide state, then CompleteHiding() 0.75 s later.
-  void Hide();
-  void CompleteHiding();
 
   void Awake() override;
   void OnDestroy() override;
 
  private:
   Engine::Label* MessageLabel() const;
+
+  // Where the panel rests (anchored position), read before its first toast: a toast started
+  // while another is rising starts from here, not from where the other one has carried it.
+  std::optional<Engine::Vec2> rest_;
+  Engine::Sequence running_;
 };

@@ -16,7 +16,39 @@ void LocalizationManager::Awake() {
     runtime().DontDestroyOnLoad(gameObject());
   else
     Engine::Log::Warn("LocalizationManager on '{}' is not a root object; it ends with its scene", gameObject().Path());
-  LoadLocalizedText(Language::IsEnglish(runtime().prefs()) ? EnglishFile : IndonesianFile);
+  FollowLanguage();
+}
+
+void LocalizationManager::FollowLanguage() {
+  std::string language = Language::Current(runtime().prefs());
+  if (language == loadedLanguage_) return;
+  loadedLanguage_ = language;
+  LoadLocalizedText(language == Language::English ? EnglishFile : IndonesianFile);
+}
+
+std::string LocalizationManager::ValueIn(const std::string& language, const std::string& key) {
+  if (language == loadedLanguage_) return GetLocalizedValue(key);
+  auto table = otherTables_.find(language);
+  if (table == otherTables_.end()) {
+    table = otherTables_.emplace(language, std::unordered_map<std::string, std::string>{}).first;
+    // Quietly: the table of the other language only answers look-ups here.
+    auto text = runtime().resources().LoadText(std::string(Folder) + "/" +
+                                               (language == Language::English ? EnglishFile : IndonesianFile));
+    std::optional<nlohmann::json> json;
+    if (text) json = Engine::ParseJson(*text, language);
+    const nlohmann::json* items = nullptr;
+    if (json && json->is_object() && json->contains("items") && (*json)["items"].is_array()) items = &(*json)["items"];
+    if (items) {
+      for (const auto& item : *items) {
+        if (!item.is_object()) continue;
+        auto k = item.find("key"), v = item.find("value");
+        if (k != item.end() && v != item.end() && k->is_string() && v->is_string())
+          table->second.emplace(k->get<std::string>(), v->get<std::string>());
+      }
+    }
+  }
+  auto it = table->second.find(key);
+  return it == table->second.end() ? std::string() : it->second;
 }
 
 void LocalizationManager::OnDestroy() {

@@ -5,6 +5,8 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
+#include "game/infra/LocalizationManager.h"
+#include "game/infra/LocalizedText.h"
 #include "game/shared/Language.h"
 
 MultiLangManager* MultiLangManager::instance = nullptr;
@@ -56,6 +58,8 @@ void MultiLangManager::SelectLanguage(const std::string& language) {
   Engine::Prefs& prefs = runtime().prefs();
   prefs.SetString(Language::PrefKey, language);
   prefs.Save();
+  if (LocalizationManager::instance) LocalizationManager::instance->FollowLanguage();
+  LocalizedText::ApplyAll(runtime());
   refreshMainMenu();
   CloseLanguageDialog();
 }

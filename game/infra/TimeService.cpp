@@ -30,6 +30,35 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
+// "http://HOST[:port]/..." whose host is this machine.
+bool IsLoopbackUrl(std::string_view url) {
+  constexpr std::string_view Scheme = "http://";
+  if (!StartsWithNoCase(url, Scheme)) return false;
+  std::string_view rest = url.substr(Scheme.size());
+  rest = rest.substr(0, rest.find_first_of("/?#"));
+  if (rest.find('@') != std::string_view::npos) return false;
+  std::string_view host;
+  if (rest.starts_with('[')) {
+    size_t close = rest.find(']');
+    if (close == std::string_view::npos) return false;
+    host = rest.substr(1, close - 1);
+  } else {
+    host = rest.substr(0, rest.find(':'));
+  }
+  if (host == "::1" || host == "localhost") return true;
+  if (!host.starts_with("127.")) return false;
+  // Four dotted numbers only: "127.evil.example" is somebody else's host.
+  int dots = 0;
+  for (char c : host) {
+    if (c == '.') {
+      ++dots;
+    } else if (c < '0' || c > '9') {
+      return false;
+    }
+  }
+  return dots == 3;
+}
+
 // The routine only carries the answer into the next frame, as a network answer would come.
 Engine::Routine DeliverNextFrame(TimeService::Callback onDone, ServerTimeResult result) {
   co_await Engine::NextFrame();
@@ -68,18 +97,18 @@ ServerTimeResult TimeService::Interpret(const Engine::HttpResponse& response, in
     if (!response.error.empty()) result.detail += ": " + response.error;
     return result;
   }
-  result.known = true;
-  result.unixSeconds = deviceNow;
-  result.source = ServerTimeSource::DeviceClock;
   std::optional<int64_t> parsed = ParseAnswer(response.body);
   if (!parsed) {
     result.detail = "the answer is not a time";
-  } else if (*parsed > deviceNow + MaxSkewSeconds || *parsed < deviceNow - MaxSkewSeconds) {
-    result.detail = "the answer " + DateTimeText::Format(*parsed) + " is more than a day from the device's clock " +
-                    DateTimeText::Format(deviceNow);
-  } else {
-    result.unixSeconds = *parsed;
-    result.source = ServerTimeSource::Server;
+    return result;
+  }
+  // The service's time is the time, however far the device's clock was moved from it.
+  result.known = true;
+  result.unixSeconds = *parsed;
+  result.source = ServerTimeSource::Server;
+  if (*parsed > deviceNow + FarSkewSeconds || *parsed < deviceNow - FarSkewSeconds) {
+    Engine::Log::Info("Time service: the answer {} is more than a day from the device's clock {}",
+                      DateTimeText::Format(*parsed), DateTimeText::Format(deviceNow));
   }
   return result;
 }
@@ -100,8 +129,17 @@ void TimeService::Fetch(Engine::Component& owner, std::string_view host, Callbac
     owner.StartRoutine(DeliverNextFrame(std::move(onDone), std::move(result)));
     return;
   }
-  if (!StartsWithNoCase(url, "https://"))
+  if (!StartsWithNoCase(url, "https://")) {
+    if (!IsLoopbackUrl(url)) {
+      // Anyone on the way could answer a plain request with the time of their choosing.
+      ServerTimeResult refused;
+      refused.detail = "a plain http host is accepted only on this machine (127.0.0.1, ::1, localhost); use https";
+      Engine::Log::Error("Time service: {} refused: {}", url, refused.detail);
+      owner.StartRoutine(DeliverNextFrame(std::move(onDone), std::move(refused)));
+      return;
+    }
     Engine::Log::Info("Time service: {} is not encrypted; use it for local testing only", url);
+  }
   Engine::HttpRequest request{url, ConfiguredTimeoutSeconds(), MaxAnswerBytes};
   owner.runtime().http().Get(
       std::move(request),

@@ -31,13 +31,12 @@ struct ServerTimeResult {
 // is empty the device's UTC clock serves, so a fresh install plays offline.
 //
 // The rules, for every answer:
-// - no answer (network failure, reset, time-out, non-2xx status, an answer past MaxAnswerBytes):
-//   the time is unknown, and whoever asked writes no time stamp;
-// - a 2xx answer that is not exactly one date-time: the device's clock;
-// - a date-time more than MaxSkewSeconds from the device's clock (a date years ahead or behind):
-//   not believed, the device's clock as well. Such an answer comes from a broken or hostile
-//   service; believing it would store time stamps years off, while the device's clock is what
-//   the game trusts offline anyway, so refusing the answer never gives more than playing offline.
+// - no answer (network failure, reset, time-out, non-2xx status, an answer past MaxAnswerBytes)
+//   or a 2xx answer that is not exactly one date-time: the time is unknown, and whoever asked
+//   writes no time stamp;
+// - a date-time is the time, however far from the device's clock: a player who moves the
+//   phone's clock gains nothing while online.
+// A plain "http://" host is asked only on this machine (development); anything else needs https.
 class TimeService {
  public:
   static constexpr const char* Path = "gettime.php";
@@ -47,8 +46,8 @@ class TimeService {
   // `timeServiceTimeoutSeconds` names another (above 0, at most MaxTimeoutSeconds).
   static constexpr double TimeoutSeconds = 10;
   static constexpr double MaxTimeoutSeconds = 60;
-  // A device clock set by hand in the wrong time zone is up to 14 hours off; a day covers it.
-  static constexpr int64_t MaxSkewSeconds = 24 * 3600;
+  // An answer this far from the device's clock is logged (the clock was moved, or the service is off).
+  static constexpr int64_t FarSkewSeconds = 24 * 3600;
 
   using Callback = std::function<void(const ServerTimeResult&)>;
 

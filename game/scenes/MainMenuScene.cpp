@@ -8,14 +8,16 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "game/economy/CurrencyBallanceGlyph.h"
+#include "game/economy/GetTimeService.h"
+#include "game/economy/HeartManager.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogLayout.h"
 #include "game/economy/Music.h"
-#include "game/infra/AdControllers.h"
-#include "game/infra/BannerManager.h"
 #include "game/infra/InfraPrefabs.h"
 #include "game/infra/MultiLangManager.h"
 #include "game/room/SkinManager.h"
+#include "game/infra/AdControllers.h"
+#include "game/infra/BannerManager.h"
 #include "game/room/sfxManager.h"
 #include "game/story/GameController.h"
 #include "game/scenes/LanguageFollower.h"
@@ -247,6 +249,11 @@ void BuildMainMenu(Engine::Scene& scene) {
   backdrop.gameObject().SetActive(false);
   controller.languageBackdrop = &backdrop.gameObject();
   BuildLanguagePanel(canvas, languages);
+
+  // The time-service probe and its lives counter: they only read and log, nothing on screen.
+  Object& probe = runtime.CreateObject("TimeProbe");
+  GetTimeService& timeProbe = probe.AddComponent<GetTimeService>();
+  probe.AddComponent<HeartManager>().getTimeService = &timeProbe;
 
   controller.fader = &AddSceneServices(runtime, controller);
 }

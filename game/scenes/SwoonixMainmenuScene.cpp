@@ -191,6 +191,12 @@ void BuildHeader(Engine::Runtime& runtime, Object& canvas, SwoonixMainmenuContro
   pill.gameObject().AddComponent<Engine::Button>().onClick.Connect([ref = Engine::Ref<EnergyManager>(&energy)] {
     if (ref) ref->ShowHidetimer();
   });
+  // "+": one unit for a diamond, on the bar's corner.
+  Engine::Button& plus = AddButton(pill.gameObject(), "EnergyPlus", "+", 40, HeaderFace, Centre, {50, 50}, {78, 24}, "",
+                                   nullptr, Shape::Disc);
+  plus.onClick.Connect([ref = Engine::Ref<EnergyManager>(&energy)] {
+    if (ref) ref->BuyEnergy();
+  });
 
   BuildBalance(runtime, header, Currency::Coin, "Coin", Art::Coin, -340, self);
   BuildBalance(runtime, header, Currency::Diamond, "Diamond", Art::Diamond, -120, self);
@@ -335,18 +341,11 @@ void BuildSwoonixMainmenu(Engine::Scene& scene) {
   hub.matchedPreview = celebration.Find("Frame/Preview")->GetComponent<Engine::Image>();
   hub.characterLikesYou = celebration.Find("LikesYou")->GetComponent<Engine::Label>();
 
-  Object& viewer = runtime.Instantiate(MakeFullscreenViewer(), &canvas, "Viewer");
-  hub.fullscreenPanel = &viewer;
-  hub.imagePreview = viewer.Find("Picture")->GetComponent<Engine::Image>();
-  Engine::Ref<SwoonixChattingManager> hubRef = &hub;
-  viewer.Find("CloseButton")->GetComponent<Engine::Button>()->onClick.Connect([hubRef] {
-    if (hubRef) hubRef->SetFullScreen(false);
-  });
+  AddFullscreenViewer(canvas, hub);
 
   BuildNotifications(canvas, hub);
 
-  Object& pool = runtime.Instantiate(MakeChatPool(), &canvas, "ChatPool");
-  hub.swoonixObjectPoolManger = pool.GetComponent<SwoonixObjectPoolManger>();
+  AddChatPool(canvas, hub);
   // The hub's object last among the canvas's children: it draws nothing.
   hubObject.SetAsLastSibling();
 

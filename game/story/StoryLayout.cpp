@@ -115,6 +115,7 @@ Engine::StoryWorld WorldOf(const StoryContent& content, const std::vector<std::s
     world.commandObjects.insert(c.FigureObject());
   }
   world.entryBlocks = l.entryBlocks;
+  world.entryBlocks.insert(world.entryBlocks.end(), l.checkpointBlocks.begin(), l.checkpointBlocks.end());
   return world;
 }
 
@@ -174,4 +175,7 @@ void CheckLayout(const Engine::Resources& resources, StoryContent& content) {
   if (content.episode)
     for (auto& b : l.entryBlocks)
       if (content.episode->FindBlock(b) < 0) fail("the entry block '" + b + "' is not in the episode");
+  if (content.episode)
+    for (auto& b : l.checkpointBlocks)
+      if (content.episode->FindBlock(b) < 0) fail("the checkpoint block '" + b + "' is not in the episode");
 }

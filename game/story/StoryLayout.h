@@ -129,7 +129,10 @@ struct StoryLayout {
   std::vector<StoryMusicRecord> music;
   float writingSpeed = 45;
   std::vector<std::string> entryBlocks;
+  // Blocks a replay may resume at: when one starts, "CurrBlockName" remembers it.
+  std::vector<std::string> checkpointBlocks;
   template <class V> void Fields(V& v) {
+    v("checkpointBlocks", checkpointBlocks);
     v("background", background);
     v("backgrounds", backgrounds);
     v("backgroundTop", backgroundTop);

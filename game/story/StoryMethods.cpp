@@ -6,10 +6,10 @@
 #include "game/economy/Toast.h"
 #include "game/infra/UITransition.h"
 #include "game/shared/ToastType.h"
-#include "game/story/PlayRigAnim.h"
-#include "game/story/StoryStaging.h"
 #include "game/story/ChattingManager.h"
 #include "game/story/GameController.h"
+#include "game/story/PlayRigAnim.h"
+#include "game/story/StoryStaging.h"
 #include "game/story/StoryBackdrop.h"
 #include "game/story/ImageConversation.h"
 #include "game/story/StoryHandOver.h"
@@ -53,6 +53,15 @@ Engine::MethodRegistry Build() {
                                            {"toast_Red", 4},
                                            {"toast_Yellow", 5},
                                            {"toast_Green", 6}});
+  r.RegisterInherited<GameController>("GameController", "CoinUse", &GameController::CoinUse);
+  r.RegisterInherited<GameController>("GameController", "DiamondUse", &GameController::DiamondUse);
+  r.RegisterInherited<GameController>("GameController", "KeyUse", &GameController::KeyUse);
+  r.RegisterInherited<GameController>("GameController", "ToastMsg", &GameController::ToastMsg);
+  r.RegisterInherited<GameController>("GameController", "ShowInterstitial", &GameController::ShowInterstitial);
+  r.RegisterInherited<GameController>("GameController", "RequestBanner", &GameController::RequestBanner);
+  r.Register("GameController", "CurrentEpisode", &GameController::CurrentEpisode);
+  r.Register("GameController", "LevelsPerEpisode", &GameController::LevelsPerEpisode);
+  r.Register("GameController", "MaxUnlockedWorld", &GameController::MaxUnlockedWorld);
   r.Register("Flowchart", "ExecuteBlock", &Engine::Flowchart::ExecuteBlock);
   r.Register("Flowchart", "HasBlock", &Engine::Flowchart::HasBlock);
   r.Register("Flowchart", "StopAll", &Engine::Flowchart::StopAll);
@@ -100,15 +109,6 @@ Engine::MethodRegistry Build() {
   r.Register("CustomParticle", "Dislike", &CustomParticle::Dislike);
 
   r.Register("StoryBackdrop", "Show", &StoryBackdrop::Show);
-
-  // The episode's controller.
-  r.Register("GameController", "CoinUse", &GameController::CoinUse);
-  r.Register("GameController", "DiamondUse", &GameController::DiamondUse);
-  r.Register("GameController", "KeyUse", &GameController::KeyUse);
-  r.Register("GameController", "ShowInterstitial", &GameController::ShowInterstitial);
-  r.Register("GameController", "RequestBanner", &GameController::RequestBanner);
-  r.Register("GameController", "ToastMsg", &GameController::ToastMsg);
-  r.Register("GameController", "CurrentEpisode", &GameController::CurrentEpisode);
 
   // The in-story chat.
   r.Register("ChattingManager", "SetChat", &ChattingManager::SetChat);
@@ -162,7 +162,7 @@ const Engine::MethodRegistry& StoryMethods() {
 }
 
 std::map<std::string, std::set<std::string>> StorySceneObjects() {
-  return {{"StoryScene", {"GameController"}},
+  return {{"GameController", {"GameController"}},
           {"Backdrop", {"StoryBackdrop"}},
           {"Flowchart", {"Flowchart", "VariableManager"}},
           {"SayDialog", {"SayDialog", "DialogCaller"}},

@@ -1,5 +1,7 @@
 #include "game/story/StoryScene.h"
 
+#include <algorithm>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/flowchart/Flowchart.h"
@@ -12,13 +14,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
-#include "game/infra/BaseController.h"
 #include "game/infra/UITransition.h"
 #include "game/infra/VariableManager.h"
 #include "game/scenes/SceneParts.h"
 #include "game/shared/Language.h"
 #include "game/story/GameController.h"
 #include "game/story/StoryBackdrop.h"
+#include "game/story/StoryKeys.h"
 #include "game/story/StoryLayout.h"
 #include "game/story/StoryMethods.h"
 #include "game/story/PlayRigAnim.h"
@@ -26,6 +28,7 @@
 #include "game/story/StoryPortraitArt.h"
 #include "game/story/StoryStaging.h"
 #include "game/room/RigTemplates.h"
+#include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/UiSkeletonView.h"
 #include "engine/ui/CanvasGroup.h"
 
@@ -163,6 +166,9 @@ void BuildFigures(Engine::Runtime& runtime, Object& stageRoot, Object& stageObje
     float scale = r.scale > 0 && r.scale <= 4 ? r.scale : 1;
     anim.scaleX = anim.scaleY = scale;
     anim.scaleZ = 1;
+    // The rig's root is at the feet: it stands on the bottom of the portrait's rect, while the
+    // figure's object sits at the rect's centre as a portrait's parts do (so zooms move it alike).
+    if (Engine::Skeleton* skeleton = view.skeleton()) skeleton->y = -stage.portraitSize.y / 2 / scale;
 
     WorldspaceCharacter& record = hijack.worldspaceCharacters.emplace_back();
     record.plotCharacter = c.name;
@@ -205,6 +211,23 @@ void BuildReaction(Object& canvas) {
   right.SetActive(false);
 }
 
+// The scene is the episode being played; a replay with skip-intro starts at the block stored
+// under "SkipIntroBlock", and each checkpoint block that starts is stored under "CurrBlockName".
+void ApplySkipIntro(Engine::Prefs& prefs, const std::string& sceneName, const StoryLayout& layout,
+                    Engine::Flowchart& flowchart) {
+  prefs.SetString(StoryKeys::CurrentSceneName, sceneName);
+  std::string resumeAt = prefs.GetString(StoryKeys::SkipIntroBlock, "");
+  bool resume = prefs.GetInt(StoryKeys::SkipIntro, 0) == 1 && !resumeAt.empty() && flowchart.HasBlock(resumeAt);
+  if (resume) flowchart.startBlock = resumeAt;
+  else prefs.SetString(StoryKeys::CurrBlockName, "");
+  std::vector<std::string> checkpoints = layout.checkpointBlocks;
+  Engine::Prefs* store = &prefs;
+  flowchart.onBlockStarted = [store, checkpoints](const std::string& block) {
+    if (std::find(checkpoints.begin(), checkpoints.end(), block) != checkpoints.end())
+      store->SetString(StoryKeys::CurrBlockName, block);
+  };
+}
+
 }  // namespace
 
 void BuildStoryScene(Engine::Scene& scene, const std::string& sceneName) {
@@ -213,8 +236,8 @@ void BuildStoryScene(Engine::Scene& scene, const std::string& sceneName) {
   for (const Engine::EpisodeDiagnostic& d : content.diagnostics) Engine::Log::Error("{}", d.ToString());
   const StoryLayout& layout = content.layout;
 
-  Object& root = runtime.CreateObject("StoryScene");
-  // The episode's controller: the spend operations the story data invokes, banners, adverts.
+  // The episode scene's controller: the spend operations and adverts episodes invoke.
+  Object& root = runtime.CreateObject("GameController");
   GameController& controller = root.AddComponent<GameController>();
   controller.sceneName = sceneName;
 
@@ -297,6 +320,7 @@ void BuildStoryScene(Engine::Scene& scene, const std::string& sceneName) {
   flowchart.camera = &camera;
   flowchart.music = &music;
   flowObject.AddComponent<VariableManager>().flowchart = &flowchart;
+  ApplySkipIntro(runtime.prefs(), sceneName, layout, flowchart);
   BuildStoryPhone(runtime, canvas, dialog, flowchart, sceneName);
 
   UITransition& fader = AddSceneServices(runtime, controller);

@@ -5,7 +5,7 @@
 #include "engine/core/Scene.h"
 
 // A story scene, built from "Story/<scene>/episode.txt" and its layout record (object names in
-// quotes): the root "StoryScene" with its controller; the canvas "Canvas" holding "World" (the
+// quotes): the root "GameController" with the episode's controller; the canvas "Canvas" holding "World" (the
 // camera moves and zooms it) with "Background" and "Figures" (a child per character
 // on stage), the say dialog's tap catcher "SayClickArea", the box "SayPanel" ("NameText",
 // "StoryText", "ContinueMark"), the "MenuButton" back to the main menu and the camera's

@@ -154,7 +154,7 @@ void StageHijackManager::Hijack() {
     Engine::Object* holder = stage->PortraitOf(name);
     if (!holder || !w.worldSpaceCharacter) continue;
     w.worldSpaceCharacter->SetParent(holder);
-    w.worldSpaceCharacter->rect().anchoredPosition = {0, -holder->rect().sizeDelta.y / 2};
+    w.worldSpaceCharacter->rect().anchoredPosition = {0, 0};
     hijackedCharacters.push_back(name);
     Engine::Log::Info("Hijacked {}", name);
   }

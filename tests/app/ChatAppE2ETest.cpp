@@ -103,7 +103,7 @@ TEST_F(ChatAppE2E, AMatchChatsUntilHerCooldownWhichHoldsUntilTheServersClockHasP
   ASSERT_EQ(first.exitCode, 0) << first.err;
   std::string stored = Stored();
   EXPECT_TRUE(Has(stored, "\"Swoonix_Matched_Laras\":1")) << stored;
-  EXPECT_TRUE(Has(stored, "\"StepNumber_History_Conversation_Data_Laras\":18")) << stored;
+  EXPECT_TRUE(Has(stored, "\"StepNumber_History_Conversation_Data_Laras\":20")) << stored;
   EXPECT_TRUE(Has(stored, "\"LastOnline_logout\":\"")) << stored;
   EXPECT_TRUE(Has(stored, "\"CharacterChatting_Cooldown_Laras\":8")) << stored;
   // The banner will say what the step after her cooldown sends.
@@ -121,7 +121,7 @@ TEST_F(ChatAppE2E, AMatchChatsUntilHerCooldownWhichHoldsUntilTheServersClockHasP
                       "wait 3\nexpect 01:2\nexpect-not \"" + banner + "\"\nquit\n");
   EXPECT_EQ(early.exitCode, 0) << early.err;
   stored = Stored();
-  EXPECT_TRUE(Has(stored, "\"StepNumber_History_Conversation_Data_Laras\":18")) << stored;
+  EXPECT_TRUE(Has(stored, "\"StepNumber_History_Conversation_Data_Laras\":20")) << stored;
 
   // Ten minutes later by the server's clock: the banner and the badge, and opened, her chat goes
   // on with the picture she comes back with.
@@ -132,7 +132,7 @@ TEST_F(ChatAppE2E, AMatchChatsUntilHerCooldownWhichHoldsUntilTheServersClockHasP
   stored = Stored();
   EXPECT_TRUE(Has(stored, "\"Message_New_Info\":0")) << stored;
   EXPECT_TRUE(Has(stored, "\"Laras_New_Message\":0")) << stored;
-  EXPECT_TRUE(Has(stored, "\"StepNumber_History_Conversation_Data_Laras\":19")) << stored;
+  EXPECT_TRUE(Has(stored, "\"StepNumber_History_Conversation_Data_Laras\":21")) << stored;
 }
 
 TEST_F(ChatAppE2E, SkippingACooldownTakesExactlyItsPriceAndOneCoinShortOpensTheCoinShop) {
@@ -153,7 +153,7 @@ TEST_F(ChatAppE2E, SkippingACooldownTakesExactlyItsPriceAndOneCoinShortOpensTheC
     // Sekar, matched from the start, is one line before the 20-coin cooldown of her first episode.
     AppRun run = Play("pref int Swoonix_First_Chatting 1\n"
                       "pref string Sekar_Swoonix_Episode_Selected \"Episode 1\"\n"
-                      "pref int StepNumber_History_Conversation_Data_Sekar 16\n"
+                      "pref int StepNumber_History_Conversation_Data_Sekar 18\n"
                       "pref int Currency_Balance_0 " + std::to_string(c.coins) + "\n" +
                       "scene SwoonixMainmenu\nwait 0.7\ntap Obrolan\nwait 0.3\n" + TapFirstChat +
                       "until 01:5 5\n"  // her 120 s countdown

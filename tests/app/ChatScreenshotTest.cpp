@@ -284,7 +284,7 @@ TEST_F(ChatScreenshot, TheCooldownPanelShowsHerAbsenceTheCountdownAndTheSkipPric
   // Sekar one line before the 20-coin, 120 s cooldown of her first episode.
   Png png(Shoot(std::string(Returning) +
                     "pref string Sekar_Swoonix_Episode_Selected \"Episode 1\"\n"
-                    "pref int StepNumber_History_Conversation_Data_Sekar 16\n" +
+                    "pref int StepNumber_History_Conversation_Data_Sekar 18\n" +
                     ToChatApp + OpenSekar,
                 "cooldown"));
   ASSERT_TRUE(png.ok());

@@ -37,7 +37,7 @@ TEST(HeadlessApp, FailingLineExitsOneNamingItsNumberAndText) {
       {"wait 0.1\n# a comment\nexpect Nope\nshow\n", "script line 3: expect Nope: no visible text contains \"Nope\""},
       {"until Nope 0.5\n", "script line 1: until Nope 0.5: no visible text contains \"Nope\" after 0.5 s"},
       {"expect-not SWOONIX\n", "script line 1: expect-not SWOONIX: a visible text contains \"SWOONIX\""},
-      {"scene nowhere\n", "no scene named \"nowhere\" (scenes: SwoonixMainmenu, gameOver, gameSuccess, mainMenu, selectEpisode, splash)"},
+      {"scene nowhere\n", "no scene named \"nowhere\" (scenes: StorySample, SwoonixMainmenu, gameOver, gameSuccess, mainMenu, selectEpisode, splash)"},
       // Checked before anything runs: the show on line 1 prints nothing.
       {"show\nfly away\n", "script line 2: fly away: unknown command 'fly'"},
   };
@@ -100,8 +100,8 @@ TEST(HeadlessApp, WithoutSaveTheDefaultFileIsNeverTouched) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_FALSE(std::filesystem::exists(dir / "swoonix"));
   AppRun prefs = RunApp({"prefs"}, "", env);
-  EXPECT_EQ(prefs.exitCode, 0);
-  EXPECT_EQ(prefs.out, "{\"ints\":{},\"floats\":{},\"strings\":{}}\n");
+  EXPECT_EQ(prefs.exitCode, 1);
+  EXPECT_NE(prefs.err.find("no such save file"), std::string::npos) << prefs.err;
   EXPECT_FALSE(std::filesystem::exists(dir / "swoonix"));  // looking creates nothing either
 }
 

@@ -31,7 +31,7 @@ TEST_F(MainMenuE2E, CoinShopExchangesDiamondsForCoinsAndTheBalancesAreStored) {
                     "show\n"
                     "tap ExchangeCoin2\n"  // 10 diamonds: short
                     "wait 0.3\n"
-                    "expect \"Insufficient Diamond.\"\n");
+                    "expect \"Berlian tidak cukup\"\n");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   // The menu's pill and the shop's label both show the new balances, nothing the old ones.
   for (const char* line : {"screen: 600\n", "screen: 7\n"}) {

@@ -37,7 +37,7 @@ struct Language {
   const char* away;
   const char* tapToContinue;
   const char* reset;
-  std::vector<std::string> history;  // the first ten entries, as stored
+  std::vector<std::string> history;  // the first eleven entries, as stored (his answer among them)
 };
 
 const Language Indonesian{
@@ -57,6 +57,7 @@ const Language Indonesian{
      "spawnChat(LeftChat;\"Kayak aku, hehe. Aku Laras, lagi riset terumbu karang\")",
      "spawnChat(RightChat;\"You\";\"System.Skip\")",
      "spawnChat(LeftChat;\"Kamu diam. Pasti lagi membayangkan aku jadi putri duyung ya?\")",
+     "spawnChat(RightChat;\"Ketahuan deh\")",
      "spawnChat(LeftChat;\"Hahaha. Putri duyung yang kulitnya gosong kena matahari\")",
      "spawnChat(LeftChat;\"Nih, pemandangan dari kapal semalam\")",
      "spawnImage(ChatPhotoLeft;\"laras_sunset\";600;800;0C)",
@@ -80,6 +81,7 @@ const Language English{
      "spawnChat(LeftChat;\"Just like me, hehe. I'm Laras, I'm doing coral reef research\")",
      "spawnChat(RightChat;\"You\";\"System.Skip\")",
      "spawnChat(LeftChat;\"You went quiet. You're picturing me as a mermaid, aren't you?\")",
+     "spawnChat(RightChat;\"Busted\")",
      "spawnChat(LeftChat;\"Hahaha. A mermaid with a terrible sunburn\")",
      "spawnChat(LeftChat;\"Here, the view from the boat last night\")",
      "spawnImage(ChatPhotoLeft;\"laras_sunset\";600;800;0C)",
@@ -160,7 +162,7 @@ TEST_F(PlayE2E, TheFirstChatPlaysFromTheDeckToHerFirstCooldownInEitherLanguage) 
     EXPECT_EQ(History(stored, "Laras"), l->history);
     EXPECT_EQ(HistoryKeys(stored, "Laras").size(), l->history.size());
     // The position is past her cooldown line; the skip costs 10 coins, nothing was spent.
-    EXPECT_EQ(ints.value("StepNumber_History_Conversation_Data_Laras", -1), 18);
+    EXPECT_EQ(ints.value("StepNumber_History_Conversation_Data_Laras", -1), 20);
     EXPECT_EQ(ints.value("EpisodeBeginningConversationStepNum_Laras", 0), 0);
     EXPECT_EQ(strings.value("Laras_Swoonix_Episode_Selected", ""), "Episode 1");
     EXPECT_EQ(strings.value("First_Chat_Character_Language_Laras", ""), l->code);
@@ -198,38 +200,38 @@ TEST_F(PlayE2E, APaidPictureIsBoughtWithExactlyEnoughCoinsAndRefusedOneCoinShort
     EXPECT_EQ(stored["ints"].value("Currency_Balance_0", -1), c.left);
     EXPECT_EQ(stored["ints"].value("Laras_Album_laras_turtle", 0), c.owned);
     std::vector<std::string> history = History(stored, "Laras");
-    ASSERT_EQ(history.size(), 11u);
-    EXPECT_EQ(history[10], "spawnImage(ChatPhotoLeft;\"laras_turtle\";600;800;15C)");
-    EXPECT_EQ(stored["ints"].value("StepNumber_History_Conversation_Data_Laras", -1), 19);
+    ASSERT_EQ(history.size(), 12u);
+    EXPECT_EQ(history[11], "spawnImage(ChatPhotoLeft;\"laras_turtle\";600;800;15C)");
+    EXPECT_EQ(stored["ints"].value("StepNumber_History_Conversation_Data_Laras", -1), 21);
   }
 }
 
-TEST_F(PlayE2E, ADiamondPricedReplyIsRefusedWithTheDiamondShopAndNothingIsDebited) {
+// Her story can be finished from a new player's purse: the last reply costs coins he has.
+TEST_F(PlayE2E, SekarsPricedLastReplyIsPaidFromTheStartingPurseAndHerStoryEnds) {
   // Sekar, matched from the start, on her third episode; the player has 50 coins, no diamonds.
   AppRun run = Play(std::string(Returning) + "pref string Sekar_Swoonix_Episode_Selected \"Episode 3\"\n" + ToChatApp +
                     "tap ChatTab\nwait 0.5\ntap Sekar\nwait 0.5\n" + TapToContinue +
                     "until \"kayu manis\" 20\n" + Typed + "tap \"Enak banget, manisnya pas\"\n" +
                     "until \"pencicip tetapku\" 20\n" + Typed +
-                    "expect \"Selama baristanya kamu, aku selalu mau\"\n"
                     "tap \"Selama baristanya kamu, aku selalu mau\"\n"
-                    "wait 0.6\nexpect \"Toko Berlian\"\n"
-                    "key back\nwait 0.6\nexpect-not \"Toko Berlian\"\n"
-                    // Still her question and the reply, which waits for a diamond.
-                    "expect \"Selama baristanya kamu, aku selalu mau\"\nexpect-not \"Sampai Sabtu depan\"\nquit\n");
+                    "until \"sampai Sabtu depan\" 20\n" + Typed + TapToContinue +
+                    "wait 1\nexpect \"Sekar menulis namamu di gelas\"\nquit\n");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   json stored = Stored();
   const json& ints = stored["ints"];
-  EXPECT_FALSE(ints.contains("Currency_Balance_0")) << stored.dump();
+  EXPECT_EQ(ints.value("Currency_Balance_0", -1), 40) << stored.dump();
   EXPECT_FALSE(ints.contains("Currency_Balance_1")) << stored.dump();
+  EXPECT_EQ(ints.value("Chatting_EndConversation_DataSekar", -1), 1);
   EXPECT_EQ(History(stored, "Sekar"), (std::vector<std::string>{
                                           "spawnDialog(\"Sabtu, 16.00 - Kedai Hujan\")",
                                           "spawnChat(LeftChat;\"Kamu datang! Duduk dekat jendela ya, menunya hampir siap\")",
                                           "spawnChat(LeftChat;\"Menu pertama: kopi gula aren dengan sedikit kayu manis. Gimana?\")",
+                                          "spawnChat(RightChat;\"Enak banget, manisnya pas\")",
                                           "spawnChat(LeftChat;\"Yes! Berarti masuk menu minggu depan\")",
                                           "spawnChat(LeftChat;\"Hari ini menyenangkan. Kamu mau jadi pencicip tetapku?\")",
+                                          "spawnChat(RightChat;\"You\";\"Selama baristanya kamu, aku selalu mau\")",
+                                          "spawnChat(LeftChat;\"Kalau gitu sampai Sabtu depan. Dan Sabtu depannya lagi\")",
                                       }));
-  // The reply is the pending step: the position stays on it.
-  EXPECT_EQ(ints.value("StepNumber_History_Conversation_Data_Sekar", -1), 21);
 }
 
 // Sekar on her second episode, her first one (shortened to three lines) behind her.
@@ -320,7 +322,7 @@ TEST_F(PlayE2E, QuittingMidConversationResumesExactlyWhereItStopped) {
                      Quoted(l->caught) + "\nuntil " + Quoted(l->view) + " 15\nquit\n");
     ASSERT_EQ(on.exitCode, 0) << on.err;
     std::vector<std::string> history = History(Stored(), "Laras");
-    EXPECT_EQ(history, std::vector<std::string>(l->history.begin(), l->history.begin() + 7));
+    EXPECT_EQ(history, std::vector<std::string>(l->history.begin(), l->history.begin() + 8));
   }
 }
 

@@ -97,6 +97,39 @@ TEST(Playthrough, ReportsAChatThatCannotBeFinishedAndExitsOne) {
   }
 }
 
+// The economy check: the sample chats can all be finished from a new player's purse, and a
+// chat whose only way on costs a diamond (which nothing in the game gives) is reported.
+TEST(Playthrough, TheEconomyCheckReportsWhatEachChatCostsAndFailsAnUnaffordableOne) {
+  AppRun sample = RunApp({"script", "play", "--economy"});
+  EXPECT_EQ(sample.exitCode, 0) << sample.out << sample.err;
+  EXPECT_TRUE(Has(sample.out, "economy en/Sekar: the cheapest way to \"success\" needs 15 coins and 0 diamonds\n"))
+      << sample.out;
+  EXPECT_TRUE(Has(sample.out, "economy id/Dinda: the cheapest way to \"success\" needs 15 coins and 0 diamonds\n"))
+      << sample.out;
+
+  ScratchDir dir;
+  fs::path content = dir / "content";
+  fs::copy(ContentRoot(AppOptions{}), content, fs::copy_options::recursive);
+  std::ofstream(content / "Room/SwoonixChat/Kirana/en/Episode 1.txt", std::ios::trunc)
+      << "spawnChoice(Choice;\"You\"_\"Cheap\";\"k-a\";\"40C\"_\"Dear\";\"k-b\";\"2D\"_ _ )\n"
+         "loadOption()\n"
+         "::OptionChat == \"k-a\"::\n"
+         "spawnChat(RightChat;\"Cheap\")\n"
+         "spawnChatBtn(RightChat;\"You\";\"Sure\";\"20C\")\n"
+         "setEndChat(success; \"Done\")\n"
+         "::OptionChat == \"k-b\"::\n"
+         "spawnChat(RightChat;\"Dear\")\n"
+         "setEndChat(success; \"Done\")\n";
+  AppRun poor = RunApp({"script", "play", "--economy", "--content", content.string(), "--lang", "en"});
+  EXPECT_EQ(poor.exitCode, 1) << poor.out << poor.err;
+  EXPECT_TRUE(Has(poor.out, "economy en/Kirana: the cheapest way to \"success\" needs 60 coins and 0 diamonds; a new "
+                            "player has 50 coins and 0 diamonds\n"
+                            "  paid at Room/SwoonixChat/Kirana/en/Episode 1.txt:1: 40C\n"
+                            "  paid at Room/SwoonixChat/Kirana/en/Episode 1.txt:5: 20C\n"))
+      << poor.out;
+  EXPECT_TRUE(Has(poor.out, "economy en/Sekar: the cheapest way to \"success\" needs 15 coins")) << poor.out;
+}
+
 TEST(Playthrough, BadUsageExitsTwo) {
   EXPECT_EQ(RunApp({"script", "play", "--lang", "fr"}).exitCode, 2);
   EXPECT_EQ(RunApp({"script", "play", "--content", "/no/such/folder"}).exitCode, 2);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -199,6 +200,71 @@ TEST(SaveRobustness, AReadOnlyStoreIsPlayedFromAndNeverWritten) {
   EXPECT_TRUE(AsideFiles(file).empty());
   AppRun stored = RunApp({"prefs", "--save", file.string()});
   EXPECT_TRUE(Has(stored.out, "\"Currency_Balance_0\":4321")) << stored.out;
+}
+
+// Everything in a folder, names and bytes: what "changed nothing" compares.
+std::vector<std::string> Listing(const fs::path& dir) {
+  std::vector<std::string> out;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    out.push_back(fs::relative(entry.path(), dir).string() +
+                  (entry.is_regular_file() ? "=" + ReadFile(entry.path()) : std::string("/")));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// --save naming a folder: the game, the headless runner, the bot and the dump all refuse it
+// and leave the folder as it was.
+TEST(SaveRobustness, AFolderGivenAsTheSaveFileIsRefusedAndLeftAsItWas) {
+  ScratchDir dir;
+  const fs::path folder = dir / "saves";
+  fs::create_directories(folder / "inner");
+  WriteBytes(folder / "inner" / "notes.txt", "mine");
+  WriteBytes(dir / "menu.txt", ToMenu);
+  const std::vector<std::string> before = Listing(dir.path());
+  const std::vector<std::vector<std::string>> commands = {
+      {"--save", folder.string()},
+      {"--headless", "--script", (dir / "menu.txt").string(), "--save", folder.string()},
+      {"script", "play", "--character", "Sekar", "--lang", "en", "--save", folder.string()},
+      {"prefs", "--save", folder.string()},
+  };
+  for (const auto& args : commands) {
+    AppRun run = RunApp(args);
+    EXPECT_EQ(run.exitCode, 1) << args[0] << "\n" << run.err;
+    EXPECT_TRUE(Has(run.err, folder.string())) << run.err;
+    EXPECT_TRUE(Has(run.err, "folder")) << run.err;
+    EXPECT_EQ(Listing(dir.path()), before) << args[0];
+  }
+}
+
+// The dump only reads: a missing file stays missing, a damaged one stays where and as it is.
+TEST(SaveRobustness, ThePrefsDumpNeverCreatesMovesOrWritesAFile) {
+  ScratchDir dir;
+  const fs::path missing = dir / "none.db";
+  AppRun none = RunApp({"prefs", "--save", missing.string()});
+  EXPECT_EQ(none.exitCode, 1);
+  EXPECT_TRUE(Has(none.err, "no such save file")) << none.err;
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+
+  const fs::path damaged = dir / "prefs.db";
+  std::string bad = GoodStoreBytes(dir);
+  fs::remove(dir / "good.db");
+  bad.replace(0, 16, "not sqlite at al");
+  WriteBytes(damaged, bad);
+  const std::vector<std::string> before = Listing(dir.path());
+  AppRun broken = RunApp({"prefs", "--save", damaged.string()});
+  EXPECT_EQ(broken.exitCode, 1);
+  EXPECT_TRUE(Has(broken.err, damaged.string() + ": is damaged")) << broken.err;
+  EXPECT_EQ(Listing(dir.path()), before);
+
+  // A sound store is read without a journal or shared-memory file appearing beside it.
+  WriteBytes(damaged, GoodStoreBytes(dir));
+  fs::remove(dir / "good.db");
+  const std::vector<std::string> sound = Listing(dir.path());
+  AppRun read = RunApp({"prefs", "--save", damaged.string()});
+  EXPECT_EQ(read.exitCode, 0) << read.err;
+  EXPECT_TRUE(Has(read.out, "\"Currency_Balance_0\":4321")) << read.out;
+  EXPECT_EQ(Listing(dir.path()), sound);
 }
 
 }  // namespace

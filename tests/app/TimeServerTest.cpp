@@ -195,7 +195,7 @@ TEST(TimeServerLoopback, EnergyCatchesUpAfterTheServersClockIsAdvanced) {
 // time unknown, so energy stays unset and nothing is stored; an answer that is no believable time
 // gives way to the device's clock. No time stamp is ever written before set-up, and the game keeps
 // running frames and loading scenes.
-TEST(TimeServerLoopback, HostileAnswersAreFailuresOrTheDeviceClockAndStoreNothingEarly) {
+TEST(TimeServerLoopback, HostileAnswersAreFailuresOrTheServiceTimeAndStoreNothingEarly) {
   const char* const timeKeys[] = {EnergyManager::NextEnergyTimeKey, EnergyManager::LastEnergyTimeKey,
                                   EnergyManager::LastOnlineKey};
   struct Case {
@@ -204,12 +204,13 @@ TEST(TimeServerLoopback, HostileAnswersAreFailuresOrTheDeviceClockAndStoreNothin
     bool known;
     ServerTimeSource source;
     const char* failure;  // the failure's name in the detail, for unknown times
+    int64_t offset = 0;   // of the time answered, from the device's clock
   };
   const Case cases[] = {
       {"normal", TimeServerMode::Normal, true, ServerTimeSource::Server, ""},
-      {"garbage", TimeServerMode::Garbage, true, ServerTimeSource::DeviceClock, ""},
-      {"future", TimeServerMode::Future, true, ServerTimeSource::DeviceClock, ""},
-      {"past", TimeServerMode::Past, true, ServerTimeSource::DeviceClock, ""},
+      {"garbage", TimeServerMode::Garbage, false, ServerTimeSource::Server, "not a time"},
+      {"future", TimeServerMode::Future, true, ServerTimeSource::Server, "", TenYears},
+      {"past", TimeServerMode::Past, true, ServerTimeSource::Server, "", -TenYears},
       {"500", TimeServerMode::Status500, false, ServerTimeSource::Server, "Status 500"},
       {"huge", TimeServerMode::Huge, false, ServerTimeSource::Server, "TooLarge"},
       {"reset", TimeServerMode::Reset, false, ServerTimeSource::Server, "Network"},
@@ -246,15 +247,16 @@ TEST(TimeServerLoopback, HostileAnswersAreFailuresOrTheDeviceClockAndStoreNothin
     const int64_t device = WallClock::Now();
     if (c.known) {
       EXPECT_EQ(result->source, c.source) << result->detail;
-      // The device's clock or a server reading the same: never ten years off.
-      EXPECT_NEAR(static_cast<double>(energy->loginTime / EnergyManager::MicrosPerSecond), static_cast<double>(T), 2);
+      // The service's reading, however far from the device's clock.
+      EXPECT_NEAR(static_cast<double>(energy->loginTime / EnergyManager::MicrosPerSecond),
+                  static_cast<double>(T + c.offset), 2);
       energy->UseEnergy("");
       energy->SaveLastOnline();
       EXPECT_EQ(energy->CurrentEnergy(), 4);
       for (const char* key : timeKeys) {
         auto stamp = DateTimeText::Parse(r.prefs().GetString(key));
         ASSERT_TRUE(stamp.has_value()) << key;
-        EXPECT_LE(std::abs(*stamp - device), 300 + 2) << key << " " << r.prefs().GetString(key);
+        EXPECT_LE(std::abs(*stamp - device - c.offset), 300 + 2) << key << " " << r.prefs().GetString(key);
       }
     } else {
       EXPECT_NE(result->detail.find(c.failure), std::string::npos) << result->detail;
@@ -275,15 +277,16 @@ TEST(TimeServerLoopback, HostileAnswersAreFailuresOrTheDeviceClockAndStoreNothin
 // The real game told to ask the loopback service: it plays on whatever the service answers, and
 // the logout time it stores when it quits is the service's reading, the device's clock's, or
 // none at all when the time stayed unknown.
-TEST(TimeServerLoopback, TheGameKeepsPlayingAndStoresOnlyBelievableTimes) {
+TEST(TimeServerLoopback, TheGameKeepsPlayingAndStoresTheServiceTimeOrNone) {
   struct Case {
     const char* name;
     TimeServerMode mode;
     bool stamped;
+    int64_t offset = 0;
   };
   const Case cases[] = {
-      {"normal", TimeServerMode::Normal, true}, {"garbage", TimeServerMode::Garbage, true},
-      {"future", TimeServerMode::Future, true}, {"past", TimeServerMode::Past, true},
+      {"normal", TimeServerMode::Normal, true}, {"garbage", TimeServerMode::Garbage, false},
+      {"future", TimeServerMode::Future, true, TenYears}, {"past", TimeServerMode::Past, true, -TenYears},
       {"500", TimeServerMode::Status500, false}, {"huge", TimeServerMode::Huge, false},
       {"reset", TimeServerMode::Reset, false},   {"slow", TimeServerMode::Slow, false},
   };
@@ -311,7 +314,7 @@ TEST(TimeServerLoopback, TheGameKeepsPlayingAndStoresOnlyBelievableTimes) {
     if (c.stamped) {
       auto stamp = DateTimeText::Parse(strings[EnergyManager::LastOnlineKey].get<std::string>());
       ASSERT_TRUE(stamp.has_value());
-      EXPECT_LE(std::abs(*stamp - DateTimeText::SystemNow()), 600) << "never years off";
+      EXPECT_LE(std::abs(*stamp - DateTimeText::SystemNow() - c.offset), 600) << "the service's time";
     } else {
       EXPECT_FALSE(json["ints"].contains(EnergyManager::CurrentEnergyKey)) << stored.out;
     }

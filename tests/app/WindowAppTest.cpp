@@ -39,7 +39,8 @@ TEST(WindowApp, PlaysSilentWithoutASoundDeviceAndQuitsSavingWhenClosed) {
 
   // Closing the window arrives as a quit event; SDL turns SIGTERM into the same event.
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (ReadFile(err).find("loading scene 'splash'") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+  // Past the splash: the menu's first frame has something to save ("Scene_Before").
+  while (ReadFile(err).find("loading scene 'mainMenu'") == std::string::npos && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a few real frames
   kill(pid, SIGTERM);
@@ -50,7 +51,10 @@ TEST(WindowApp, PlaysSilentWithoutASoundDeviceAndQuitsSavingWhenClosed) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << log;
   EXPECT_NE(log.find("playing silent"), std::string::npos) << log;
   EXPECT_NE(log.find("window closed: quitting"), std::string::npos) << log;
-  EXPECT_TRUE(std::filesystem::exists(save));
+  // A store with the game's own value in it, not just a file SQLite made on opening.
+  AppRun stored = RunApp({"prefs", "--save", save});
+  EXPECT_EQ(stored.exitCode, 0) << stored.err;
+  EXPECT_NE(stored.out.find("\"Scene_Before\":\"splash\""), std::string::npos) << stored.out;
 }
 
 TEST(WindowApp, MousePositionsMapIntoTheLetterboxedCanvas) {

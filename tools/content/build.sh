@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates the sample content's art and voices from the sources in this folder:
 # art.py -> svg/ -> content/**/*.png (render.sh), voices.tsv -> content/Room/SwoonixVoiceChat (voices.sh),
-# rigs.py -> content/Room/Rigs (the figures), Room/Characters/*/Costume and Room/Prefabs,
+# rigs.py -> content/Room/Rigs (the figures), Room/Characters/*/Costume and Room/Prefabs.
 # tones and noise -> content/Audio/Sfx (sfx.sh), the episode map's buttons -> content/UI/Story (story_art.sh).
 # Tools: scripts/setup.sh --content-tools installs them.
 set -euo pipefail

@@ -158,6 +158,13 @@ TEST(EpisodeReader, BoundsWhatItReads) {
   EXPECT_EQ(l.diagnostics[0].ToString(), "ep.txt:2: the line is longer than 4096 bytes; skipped");
 }
 
+TEST(EpisodeReader, StepsOfTextThatIsNotUtf8StillMakeJson) {
+  auto r = ReadEpisode("== A\nAyu: caf\xcf\n", "ep.txt");
+  ASSERT_EQ(r.episode.StepCount(), 1u);
+  auto json = nlohmann::json::parse(Engine::EpisodeToJson(r.episode));
+  EXPECT_EQ(json[0]["text"], "caf\xef\xbf\xbd");
+}
+
 TEST(EpisodeReader, LineTables) {
   std::vector<Engine::EpisodeDiagnostic> d;
   std::unordered_map<std::string, int> lines;

@@ -75,6 +75,9 @@ TEST_F(ResourcesRoot, RefusesPathsThatLeaveTheRootAndLogsWhy) {
   fs::create_directory_symlink(base / "outside", root / "escape");
   fs::create_symlink(base / "outside" / "secret.txt", root / "leak.txt");
   fs::create_symlink(root / "a" / "missing.txt", root / "dangling.txt");
+  // A folder resolved once is remembered; a link inside it is still followed and judged.
+  fs::create_symlink(base / "outside" / "secret.txt", root / "a" / "leak.txt");
+  ASSERT_TRUE(resources.Resolve("a/b.txt").has_value());
   struct Case {
     std::string path;
     const char* reason;
@@ -93,6 +96,7 @@ TEST_F(ResourcesRoot, RefusesPathsThatLeaveTheRootAndLogsWhy) {
       {"escape/secret.txt", "a symbolic link leads outside the content root"},
       {"escape", "a symbolic link leads outside the content root"},
       {"leak.txt", "a symbolic link leads outside the content root"},
+      {"a/leak.txt", "a symbolic link leads outside the content root"},
       {"dangling.txt", "a symbolic link leads nowhere"},
   };
   for (const Case& c : cases) {

@@ -119,6 +119,21 @@ TEST_F(AnimationStateTest, ZeroMixCutsInAtOnce) {
   EXPECT_NEAR(Arm(), 0, 0.01f);
 }
 
+TEST_F(AnimationStateTest, RapidReplacementKeepsFewEntriesFadingAndEndsTheRest) {
+  std::vector<std::shared_ptr<TrackEntry>> entries;
+  for (int i = 0; i < 7; ++i) {
+    entries.push_back(state.setAnimation(0, i % 2 ? "Arm/Down" : "Arm/Hold", true));
+    entries.back()->mixDuration = 1;
+    state.updateMicros(Frame);
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(entries[i]->ended()) << i;
+  for (int i = 3; i < 7; ++i) EXPECT_FALSE(entries[i]->ended()) << i;
+  Arm();
+  state.updateMicros(1'000'000);
+  for (int i = 0; i < 6; ++i) EXPECT_TRUE(entries[i]->ended()) << i;
+  EXPECT_NEAR(Arm(), 0, 0.01f);  // the last one, Arm/Hold, alone
+}
+
 TEST_F(AnimationStateTest, HigherTracksLayerOverLowerWithTheirAlpha) {
   state.setAnimation(0, "Arm/Down", true);
   auto over = state.setAnimation(1, "Arm/Hold", true);

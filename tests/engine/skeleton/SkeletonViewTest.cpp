@@ -7,6 +7,7 @@
 #include "engine/skeleton/UiSkeletonView.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/engine/skeleton/RigFixture.h"
 #include "tests/engine/ui/UiTestSupport.h"
@@ -96,6 +97,21 @@ TEST_F(SkeletonViewTest, UiFigureSitsAtItsPivotTintedAndFadedByItsGroup) {
       EXPECT_FLOAT_EQ(v.color.a, 0.5f);
     }
   }
+}
+
+TEST_F(SkeletonViewTest, UiFigureInsideAMaskIsClippedNotCulled) {
+  // The figure's rect lies outside the mask, its body does not: it is drawn, inside the clip.
+  Object& mask = UiTest::Child(root, "Window", {200, 200});
+  mask.AddComponent<RectMask>();
+  Object& o = UiTest::Child(mask, "Hero", {10, 10}, {0, -150});
+  o.AddComponent<UiSkeletonView>().setSkeletonDataAsset(data);
+  RunFrames(1);
+  std::vector<Kind> kinds;
+  for (const DrawCommand& c : BuildDrawList(runtime()).commands) kinds.push_back(c.kind);
+  ASSERT_GE(kinds.size(), 3u);
+  EXPECT_EQ(kinds.front(), Kind::PushClip);
+  EXPECT_EQ(kinds[1], Kind::Triangles);
+  EXPECT_EQ(kinds.back(), Kind::PopClip);
 }
 
 TEST_F(SkeletonViewTest, DeformedMeshVerticesReachTheDrawList) {

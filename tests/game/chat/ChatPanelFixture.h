@@ -127,15 +127,9 @@ class ChatPanelFixture : public SceneFixture {
       panel->randMin = panel->randMax = 0.5f;
       if (configure) configure(*panel);
 
-      Engine::Object& pool = r.Instantiate(MakeChatPool(amounts), &canvas, "ChatPool");
-      hub.swoonixObjectPoolManger = pool.GetComponent<SwoonixObjectPoolManger>();
-      Engine::Object& viewer = r.Instantiate(MakeFullscreenViewer(), &canvas, "Viewer");
-      hub.fullscreenPanel = &viewer;
-      hub.imagePreview = viewer.Find("Picture")->GetComponent<Engine::Image>();
-      Engine::Ref<SwoonixChattingManager> hubRef(&hub);
-      viewer.Find("CloseButton")->GetComponent<Engine::Button>()->onClick.Connect([hubRef] {
-        if (hubRef) hubRef->SetFullScreen(false);
-      });
+      // The game's own wiring of the pool and the viewer, as the chat scene builds them.
+      AddChatPool(canvas, hub, amounts);
+      AddFullscreenViewer(canvas, hub);
       r.Instantiate(MakeToastPanel(), &canvas, "Toast");
 
       hub.SetupCharacterChatting(Girl, *panel, button);

@@ -23,7 +23,18 @@ std::vector<std::string> Lines(const LintReport& report) {
 TEST(ChatScriptLinter, ReportsEveryFaultAtItsLineInTheFile) {
   const std::string broken = Script("Bella/id/Broken.txt");
   const std::string other = Script("Bella/id/Other.txt");
+  const std::string aira = Script("Aira/");
+  auto unsaid = [](const std::string& answer, const std::string& key) {
+    return ": warning: answer \"" + answer + "\" (key \"" + key +
+           "\"): its block does not start with the hero's own line, so the player never sees his answer; begin it "
+           "with spawnChat(RightChat;\"...\")";
+  };
   const std::vector<std::string> expected = {
+      aira + "en/Episode 1.txt:5" + unsaid("Coffee?", "coffee"),
+      aira + "en/Episode 1.txt:8" + unsaid("Dinner?", "dinner"),
+      aira + "id/Episode 1.txt:5" + unsaid("Kopi?", "coffee"),
+      aira + "id/Episode 1.txt:8" + unsaid("Makan malam?", "dinner"),
+      broken + ":1: the line holds \"||\": the game drops the whole line",
       broken + ":1: \"Bella\" has scripts in \"id\" but none in \"en\"",
       broken + ":2: unknown command \"spawnChta\"",
       broken + ":4: \"spawnimage\" width \"6O0\" is not a decimal number",
@@ -37,6 +48,8 @@ TEST(ChatScriptLinter, ReportsEveryFaultAtItsLineInTheFile) {
       broken + ":7: \"spawnchoice\" option 2 has no price (write \"Text\";\"Key\";\"Price\")",
       broken + ":8: \"loadoption\": key \"b\" of the \"spawnchoice\" at line 7 has no label ::OptionChat == \"b\":: "
                "in this file",
+      broken + ":9" + unsaid("A", "a"),
+      broken + ":11" + unsaid("C", "c"),
       broken + ":11: label \"c\" starts an answer's block but the step before it runs into it (end the previous "
                "block with a goto)",
       broken + ":12: \"goto\" key \"nowhere\" has no label ::OptionChat == \"nowhere\":: in this file",
@@ -82,6 +95,41 @@ TEST(ChatScriptLinter, ChecksLooseFilesOnTheirOwn) {
   ASSERT_EQ(withPhotos.messages.size(), 2u);
   EXPECT_EQ(withPhotos.messages[1].line, 3);
   fs::remove(file);
+}
+
+// The game drops a line holding "||"; an answer whose block never posts it leaves the player's
+// answer unseen (a warning: the check still passes).
+TEST(ChatScriptLinter, ReportsDroppedLinesAndWarnsOfAnswersTheHeroNeverSays) {
+  fs::path file = fs::path(testing::TempDir()) / "hero_lines.txt";
+  {
+    std::ofstream out(file);
+    out << "spawnChat(LeftChat;\"Tea || coffee?\")\n"
+           "spawnChoice(Choice;\"You\"_\"Tea\";\"tea\";\"0C\"_\"Coffee\";\"coffee\";\"0C\"_\"Water\";\"water\";\"0C\"_"
+           "~~\"System.Skip\";\"quiet\";\"0C\"~)\n"
+           "loadOption()\n"
+           "::OptionChat == \"tea\"::\n"
+           "spawnChat(RightChat;\"Tea\")\n"
+           "goto(end)\n"
+           "::OptionChat == \"coffee\"::\n"
+           "spawnChat(LeftChat;\"Coffee it is\")\n"
+           "goto(end)\n"
+           "::OptionChat == \"water\"::\n"
+           "spawnImage(ChatPhotoRight;\"glass\";600;800;0C)\n"
+           "goto(end)\n"
+           "::OptionChat == \"quiet\"::\n"
+           "spawnChat(LeftChat;\"Shy?\")\n"
+           "::OptionChat == \"end\"::\n"
+           "waitForClick()\n";
+  }
+  LintReport report = LintScripts({file});
+  EXPECT_EQ(Lines(report),
+            (std::vector<std::string>{
+                file.string() + ":1: the line holds \"||\": the game drops the whole line",
+                file.string() + ":7: warning: answer \"Coffee\" (key \"coffee\"): its block does not start with the "
+                                "hero's own line, so the player never sees his answer; begin it with "
+                                "spawnChat(RightChat;\"...\")"}));
+  EXPECT_EQ(report.Problems(), 1);
+  EXPECT_EQ(report.Warnings(), 1);
 }
 
 TEST(ChatScriptLinter, ListsStepsWithTheWordAndFieldsThePlayerReads) {

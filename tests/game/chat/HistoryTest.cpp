@@ -250,3 +250,98 @@ TEST_F(HistoryTest, TheTestSwitchNeitherReadsNorWritesHistory) {
 }
 
 }  // namespace
+
+// Reset and restart at every phase of a live step: exactly one step runs afterwards, and the
+// chat reads as a fresh play of the file.
+struct LivePhaseCase {
+  const char* name;
+  double after;  // seconds after the first tap; < 0: once the options are on screen
+  const char* button;
+};
+
+class ResetWhileLiveTest : public HistoryTest, public ::testing::WithParamInterface<LivePhaseCase> {};
+
+TEST_P(ResetWhileLiveTest, LeavesOneStepInFlightAndTheTranscriptOfAFreshPlay) {
+  const LivePhaseCase& c = GetParam();
+  Script("Episode 1",
+         "spawnChat(LeftChat;\"One\")\n"
+         "spawnChoice(Choice;\"You\"_\"A\";\"a\";\"0C\"_\"B\";\"b\";\"0C\"_ _ )\n"
+         "loadOption()\n"
+         "::OptionChat == \"a\"::\n"
+         "spawnChat(RightChat;\"Picked A\")\n"
+         "goto(end)\n"
+         "::OptionChat == \"b\"::\n"
+         "spawnChat(RightChat;\"Picked B\")\n"
+         "::OptionChat == \"end\"::\n"
+         "waitForClick()\n");
+  Play();
+  // Typing ends at 0.5 s, the reading pause at 1.5 s.
+  if (c.after < 0) {
+    RunUntilWaiting();
+    ASSERT_THAT(Choices(), ElementsAre("A", "B"));
+  } else {
+    RunFor(c.after);
+  }
+  Click(Panel("Header/ResetButton"));
+  Click(Panel(std::string("ResetChatPanel/Box/") + c.button));
+  RunUntilWaiting();
+  // Long past every timer of the cancelled step: nothing more plays by itself.
+  RunFor(5);
+  EXPECT_THAT(Screen(), ElementsAre("L:One"));
+  EXPECT_THAT(Choices(), ElementsAre("A", "B"));
+  EXPECT_THAT(StoredHistory(), ElementsAre("spawnChat(LeftChat;\"One\")"));
+  EXPECT_TRUE(Waiting());
+  EXPECT_EQ(prefs().GetInt("StepNumber_History_Conversation_Data_Aira"), 2);
+  TapChoice(1);
+  RunUntilWaiting();
+  EXPECT_THAT(Screen(), ElementsAre("L:One", "R:Picked B"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, ResetWhileLiveTest,
+                         ::testing::Values(LivePhaseCase{"TypingReset", 0.2, "ResetButton"},
+                                           LivePhaseCase{"ReadingReset", 0.9, "ResetButton"},
+                                           LivePhaseCase{"OptionsReset", -1, "ResetButton"},
+                                           LivePhaseCase{"TypingRestart", 0.2, "RestartButton"},
+                                           LivePhaseCase{"ReadingRestart", 0.9, "RestartButton"},
+                                           LivePhaseCase{"OptionsRestart", -1, "RestartButton"}),
+                         [](const ::testing::TestParamInfo<LivePhaseCase>& row) { return std::string(row.param.name); });
+
+// The same for an incoming picture: its typing bubble and the half second before it waits.
+class ResetWhilePictureTest : public HistoryTest, public ::testing::WithParamInterface<LivePhaseCase> {};
+
+TEST_P(ResetWhilePictureTest, LeavesOnePictureAndNoTypingBubble) {
+  const LivePhaseCase& c = GetParam();
+  Photo(1, "beach");
+  // Small: a tap on the middle of the chat reaches the continue panel, not the picture.
+  Script("Episode 1", "spawnImage(ChatPhotoLeft;\"beach\";100;100;0C)\nspawnChat(LeftChat;\"After\")\n");
+  Play();
+  RunFor(c.after);
+  Click(Panel("Header/ResetButton"));
+  Click(Panel(std::string("ResetChatPanel/Box/") + c.button));
+  RunUntilWaiting();
+  RunFor(5);
+  EXPECT_THAT(Screen(), ElementsAre("P:L:beach"));
+  EXPECT_THAT(StoredHistory(), ElementsAre("spawnImage(ChatPhotoLeft;\"beach\";100;100;0C)"));
+  // No typing bubble is left behind.
+  size_t typing = 0;
+  for (size_t i = 0; i < Get(Panel("ChatView/ChatContainer")).childCount(); ++i) {
+    Engine::Object* child = Get(Panel("ChatView/ChatContainer")).child(i);
+    if (child->activeSelf() && child->name().find("Wait") != std::string::npos) ++typing;
+  }
+  EXPECT_EQ(typing, 0u);
+  EXPECT_TRUE(Get("Canvas/Viewer").activeSelf()) << "a free picture opens full screen";
+  Click("Canvas/Viewer/CloseButton");
+  RunFor(0.5);
+  EXPECT_FALSE(Get("Canvas/Viewer").activeSelf());
+  EXPECT_TRUE(Shown("ChatView/ClickToContinue"));
+  TapToContinue();
+  RunFor(3);
+  EXPECT_THAT(Screen(), ElementsAre("P:L:beach", "L:After"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, ResetWhilePictureTest,
+                         ::testing::Values(LivePhaseCase{"TypingReset", 0.2, "ResetButton"},
+                                           LivePhaseCase{"SettlingReset", 0.7, "ResetButton"},
+                                           LivePhaseCase{"TypingRestart", 0.2, "RestartButton"},
+                                           LivePhaseCase{"SettlingRestart", 0.7, "RestartButton"}),
+                         [](const ::testing::TestParamInfo<LivePhaseCase>& row) { return std::string(row.param.name); });

@@ -114,53 +114,35 @@ TEST_F(ItemsTest, AFreePictureIsOwnedOnceShownAndOpensFullScreenHalfASecondLater
   EXPECT_FALSE(hub().showPicture);
 }
 
-struct PictureBuy {
-  const char* name;
-  const char* price;
-  int coins, diamonds;
-  bool bought;
-  int coinsAfter, diamondsAfter;
-  const char* toast;
-  bool shortagePanel;
-  int dialog;
-};
-
-class PictureBuyTest : public ItemsTest, public ::testing::WithParamInterface<PictureBuy> {};
-
-// The photo records carry no picture file here, so the purchase can only go by the photo's name.
-TEST_P(PictureBuyTest, TakesThePriceAndOwnsThePictureByItsNameOrRefusesWithoutDebiting) {
-  const PictureBuy& c = GetParam();
+// A price with no currency letter is no price: the item is neither free nor for sale.
+TEST_F(ItemsTest, AMalformedPriceKeepsPicturesAndVoiceNotesLockedAndUnbuyable) {
+  Engine::LogCapture log;
   Photo(1, "beach");
-  Script("Episode 1", std::string("spawnImage(ChatPhotoRight;\"beach\";600;800;") + c.price + ")\n");
+  VoiceClip("hello", 1.0);
+  Script("Episode 1", "spawnImage(ChatPhotoRight;\"beach\";600;800;15)\nspawnVoice(ChatVoiceRight;\"hello\";C)\n");
   LoadChatScene();
-  SetCoins(c.coins);
-  SetDiamonds(c.diamonds);
+  SetCoins(100);
+  SetDiamonds(100);
   OpenChat();
   TapToContinue();
-  RunFrames(2);
+  RunUntilWaiting();
+  TapToContinue();
+  RunUntilWaiting();
   ASSERT_TRUE(Picture(0).locked->activeSelf());
+  ASSERT_TRUE(Voice(1).locked->activeSelf());
   Click(Panel("ChatView/ChatContainer/ChatPhotoRight/Border/Photo/Locked/BuyButton"));
-  RunFrames(2);
-  EXPECT_EQ(Coins(), c.coinsAfter);
-  EXPECT_EQ(Diamonds(), c.diamondsAfter);
-  EXPECT_EQ(ToastText(), c.toast);
-  EXPECT_EQ(prefs().GetInt("Aira_Album_beach"), c.bought ? 1 : 0);
-  EXPECT_EQ(prefs().GetInt("Album_1"), c.bought ? 1 : 0);
-  EXPECT_EQ(Picture(0).locked->activeSelf(), !c.bought);
-  EXPECT_EQ(Shown("InsufficientPanel"), c.shortagePanel);
-  EXPECT_EQ(ShownDialog(), c.dialog);
-  RunFor(0.3);
-  EXPECT_EQ(ViewerShown(), c.bought);
+  Click(Panel("ChatView/ChatContainer/ChatVoice/Bubble/Locked/BuyButton"));
+  RunFor(0.5);
+  EXPECT_EQ(Coins(), 100);
+  EXPECT_EQ(Diamonds(), 100);
+  EXPECT_EQ(prefs().GetInt("Aira_Album_beach"), 0);
+  EXPECT_EQ(prefs().GetInt("Aira_Voice_hello"), 0);
+  EXPECT_TRUE(Picture(0).locked->activeSelf());
+  EXPECT_TRUE(Voice(1).locked->activeSelf());
+  EXPECT_FALSE(ViewerShown());
+  EXPECT_EQ(ShownDialog(), -1);
+  EXPECT_TRUE(log.Contains("15\" does not end in C or D; it stays locked")) << log.text();
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Prices, PictureBuyTest,
-    ::testing::Values(PictureBuy{"CoinsExactlyEnough", "15C", 15, 0, true, 0, 0, "Picture bought", false, -1},
-                      PictureBuy{"CoinsOneShort", "15C", 14, 0, false, 14, 0, "Insufficient Coin", true, -1},
-                      PictureBuy{"DiamondsExactlyEnough", "3D", 0, 3, true, 0, 0, "Picture bought", false, -1},
-                      PictureBuy{"DiamondsOneShort", "3D", 9, 2, false, 9, 2, "Insufficient Diamond", false,
-                                 static_cast<int>(DialogType::ShopDiamond)}),
-    [](const ::testing::TestParamInfo<PictureBuy>& row) { return std::string(row.param.name); });
 
 TEST_F(ItemsTest, AnOwnedPaidPictureShowsUnlockedAndOpensFullScreen) {
   Photo(1, "beach");
@@ -247,45 +229,123 @@ TEST_F(ItemsTest, AVoiceNoteTakenFromThePoolStartsStoppedAtZero) {
   EXPECT_FALSE(voice.audioplayer->isPlaying());
 }
 
-struct VoiceBuy {
+// Everything the chat sells, by widget: exactly enough pays (to 0), one short refuses, debits
+// nothing and says so (a toast, the shortage panel or the currency's shop).
+enum class Widget { Picture, Voice, Option, Reply, Skip };
+
+struct PaidCase {
   const char* name;
+  Widget widget;
   const char* price;
   int coins, diamonds;
-  bool bought;
-  int coinsAfter, diamondsAfter;
-  int dialog;
+  bool pays;
+  const char* toast;
+  bool shortagePanel;
+  int dialog;  // -1: none
 };
 
-class VoiceBuyTest : public ItemsTest, public ::testing::WithParamInterface<VoiceBuy> {};
+class PaidWidgetTest : public ItemsTest, public ::testing::WithParamInterface<PaidCase> {};
 
-TEST_P(VoiceBuyTest, TakesThePriceOrOpensTheShopWithoutDebiting) {
-  const VoiceBuy& c = GetParam();
-  VoiceClip("hello", 1.0);
-  Script("Episode 1", std::string("spawnVoice(ChatVoiceRight;\"hello\";") + c.price + ")\n");
+TEST_P(PaidWidgetTest, ExactlyEnoughPaysAndOneShortRefuses) {
+  const PaidCase& c = GetParam();
+  const std::string price = c.price;
+  std::string script;
+  switch (c.widget) {
+    case Widget::Picture:
+      Photo(1, "beach");
+      script = "spawnImage(ChatPhotoRight;\"beach\";600;800;" + price + ")\n";
+      break;
+    case Widget::Voice:
+      VoiceClip("hello", 1.0);
+      script = "spawnVoice(ChatVoiceRight;\"hello\";" + price + ")\n";
+      break;
+    case Widget::Option:
+      script = "spawnChoice(Choice;\"You\"_\"Dinner?\";\"dinner\";\"" + price +
+               "\")\nloadOption()\n::OptionChat == \"dinner\"::\nspawnChat(LeftChat;\"Yay\")\n";
+      break;
+    case Widget::Reply:
+      script = "spawnChatBtn(RightChat;\"You\";\"Flowers\";\"" + price + "\")\n";
+      break;
+    case Widget::Skip:
+      script = "setCooldown(600;" + price + ")\nspawnChat(RightChat;\"Aira\";\"Here again\")\n";
+      break;
+  }
+  Script("Episode 1", script);
   LoadChatScene();
   SetCoins(c.coins);
   SetDiamonds(c.diamonds);
   OpenChat();
   TapToContinue();
-  RunFrames(1);
-  ASSERT_TRUE(Voice(0).locked->activeSelf());
-  Click(Panel("ChatView/ChatContainer/ChatVoice/Bubble/Locked/BuyButton"));
-  RunFrames(1);
-  EXPECT_EQ(Coins(), c.coinsAfter);
-  EXPECT_EQ(Diamonds(), c.diamondsAfter);
-  EXPECT_EQ(prefs().GetInt("Aira_Voice_hello"), c.bought ? 1 : 0);
-  EXPECT_EQ(Voice(0).locked->activeSelf(), !c.bought);
+  RunFrames(2);
+  switch (c.widget) {
+    case Widget::Picture: Click(Panel("ChatView/ChatContainer/ChatPhotoRight/Border/Photo/Locked/BuyButton")); break;
+    case Widget::Voice: Click(Panel("ChatView/ChatContainer/ChatVoice/Bubble/Locked/BuyButton")); break;
+    case Widget::Option:
+    case Widget::Reply: TapChoice(0); break;
+    case Widget::Skip: Click(Panel("CooldownPanel/Box/SkipButton")); break;
+  }
+  RunFrames(2);
+  EXPECT_EQ(Coins(), c.pays ? 0 : c.coins);
+  EXPECT_EQ(Diamonds(), c.pays ? 0 : c.diamonds);
+  EXPECT_EQ(ToastText(), c.toast);
+  EXPECT_EQ(Shown("InsufficientPanel"), c.shortagePanel);
   EXPECT_EQ(ShownDialog(), c.dialog);
-  EXPECT_EQ(ToastText(), "");
+  RunFor(2);
+  switch (c.widget) {
+    case Widget::Picture:
+      EXPECT_EQ(prefs().GetInt("Aira_Album_beach"), c.pays ? 1 : 0);
+      EXPECT_EQ(prefs().GetInt("Album_1"), c.pays ? 1 : 0);
+      EXPECT_EQ(Picture(0).locked->activeSelf(), !c.pays);
+      EXPECT_EQ(ViewerShown(), c.pays);
+      break;
+    case Widget::Voice:
+      EXPECT_EQ(prefs().GetInt("Aira_Voice_hello"), c.pays ? 1 : 0);
+      EXPECT_EQ(Voice(0).locked->activeSelf(), !c.pays);
+      break;
+    case Widget::Option:
+      EXPECT_EQ(Screen(), c.pays ? std::vector<std::string>{"L:Yay"} : std::vector<std::string>{});
+      EXPECT_EQ(Choices(), c.pays ? std::vector<std::string>{} : std::vector<std::string>{"Dinner?"});
+      break;
+    case Widget::Reply:
+      EXPECT_EQ(Screen(), c.pays ? std::vector<std::string>{"R:Flowers"} : std::vector<std::string>{});
+      EXPECT_EQ(Choices(), c.pays ? std::vector<std::string>{} : std::vector<std::string>{"Flowers"});
+      break;
+    case Widget::Skip:
+      EXPECT_EQ(Shown("CooldownPanel"), !c.pays);
+      EXPECT_EQ(Screen(), c.pays ? std::vector<std::string>{"R:Here again"} : std::vector<std::string>{});
+      break;
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Prices, VoiceBuyTest,
-    ::testing::Values(VoiceBuy{"CoinsExactlyEnough", "5C", 5, 0, true, 0, 0, -1},
-                      VoiceBuy{"CoinsOneShort", "5C", 4, 0, false, 4, 0, static_cast<int>(DialogType::Shop)},
-                      VoiceBuy{"DiamondsExactlyEnough", "2D", 0, 2, true, 0, 0, -1},
-                      VoiceBuy{"DiamondsOneShort", "2D", 0, 1, false, 0, 1, static_cast<int>(DialogType::ShopDiamond)}),
-    [](const ::testing::TestParamInfo<VoiceBuy>& row) { return std::string(row.param.name); });
+constexpr int NoDialog = -1;
+constexpr int CoinShop = static_cast<int>(DialogType::Shop);
+constexpr int DiamondShop = static_cast<int>(DialogType::ShopDiamond);
+const PaidCase PaidCases[] = {
+    {"PictureCoinsExactlyEnough", Widget::Picture, "15C", 15, 0, true, "Picture bought", false, NoDialog},
+    {"PictureCoinsOneShort", Widget::Picture, "15C", 14, 0, false, "Insufficient Coin", true, NoDialog},
+    {"PictureDiamondsExactlyEnough", Widget::Picture, "3D", 0, 3, true, "Picture bought", false, NoDialog},
+    {"PictureDiamondsOneShort", Widget::Picture, "3D", 9, 2, false, "Insufficient Diamond", false, DiamondShop},
+    {"VoiceCoinsExactlyEnough", Widget::Voice, "5C", 5, 0, true, "", false, NoDialog},
+    {"VoiceCoinsOneShort", Widget::Voice, "5C", 4, 0, false, "Insufficient Coin", false, CoinShop},
+    {"VoiceDiamondsExactlyEnough", Widget::Voice, "2D", 0, 2, true, "", false, NoDialog},
+    {"VoiceDiamondsOneShort", Widget::Voice, "2D", 0, 1, false, "Insufficient Diamond", false, DiamondShop},
+    {"OptionCoinsExactlyEnough", Widget::Option, "30C", 30, 0, true, "", false, NoDialog},
+    {"OptionCoinsOneShort", Widget::Option, "30C", 29, 0, false, "", true, NoDialog},
+    {"OptionDiamondsExactlyEnough", Widget::Option, "3D", 0, 3, true, "", false, NoDialog},
+    {"OptionDiamondsOneShort", Widget::Option, "3D", 0, 2, false, "Insufficient Diamond", false, DiamondShop},
+    {"OptionFreeWithNothing", Widget::Option, "0C", 0, 0, true, "", false, NoDialog},
+    {"ReplyCoinsExactlyEnough", Widget::Reply, "20C", 20, 0, true, "", false, NoDialog},
+    {"ReplyCoinsOneShort", Widget::Reply, "20C", 19, 0, false, "", true, NoDialog},
+    {"ReplyDiamondsExactlyEnough", Widget::Reply, "2D", 0, 2, true, "", false, NoDialog},
+    {"ReplyDiamondsOneShort", Widget::Reply, "2D", 0, 1, false, "Insufficient Diamond", false, DiamondShop},
+    {"SkipCoinsExactlyEnough", Widget::Skip, "20C", 20, 0, true, "", false, NoDialog},
+    {"SkipCoinsOneShort", Widget::Skip, "20C", 19, 0, false, "Insufficient Coin", false, CoinShop},
+    {"SkipDiamondsExactlyEnough", Widget::Skip, "2D", 0, 2, true, "", false, NoDialog},
+    {"SkipDiamondsOneShort", Widget::Skip, "2D", 0, 1, false, "Insufficient Diamond", false, DiamondShop},
+};
+
+INSTANTIATE_TEST_SUITE_P(Widgets, PaidWidgetTest, ::testing::ValuesIn(PaidCases),
+                         [](const ::testing::TestParamInfo<PaidCase>& row) { return std::string(row.param.name); });
 
 TEST_F(ItemsTest, ChoiceBoxesShowTheirTextAndPriceAndGrowWithTheirText) {
   Script("Episode 1",
@@ -310,12 +370,29 @@ TEST_F(ItemsTest, ChoiceBoxesShowTheirTextAndPriceAndGrowWithTheirText) {
 }
 
 TEST_F(ItemsTest, AFreeReplyButtonShowsTheSendArrowAndAPaidOneItsPrice) {
-  Script("Episode 1", "spawnChatBtn(RightChat;\"Free\")\n");
-  Begin();
+  Script("Episode 1", "spawnChatBtn(RightChat;\"Free\")\nspawnChatBtn(RightChat;\"You\";\"Paid\";\"20C\")\n"
+                      "spawnChatBtn(RightChat;\"You\";\"Dear\";\"2D\")\n");
+  LoadChatScene();
+  SetCoins(20);
+  OpenChat();
+  TapToContinue();
   SwoonixChoiceBox& free = *panel().choice.at(0);
   EXPECT_TRUE(free.sendMassageObject->activeSelf());
   EXPECT_FALSE(free.priceText->gameObject().activeSelf());
   EXPECT_TRUE(free.spawnChatButton);
+  TapChoice(0);
+  RunUntil([this] { return Choices() == std::vector<std::string>{"Paid"}; }, 3, "the paid reply");
+  SwoonixChoiceBox& paid = *panel().choice.at(0);
+  EXPECT_FALSE(paid.sendMassageObject->activeSelf());
+  EXPECT_TRUE(paid.priceText->gameObject().activeSelf());
+  EXPECT_EQ(paid.priceText->text(), "20");
+  EXPECT_TRUE(paid.priceImageObject->activeSelf());
+  EXPECT_EQ(paid.coinPriceImage->sprite, paid.coinSprite);
+  TapChoice(0);
+  RunUntil([this] { return Choices() == std::vector<std::string>{"Dear"}; }, 3, "the diamond reply");
+  SwoonixChoiceBox& dear = *panel().choice.at(0);
+  EXPECT_EQ(dear.priceText->text(), "2");
+  EXPECT_EQ(dear.coinPriceImage->sprite, dear.diamondSprite);
 }
 
 TEST_F(ItemsTest, TheChatButtonShowsTheNewMessagesAndClearsThemWhenTapped) {

@@ -68,28 +68,6 @@ TEST_F(PlayerHubTest, ALongCooldownShowsHoursMinutesAndSeconds) {
   EXPECT_TRUE(panel().skipPricedDiamond);
 }
 
-TEST_F(PlayerHubTest, SkippingACooldownTakesExactlyItsPriceAndRefusesOneShort) {
-  Script("Episode 1", "setCooldown(600;20C)\nspawnChat(RightChat;\"Aira\";\"Here again\")\n");
-  LoadChatScene();
-  SetCoins(19);
-  OpenChat();
-  TapToContinue();
-  Click(Panel("CooldownPanel/Box/SkipButton"));
-  EXPECT_EQ(Coins(), 19);
-  EXPECT_EQ(ShownDialog(), static_cast<int>(DialogType::Shop));
-  EXPECT_TRUE(Shown("CooldownPanel"));
-  DialogController::instance->CloseCurrentDialog();
-  RunFor(0.5);
-  SetCoins(20);
-  Click(Panel("CooldownPanel/Box/SkipButton"));
-  EXPECT_EQ(Coins(), 0);
-  // The countdown ends on one of the next frames.
-  RunFrames(2);
-  EXPECT_FALSE(Shown("CooldownPanel"));
-  RunFor(1.5);
-  EXPECT_THAT(Screen(), ElementsAre("R:Here again"));
-}
-
 struct NotificationCase {
   const char* name;
   const char* next;

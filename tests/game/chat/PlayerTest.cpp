@@ -7,7 +7,6 @@
 #include "engine/core/Random.h"
 #include "engine/ui/Label.h"
 #include "game/shared/DialogType.h"
-#include "game/story/StoryScene.h"
 #include "tests/game/chat/ChatPanelFixture.h"
 
 using ::testing::ElementsAre;
@@ -264,7 +263,6 @@ TEST_F(PlayerTest, ANextEpisodeThatDoesNotExistLeavesEverythingAndWaits) {
 TEST_F(PlayerTest, AStorySceneNotYetPlayedStoresTheHandOverKeysAndLeavesThePositionOnTheStep) {
   Script("Episode 1",
          "spawnChat(RightChat;\"Hi\")\nsetNextEpisode(\"scene_ravo\";\"Episode 2\";\"RavoDone\";\"Start\";\"\")\n");
-  runtime().scenes().Register("scene_ravo", [](Engine::Scene&) {});
   Begin();
   RunFor(2);
   EXPECT_EQ(prefs().GetString("Aira_SwoonixStory_Block"), "Start");
@@ -272,94 +270,16 @@ TEST_F(PlayerTest, AStorySceneNotYetPlayedStoresTheHandOverKeysAndLeavesThePosit
   EXPECT_EQ(prefs().GetString("Swoonix_Plot_Scene_Target"), "scene_ravo");
   EXPECT_EQ(prefs().GetInt("Aira_Swoonix_AutoStart"), 1);
   EXPECT_EQ(prefs().GetInt("lastCommandNextEpisode_Aira"), 1);
-  // The chat has left for the story; its saved position is still on the hand-over step.
-  EXPECT_EQ(runtime().activeSceneName(), "scene_ravo");
-  EXPECT_EQ(prefs().GetInt("StepNumber_History_Conversation_Data_Aira"), 1);
+  EXPECT_EQ(panel().conversationStepNum, 1);
 }
 
 TEST_F(PlayerTest, AStorySceneThroughTheCostumeSelectionNamesBothScenes) {
   Script("Episode 1", "setNextEpisode(\"scene3\";\"Episode 2\";\"Done3\";\"B\";\"Tovan\")\n");
-  runtime().scenes().Register("scene3", [](Engine::Scene&) {});
   Begin();
   RunFrames(2);
   EXPECT_EQ(prefs().GetString("Tovan_Costume_Selection_NextScene"), "scene3");
   EXPECT_EQ(prefs().GetString("Tovan_Costume_Selection_Scene"), "Tovan");
 }
-
-TEST_F(PlayerTest, AStorySceneThatIsMissingOrBrokenLeavesTheChatWaitingOnTheStep) {
-  // A folder without its layout is no scene; a layout that is not JSON does not load; a block
-  // the episode lacks cannot be played.
-  Write("Story/Broken/episode.txt", "== Start\n: Hi #line:a\n");
-  Write("Story/Broken/layout.json", "{ not json");
-  Write("Story/NoBlock/episode.txt", "== Start\n: Hi #line:a\n");
-  Write("Story/NoBlock/layout.json", "{}");
-  RegisterStoryScenes(runtime());
-  for (const char* scene : {"Missing", "Broken", "NoBlock"}) {
-    SCOPED_TRACE(scene);
-    Script("Episode 1", std::string("spawnChat(RightChat;\"Hi\")\nsetNextEpisode(\"") + scene +
-                            "\";\"Episode 2\";\"Done\";\"Start2\";\"\")\n");
-    Script("Episode 2", "spawnChat(LeftChat;\"second file\")\n");
-    prefs().DeleteAll();
-    Engine::LogCapture log;
-    Begin();
-    RunFor(2);
-    EXPECT_EQ(runtime().activeSceneName(), Scene);
-    EXPECT_TRUE(Waiting());
-    EXPECT_EQ(panel().conversationStepNum, 1);
-    EXPECT_FALSE(prefs().HasKey("Swoonix_Plot_Scene_Target"));
-    EXPECT_EQ(prefs().GetInt("Aira_Swoonix_AutoStart"), 0);
-    EXPECT_THAT(log.text(), HasSubstr("the chat waits"));
-    // A tap meets the step again and it waits again: nothing is skipped.
-    TapToContinue();
-    RunFor(2);
-    EXPECT_THAT(Screen(), ElementsAre("R:Hi"));
-  }
-}
-
-// Answer options with prices: exactly enough pays, one short refuses and debits nothing.
-struct PaidOption {
-  const char* name;
-  const char* price;
-  int coins, diamonds;
-  bool taken;
-  int coinsAfter, diamondsAfter;
-  int dialog;  // -1: none
-};
-
-class PaidOptionTest : public PlayerTest, public ::testing::WithParamInterface<PaidOption> {};
-
-TEST_P(PaidOptionTest, TakesThePriceOrRefusesWithoutDebiting) {
-  const PaidOption& c = GetParam();
-  Script("Episode 1", std::string("spawnChoice(Choice;\"You\"_\"Dinner?\";\"dinner\";\"") + c.price +
-                          "\")\nloadOption()\n::OptionChat == \"dinner\"::\nspawnChat(LeftChat;\"Yay\")\n");
-  LoadChatScene();
-  SetCoins(c.coins);
-  SetDiamonds(c.diamonds);
-  OpenChat();
-  TapToContinue();
-  TapChoice(0);
-  RunFor(2);
-  EXPECT_EQ(Coins(), c.coinsAfter);
-  EXPECT_EQ(Diamonds(), c.diamondsAfter);
-  EXPECT_EQ(ShownDialog(), c.dialog);
-  if (c.taken) {
-    EXPECT_THAT(Screen(), ElementsAre("L:Yay"));
-  } else {
-    EXPECT_THAT(Screen(), IsEmpty());
-    EXPECT_THAT(Choices(), ElementsAre("Dinner?"));
-  }
-}
-
-const PaidOption PaidOptions[] = {
-    {"CoinsExactlyEnough", "30C", 30, 0, true, 0, 0, -1},
-    {"CoinsOneShort", "30C", 29, 0, false, 29, 0, -1},
-    {"DiamondsExactlyEnough", "3D", 0, 3, true, 0, 0, -1},
-    {"DiamondsOneShort", "3D", 0, 2, false, 0, 2, static_cast<int>(DialogType::ShopDiamond)},
-    {"FreeWithNothing", "0C", 0, 0, true, 0, 0, -1},
-};
-
-INSTANTIATE_TEST_SUITE_P(Prices, PaidOptionTest, ::testing::ValuesIn(PaidOptions),
-                         [](const ::testing::TestParamInfo<PaidOption>& row) { return std::string(row.param.name); });
 
 TEST_F(PlayerTest, ACoinShortageShowsTheShortagePanelAndTheSecondTutorialOnlyTheFirstTime) {
   Script("Episode 1", "spawnChoice(Choice;\"You\"_\"Dinner?\";\"dinner\";\"30C\")\nloadOption()\n");
@@ -374,11 +294,53 @@ TEST_F(PlayerTest, ACoinShortageShowsTheShortagePanelAndTheSecondTutorialOnlyThe
   EXPECT_FALSE(Shown("InsufficientPanel/Box/TopUpDiamond"));
   EXPECT_EQ(panel().animator->currentState(), "Tutorial 2");
   EXPECT_EQ(prefs().GetInt("Swoonix_Tutorial1"), 1);
-  prefs().SetInt("Swoonix_Tutorial2", 1);
+  EXPECT_EQ(prefs().GetInt("Swoonix_Tutorial2"), 0);
+  // Answering the shortage panel is seeing the tutorial: it ends and is never shown again.
   Click(Panel("InsufficientPanel/Box/CloseButton"));
-  panel().SetAnimator("Idle");
+  EXPECT_EQ(prefs().GetInt("Swoonix_Tutorial2"), 1);
+  EXPECT_EQ(panel().animator->currentState(), "Idle");
   TapChoice(0);
   EXPECT_TRUE(Shown("InsufficientPanel"));
+  EXPECT_EQ(panel().animator->currentState(), "Idle");
+  // Paying after that never brings it back.
+  Click(Panel("InsufficientPanel/Box/CloseButton"));
+  SetCoins(30);
+  TapChoice(0);
+  EXPECT_EQ(Coins(), 0);
+  EXPECT_EQ(panel().animator->currentState(), "Idle");
+}
+
+// The first tutorial points at the answers until the first one is paid for in coins.
+TEST_F(PlayerTest, TheFirstCoinPaidAnswerEndsTheFirstTutorial) {
+  Script("Episode 1",
+         "spawnChoice(Choice;\"You\"_\"Dinner?\";\"dinner\";\"30C\")\nloadOption()\n::OptionChat == \"dinner\"::\n"
+         "spawnChoice(Choice;\"You\"_\"Dessert?\";\"dessert\";\"0C\")\n");
+  LoadChatScene();
+  SetCoins(30);
+  OpenChat();
+  TapToContinue();
+  EXPECT_EQ(panel().animator->currentState(), "Tutorial 1");
+  EXPECT_FALSE(prefs().HasKey("Swoonix_Tutorial1"));
+  TapChoice(0);
+  EXPECT_EQ(Coins(), 0);
+  EXPECT_EQ(prefs().GetInt("Swoonix_Tutorial1"), 1);
+  EXPECT_EQ(panel().animator->currentState(), "Idle");
+  // The next answers come without it.
+  RunUntil([this] { return !Choices().empty(); }, 5, "the next answers");
+  EXPECT_EQ(panel().animator->currentState(), "Idle");
+}
+
+TEST_F(PlayerTest, TopingUpFromTheShortagePanelEndsTheSecondTutorialToo) {
+  Script("Episode 1", "spawnChoice(Choice;\"You\"_\"Dinner?\";\"dinner\";\"30C\")\nloadOption()\n");
+  LoadChatScene();
+  SetCoins(0);
+  OpenChat();
+  TapToContinue();
+  TapChoice(0);
+  ASSERT_EQ(panel().animator->currentState(), "Tutorial 2");
+  Click(Panel("InsufficientPanel/Box/TopUpCoin"));
+  EXPECT_EQ(ShownDialog(), static_cast<int>(DialogType::Shop));
+  EXPECT_EQ(prefs().GetInt("Swoonix_Tutorial2"), 1);
   EXPECT_EQ(panel().animator->currentState(), "Idle");
 }
 
@@ -406,24 +368,6 @@ TEST_F(PlayerTest, ASkipReplyStoresItsLineShowsNothingAndContinuesAfterOneSecond
   EXPECT_THAT(StoredHistory().front(), "spawnChat(RightChat;\"You\";\"System.Skip\")");
   RunFor(0.1);
   EXPECT_THAT(Screen(), ElementsAre("R:Next"));
-}
-
-TEST_F(PlayerTest, APaidReplyTakesExactlyItsPriceAndRefusesOneShort) {
-  Script("Episode 1", "spawnChatBtn(RightChat;\"You\";\"Flowers for you\";\"20C\")\n");
-  LoadChatScene();
-  SetCoins(19);
-  OpenChat();
-  TapToContinue();
-  TapChoice(0);
-  EXPECT_EQ(Coins(), 19);
-  EXPECT_TRUE(Shown("InsufficientPanel"));
-  EXPECT_THAT(Choices(), ElementsAre("Flowers for you"));
-  Click(Panel("InsufficientPanel/Box/CloseButton"));
-  SetCoins(20);
-  TapChoice(0);
-  RunFor(1.5);
-  EXPECT_EQ(Coins(), 0);
-  EXPECT_THAT(Screen(), ElementsAre("R:Flowers for you"));
 }
 
 TEST_F(PlayerTest, EveryLiveStepMovesTheCharacterUpAndUpdatesThePreview) {

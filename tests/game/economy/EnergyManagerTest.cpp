@@ -32,7 +32,7 @@ namespace {
 constexpr int64_t Micros = EnergyManager::MicrosPerSecond;
 constexpr int MaxEnergy = 5;
 constexpr int Restore = 300;  // seconds per unit
-constexpr const char* Url = "http://time.test/gettime.php";
+constexpr const char* Url = "https://time.test/gettime.php";
 
 int64_t At(const char* text) { return *DateTimeText::Parse(text); }
 std::string Text(int64_t unixSeconds) { return DateTimeText::Format(unixSeconds); }
@@ -78,7 +78,7 @@ class EnergyTest : public SceneFixture {
     http = transport.get();
     config.httpTransport = std::move(transport);
     Reset(std::move(config));
-    UseHost("http://time.test");
+    UseHost("https://time.test");
     PinDeviceClock();
   }
 
@@ -321,7 +321,7 @@ TEST_F(EnergyTest, BuyingTakesOneDiamondOnlyBelowTheCap) {
   };
   const Case cases[] = {
       {5, 3, 5, 3, "", ToastType::toast_Default, false},
-      {2, 0, 2, 0, "Insufficient Diamond!!", ToastType::toast_Default, true},
+      {2, 0, 2, 0, "Insufficient Diamond", ToastType::toast_Default, true},
       {2, 2, 3, 1, "Success Bought Energy.", ToastType::toast_Costume, false},
   };
   for (const Case& c : cases) {
@@ -363,7 +363,7 @@ TEST_F(EnergyTest, UsingEnergyFromASceneButtonPaysADiamondOnlyWithAUnitToSpend) 
   const Case cases[] = {
       {"time unknown", false, 3, 2, 0, 2, "Insufficient Energy", ToastType::toast_Default, false},
       {"no energy", true, 0, 2, 0, 2, "Insufficient Energy", ToastType::toast_Default, false},
-      {"no diamond", true, 3, 0, 3, 0, "Insufficient diamond!!", ToastType::toast_Default, false},
+      {"no diamond", true, 3, 0, 3, 0, "Insufficient Diamond", ToastType::toast_Default, false},
       {"both", true, 3, 2, 2, 1, "Energy Bought", ToastType::toast_Diamond, true},
   };
   for (const Case& c : cases) {
@@ -373,7 +373,7 @@ TEST_F(EnergyTest, UsingEnergyFromASceneButtonPaysADiamondOnlyWithAUnitToSpend) 
     http = transport.get();
     config.httpTransport = std::move(transport);
     Reset(std::move(config));
-    UseHost("http://time.test");
+    UseHost("https://time.test");
     PinDeviceClock();
     runtime().scenes().Register("Date_Game", [](Engine::Scene&) {});
     StoreVisit(c.energy, t0 + 200, t0 - 100);
@@ -416,7 +416,7 @@ TEST_F(EnergyTest, AFailedTimeRequestLeavesEnergyUnsetAndWritesNothing) {
     http = transport.get();
     config.httpTransport = std::move(transport);
     Reset(std::move(config));
-    UseHost("http://time.test");
+    UseHost("https://time.test");
     PinDeviceClock();
     if (std::string(c.name) != "never answers") AnswerWith(c.response);
     OpenScene();
@@ -457,12 +457,23 @@ TEST_F(EnergyTest, NothingIsWrittenWhileTheAnswerIsOnItsWay) {
   EXPECT_EQ(Stored("LastOnline_logout"), TextMicros(energy->serverTime));
 }
 
-TEST_F(EnergyTest, AnAnswerThatIsNotATimeFallsBackToTheDeviceClock) {
-  WallClock::SetNow(At("2030-01-02 03:04:05"));
+TEST_F(EnergyTest, AnAnswerThatIsNotATimeLeavesTheTimeUnknown) {
   AnswerWith(FakeHttpTransport::Ok("<html>maintenance</html>"));
+  OpenScene();
+  RunFor(2);
+  EXPECT_FALSE(energy->isSetUp());
+  EXPECT_FALSE(prefs().HasKey("currentEnergy"));
+  EXPECT_FALSE(prefs().HasKey("nextEnergyTime"));
+}
+
+// Moving the phone's clock a week ahead while online brings no energy: the service's time counts.
+TEST_F(EnergyTest, TheServiceTimeCountsHoweverFarTheDeviceClockWasMoved) {
+  StoreVisit(1, t0 + 300, t0);
+  WallClock::SetNow(t0 + 7 * 86400);
+  AnswerAt(t0 + 10);
   OpenSetUp();
-  EXPECT_EQ(energy->loginTime / Micros, At("2030-01-02 03:04:05"));
-  EXPECT_EQ(energy->CurrentEnergy(), MaxEnergy);
+  EXPECT_EQ(energy->loginTime / Micros, t0 + 10);
+  EXPECT_EQ(energy->CurrentEnergy(), 1);
 }
 
 TEST_F(EnergyTest, WithoutATimeServiceTheDeviceClockServesAndNothingIsRequested) {
@@ -525,7 +536,7 @@ TEST_F(EnergyTest, TheChatHubIsToldOfTheTimeAwayOnceSetUp) {
     http = transport.get();
     config.httpTransport = std::move(transport);
     Reset(std::move(config));
-    UseHost("http://time.test");
+    UseHost("https://time.test");
     PinDeviceClock();
     prefs().SetString("LastOnline_logout", Text(c.logout));
     AnswerAt(now);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/input/InputSystem.h"
 #include "engine/prefs/Prefs.h"
@@ -15,7 +16,6 @@
 #include "game/economy/ConfigController.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/EnergyManager.h"
-#include "game/economy/PurchaseHold.h"
 #include "game/infra/InfraPrefabs.h"
 #include "game/infra/UITransition.h"
 #include "game/infra/WallClock.h"
@@ -25,10 +25,18 @@
 
 namespace {
 
-enum class Press { SameFrame, WhileAnimating, Deliberately };
+// Deliberately: a second tap 0.3 s after the first, past the quarter-second hold, pays again;
+// WithinHold: 0.2 s after it, still within the hold, does not.
+enum class Press { SameFrame, WhileAnimating, WithinHold, Deliberately };
 
 const char* PressName(Press p) {
-  return p == Press::SameFrame ? "SameFrame" : p == Press::WhileAnimating ? "WhileAnimating" : "Deliberately";
+  switch (p) {
+    case Press::SameFrame: return "SameFrame";
+    case Press::WhileAnimating: return "WhileAnimating";
+    case Press::WithinHold: return "WithinHold";
+    case Press::Deliberately: return "Deliberately";
+  }
+  return "";
 }
 
 void PrintTo(Press p, std::ostream* os) { *os << PressName(p); }
@@ -36,7 +44,7 @@ void PrintTo(Press p, std::ostream* os) { *os << PressName(p); }
 class DoublePressFixture : public ServiceFixture {
  protected:
   // Presses `at` twice in the way given: two press/release pairs before one frame, a second tap
-  // three frames after the first, or a second tap once the purchase hold is over.
+  // three frames, 0.2 s or 0.3 s after the first.
   void PressTwice(Engine::Vec2 at, Press press) {
     if (press == Press::SameFrame) {
       for (int i = 0; i < 2; ++i) {
@@ -50,7 +58,7 @@ class DoublePressFixture : public ServiceFixture {
     if (press == Press::WhileAnimating)
       RunFrames(3);
     else
-      RunFor(PurchaseHold::HoldSeconds + 0.05);
+      RunFor(press == Press::WithinHold ? 0.2 : 0.3);
     Tap(at);
   }
   Engine::Vec2 CentreOf(const std::string& path) {
@@ -107,24 +115,45 @@ const Exchange Exchanges[] = {
 INSTANTIATE_TEST_SUITE_P(Exchanges, ShopDoubleChargeTest,
                          ::testing::Combine(::testing::ValuesIn(Exchanges),
                                             ::testing::Values(Press::SameFrame, Press::WhileAnimating,
-                                                              Press::Deliberately)),
+                                                              Press::WithinHold, Press::Deliberately)),
                          [](const ::testing::TestParamInfo<std::tuple<Exchange, Press>>& row) {
                            return std::string(std::get<0>(row.param).name) + "_" + PressName(std::get<1>(row.param));
                          });
 
-class ShopClosingTest : public DoublePressFixture {
+struct ClosingRow {
+  DialogType shop;
+  std::string button;
+};
+
+void PrintTo(const ClosingRow& r, std::ostream* os) { *os << static_cast<int>(r.shop) << "/" << r.button; }
+
+// Every row of the exchange tables (three coin rows, three key rows) in every shop that shows it.
+std::vector<ClosingRow> EveryRow() {
+  std::vector<ClosingRow> rows;
+  for (int i = 0; i < 3; ++i) {
+    const std::string coin = "ExchangeCoin" + std::to_string(i), key = "ExchangeKey" + std::to_string(i);
+    rows.push_back({DialogType::Shop, coin});
+    rows.push_back({DialogType::ShopDiamond, coin});
+    rows.push_back({DialogType::ShopDiamond, key});
+    rows.push_back({DialogType::ShopKey, key});
+  }
+  return rows;
+}
+
+class ShopClosingTest : public DoublePressFixture, public ::testing::WithParamInterface<ClosingRow> {
  protected:
   ShopClosingTest() { LoadServiceScene(); }
 };
 
 // The shop shrinks for a quarter of a second after Close; its rows are still under the finger.
-TEST_F(ShopClosingTest, AnExchangePressedAsTheShopClosesTradesNothing) {
+TEST_P(ShopClosingTest, AnExchangePressedAsTheShopClosesTradesNothing) {
   SetBalances(50, 20, 0);
-  Dialog* shop = dialogs().ShowDialog(DialogType::Shop, DialogShow::REPLACE_CURRENT);
+  Dialog* shop = dialogs().ShowDialog(GetParam().shop, DialogShow::REPLACE_CURRENT);
+  ASSERT_TRUE(shop);
   RunFor(Dialog::AnimationDuration + 0.05);
   const std::string panel = shop->gameObject().Path() + "/Panel/";
   Engine::Vec2 close = CentreOf(panel + "Close");
-  Engine::Vec2 row = CentreOf(panel + "ExchangeCoin0");
+  Engine::Vec2 row = CentreOf(panel + GetParam().button);
   runtime().input().QueuePointer({Engine::PointerSample::Type::Down, close, 0});
   runtime().input().QueuePointer({Engine::PointerSample::Type::Up, close, 0});
   runtime().input().QueuePointer({Engine::PointerSample::Type::Down, row, 0});
@@ -135,8 +164,17 @@ TEST_F(ShopClosingTest, AnExchangePressedAsTheShopClosesTradesNothing) {
   RunFor(1);
   EXPECT_EQ(Balance(Currency::Diamond), 20);
   EXPECT_EQ(Balance(Currency::Coin), 50);
+  EXPECT_EQ(Balance(Currency::Key), 0);
   EXPECT_FALSE(dialogs().IsDialogShowing());
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, ShopClosingTest, ::testing::ValuesIn(EveryRow()),
+                         [](const ::testing::TestParamInfo<ClosingRow>& row) {
+                           const char* shop = row.param.shop == DialogType::Shop          ? "CoinShop"
+                                              : row.param.shop == DialogType::ShopDiamond ? "DiamondShop"
+                                                                                          : "KeyShop";
+                           return std::string(shop) + "_" + row.param.button;
+                         });
 
 // A scene with the energy bar, a "+" that buys a unit and a "Play" that pays a diamond and a unit
 // to go on a date, under the scene fader.
@@ -207,7 +245,8 @@ TEST_P(EnergyDoubleChargeTest, GoingOnADatePaysOnceAndLeavesOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, EnergyDoubleChargeTest,
-                         ::testing::Values(Press::SameFrame, Press::WhileAnimating, Press::Deliberately),
+                         ::testing::Values(Press::SameFrame, Press::WhileAnimating, Press::WithinHold,
+                                           Press::Deliberately),
                          [](const ::testing::TestParamInfo<Press>& row) { return std::string(PressName(row.param)); });
 
 TEST_F(DoublePressFixture, ADateToASceneThatDoesNotExistChargesNothing) {

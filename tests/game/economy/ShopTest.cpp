@@ -42,13 +42,13 @@ TEST_F(ShopTest, ExchangeButtonsTradeDiamondsOrToastTheShortage) {
   const Engine::Color black{0, 0, 0, 1}, green{0, 1, 0, 1};
   const Case cases[] = {
       {DialogType::Shop, "ExchangeCoin0", 1, 150, 0, 0, "", black},
-      {DialogType::Shop, "ExchangeCoin2", 9, 50, 9, 0, "Insufficient Diamond.", black},
+      {DialogType::Shop, "ExchangeCoin2", 9, 50, 9, 0, "Insufficient Diamond", black},
       {DialogType::ShopDiamond, "ExchangeCoin1", 5, 600, 0, 0, "", black},
-      {DialogType::ShopDiamond, "ExchangeCoin1", 4, 50, 4, 0, "Diamond is not enough", black},
+      {DialogType::ShopDiamond, "ExchangeCoin1", 4, 50, 4, 0, "Insufficient Diamond", black},
       {DialogType::ShopDiamond, "ExchangeKey0", 2, 50, 0, 1, "", black},
-      {DialogType::ShopDiamond, "ExchangeKey2", 3, 50, 3, 0, "Diamond is not enough", black},
+      {DialogType::ShopDiamond, "ExchangeKey2", 3, 50, 3, 0, "Insufficient Diamond", black},
       {DialogType::ShopKey, "ExchangeKey1", 6, 50, 1, 3, "Purchase Key Successful", green},
-      {DialogType::ShopKey, "ExchangeKey0", 1, 50, 1, 0, "Diamond is not enough", black},
+      {DialogType::ShopKey, "ExchangeKey0", 1, 50, 1, 0, "Insufficient Diamond", black},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.button) + " in shop " + std::to_string(static_cast<int>(c.shop)));

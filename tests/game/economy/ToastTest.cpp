@@ -94,31 +94,21 @@ TEST_F(ToastTest, TwoRequestsInOneFrameBothPlayAndTheSecondTextShows) {
   EXPECT_EQ(InfoPosition(), start);
 }
 
-TEST_F(ToastTest, QueuedRequestOlderThanTwoSecondsIsDropped) {
-  struct Case {
-    double age;  // of the first request when its turn comes
-    const char* shown;
-    size_t left;
-  };
-  const Case cases[] = {{1.9, "first", 1}, {2.1, "second", 0}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.age);
-    toast().toastText->SetText("");
-    toast().isShowing = true;  // as an animator would hold it
+// A toast started while another is rising starts from, and returns to, the panel's rest position.
+TEST_F(ToastTest, EveryToastReturnsToThePanelsOneRestPosition) {
+  const Engine::Vec2 rest = InfoPosition();
+  for (int startAt : {3 * D, 4 * D, 2 * D + 1}) {
+    SCOPED_TRACE(startAt);
     toast().ShowMessage("first", 2, ToastType::toast_Default);
-    RunFor(c.age - Toast::HideDelay);
+    RunFrames(startAt);
+    ASSERT_GT(InfoPosition().y, rest.y + 10) << "the first one is rising";
     toast().ShowMessage("second", 2, ToastType::toast_Default);
-    EXPECT_EQ(ToastText(), "");
-    EXPECT_EQ(toast().queue.size(), 2u);
-    toast().Hide();
-    RunFor(0.7);
-    EXPECT_TRUE(toast().isShowing);
-    RunFor(0.05);  // 0.75 s after Hide
-    EXPECT_FALSE(toast().isShowing);
-    EXPECT_EQ(ToastText(), c.shown);
-    EXPECT_EQ(toast().queue.size(), c.left);
-    toast().queue.clear();
-    RunFrames(5 * D);
+    EXPECT_EQ(InfoPosition(), rest);
+    RunFrames(4 * D);
+    EXPECT_FLOAT_EQ(InfoPosition().y, rest.y + 200);
+    RunFrames(D + 1);
+    EXPECT_EQ(InfoPosition(), rest);
+    EXPECT_EQ(toast().toastIcon->worldPosition(), rest);
   }
 }
 

@@ -36,10 +36,10 @@ TEST(TimeServiceUrl, JoinsTheHostAndThePath) {
   for (const Case& c : cases) EXPECT_EQ(TimeService::UrlFor(c.host), c.url) << '"' << c.host << '"';
 }
 
-TEST(TimeServiceAnswer, OnlyAnExactUtcDateTimeNearTheDeviceClockIsAServerTime) {
+TEST(TimeServiceAnswer, AnExactUtcDateTimeIsTheTimeAndAnythingElseIsUnknown) {
   const int64_t device = At("2024-05-01 12:30:00");
   const int64_t served = At("2024-05-01 12:00:00");
-  constexpr int64_t Day = TimeService::MaxSkewSeconds;
+  constexpr int64_t Day = 86400;
   constexpr int64_t TenYears = 3652LL * 86400;
   auto answer = [](int64_t seconds) { return FakeHttpTransport::Ok(DateTimeText::Format(seconds)); };
   struct Case {
@@ -54,24 +54,26 @@ TEST(TimeServiceAnswer, OnlyAnExactUtcDateTimeNearTheDeviceClockIsAServerTime) {
       {"line end", FakeHttpTransport::Ok("2024-05-01 12:00:00\r\n"), true, ServerTimeSource::Server, served},
       {"blanks", FakeHttpTransport::Ok("  2024-05-01 12:00:00 \n"), true, ServerTimeSource::Server, served},
       {"status 204", FakeHttpTransport::Ok("2024-05-01 12:00:00", 204), true, ServerTimeSource::Server, served},
-      {"iso form", FakeHttpTransport::Ok("2024-05-01T12:00:00Z"), true, ServerTimeSource::DeviceClock, device},
-      {"no such day", FakeHttpTransport::Ok("2024-02-30 12:00:00"), true, ServerTimeSource::DeviceClock, device},
-      {"trailing text", FakeHttpTransport::Ok("2024-05-01 12:00:00 UTC"), true, ServerTimeSource::DeviceClock, device},
-      {"culture form", FakeHttpTransport::Ok("5/1/2024 12:00:00 PM"), true, ServerTimeSource::DeviceClock, device},
-      {"empty", FakeHttpTransport::Ok(""), true, ServerTimeSource::DeviceClock, device},
+      {"iso form", FakeHttpTransport::Ok("2024-05-01T12:00:00Z"), false, ServerTimeSource::Server, 0},
+      {"no such day", FakeHttpTransport::Ok("2024-02-30 12:00:00"), false, ServerTimeSource::Server, 0},
+      {"trailing text", FakeHttpTransport::Ok("2024-05-01 12:00:00 UTC"), false, ServerTimeSource::Server, 0},
+      {"culture form", FakeHttpTransport::Ok("5/1/2024 12:00:00 PM"), false, ServerTimeSource::Server, 0},
+      {"empty", FakeHttpTransport::Ok(""), false, ServerTimeSource::Server, 0},
       {"nul for the blank",
        FakeHttpTransport::Ok(std::string("2024-05-01\0"
                                          "12:00:00",
                                          19)),
-       true, ServerTimeSource::DeviceClock, device},
+       false, ServerTimeSource::Server, 0},
       {"a day ahead", answer(device + Day), true, ServerTimeSource::Server, device + Day},
       {"a day behind", answer(device - Day), true, ServerTimeSource::Server, device - Day},
-      {"a day and a second ahead", answer(device + Day + 1), true, ServerTimeSource::DeviceClock, device},
-      {"a day and a second behind", answer(device - Day - 1), true, ServerTimeSource::DeviceClock, device},
-      {"ten years ahead", answer(device + TenYears), true, ServerTimeSource::DeviceClock, device},
-      {"ten years behind", answer(device - TenYears), true, ServerTimeSource::DeviceClock, device},
-      {"year 9999", FakeHttpTransport::Ok("9999-12-31 23:59:59"), true, ServerTimeSource::DeviceClock, device},
-      {"year 1", FakeHttpTransport::Ok("0001-01-01 00:00:00"), true, ServerTimeSource::DeviceClock, device},
+      {"a day and a second ahead", answer(device + Day + 1), true, ServerTimeSource::Server, device + Day + 1},
+      {"a day and a second behind", answer(device - Day - 1), true, ServerTimeSource::Server, device - Day - 1},
+      {"ten years ahead", answer(device + TenYears), true, ServerTimeSource::Server, device + TenYears},
+      {"ten years behind", answer(device - TenYears), true, ServerTimeSource::Server, device - TenYears},
+      {"year 9999", FakeHttpTransport::Ok("9999-12-31 23:59:59"), true, ServerTimeSource::Server,
+       At("9999-12-31 23:59:59")},
+      {"year 1", FakeHttpTransport::Ok("0001-01-01 00:00:00"), true, ServerTimeSource::Server,
+       At("0001-01-01 00:00:00")},
       {"status 500", FakeHttpTransport::Status(500, "2024-05-01 12:00:00"), false, ServerTimeSource::Server, 0},
       {"status 302", FakeHttpTransport::Status(302), false, ServerTimeSource::Server, 0},
       {"timeout", FakeHttpTransport::Fail(Failure::Timeout, "timed out"), false, ServerTimeSource::Server, 0},
@@ -88,8 +90,6 @@ TEST(TimeServiceAnswer, OnlyAnExactUtcDateTimeNearTheDeviceClockIsAServerTime) {
     }
     EXPECT_EQ(r.source, c.source);
     EXPECT_EQ(r.unixSeconds, c.seconds);
-    // Whatever stands in for the service says why.
-    EXPECT_EQ(r.detail.empty(), c.source == ServerTimeSource::Server) << r.detail;
   }
 }
 
@@ -124,8 +124,8 @@ class TimeServiceFetchTest : public SceneFixture {
 };
 
 TEST_F(TimeServiceFetchTest, AsksTheConfiguredHostAndAnswersInALaterFrame) {
-  UseHost("http://time.test:8080");
-  http->Respond("http://time.test:8080/gettime.php", FakeHttpTransport::Ok("2024-05-01 12:00:00"));
+  UseHost("https://time.test:8080");
+  http->Respond("https://time.test:8080/gettime.php", FakeHttpTransport::Ok("2024-05-01 12:00:00"));
   Fetch();
   EXPECT_EQ(calls, 0) << "never from inside Fetch";
   RunFrames(1);
@@ -133,11 +133,39 @@ TEST_F(TimeServiceFetchTest, AsksTheConfiguredHostAndAnswersInALaterFrame) {
   EXPECT_TRUE(result->known);
   EXPECT_EQ(result->source, ServerTimeSource::Server);
   EXPECT_EQ(result->unixSeconds, At("2024-05-01 12:00:00"));
-  EXPECT_EQ(http->requestedUrls(), std::vector<std::string>{"http://time.test:8080/gettime.php"});
+  EXPECT_EQ(http->requestedUrls(), std::vector<std::string>{"https://time.test:8080/gettime.php"});
+}
+
+// Plain http only to this machine: elsewhere anyone on the way could answer with any time.
+TEST_F(TimeServiceFetchTest, APlainHttpHostIsAskedOnlyOnThisMachine) {
+  struct Case {
+    const char* host;
+    bool asked;
+  };
+  const Case cases[] = {
+      {"http://127.0.0.1:8080", true},  {"http://localhost:9", true},      {"http://[::1]:8080", true},
+      {"http://127.1.2.3", true},       {"http://time.test", false},       {"http://127.0.0.1.evil.test", false},
+      {"http://192.168.1.5:80", false}, {"http://127.0.0.1@evil.test", false}, {"HTTP://time.test", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host);
+    UseHost(c.host);
+    const std::string url = TimeService::UrlFor(c.host);
+    http->Respond(url, FakeHttpTransport::Ok("2024-05-01 12:00:00"));
+    size_t before = http->requestedUrls().size();
+    result.reset();
+    Fetch();
+    RunUntil([this] { return result.has_value(); }, 1, "the answer");
+    EXPECT_EQ(http->requestedUrls().size() - before, c.asked ? 1u : 0u);
+    EXPECT_EQ(result->known, c.asked);
+    if (!c.asked) {
+      EXPECT_NE(result->detail.find("use https"), std::string::npos) << result->detail;
+    }
+  }
 }
 
 TEST_F(TimeServiceFetchTest, AnAnswerPastTheSizeCapIsAFailure) {
-  UseHost("http://time.test");
+  UseHost("https://time.test");
   const std::string time = "2024-05-01 12:00:00";
   struct Case {
     size_t bytes;
@@ -146,7 +174,7 @@ TEST_F(TimeServiceFetchTest, AnAnswerPastTheSizeCapIsAFailure) {
   for (Case c : {Case{TimeService::MaxAnswerBytes, true}, Case{TimeService::MaxAnswerBytes + 1, false}}) {
     SCOPED_TRACE(c.bytes);
     result.reset();
-    http->Respond("http://time.test/gettime.php",
+    http->Respond("https://time.test/gettime.php",
                   FakeHttpTransport::Ok(time + std::string(c.bytes - time.size(), ' ')));
     Fetch();
     RunUntil([this] { return result.has_value(); }, 1, "the answer");
@@ -165,7 +193,7 @@ TEST_F(TimeServiceFetchTest, AServiceThatNeverAnswersTimesOutAfterTheConfiguredT
                  Case{61, TimeService::TimeoutSeconds}, Case{nan, TimeService::TimeoutSeconds}}) {
     SCOPED_TRACE(c.configured);
     GameConfig config;
-    config.timeServiceHost = "http://time.test";
+    config.timeServiceHost = "https://time.test";
     config.timeServiceTimeoutSeconds = c.configured;
     ConfigController::SetConfig(config);
     result.reset();
@@ -194,8 +222,8 @@ TEST_F(TimeServiceFetchTest, WithoutAHostTheDeviceClockAnswersWithoutARequest) {
 }
 
 TEST_F(TimeServiceFetchTest, ADestroyedOwnerHearsNothing) {
-  UseHost("http://time.test");
-  http->Respond("http://time.test/gettime.php", FakeHttpTransport::Ok("2024-05-01 12:00:00"), 2);
+  UseHost("https://time.test");
+  http->Respond("https://time.test/gettime.php", FakeHttpTransport::Ok("2024-05-01 12:00:00"), 2);
   Fetch();
   runtime().Destroy(owner->gameObject());
   RunFrames(5);

@@ -30,7 +30,7 @@
 class ChatAppSceneFixture : public SceneFixture {
  public:
   static constexpr const char* Scene = "SwoonixMainmenu";
-  static constexpr const char* TimeUrl = "http://time.test/gettime.php";
+  static constexpr const char* TimeUrl = "https://time.test/gettime.php";
   const int64_t t0 = *DateTimeText::Parse("2024-05-01 12:00:00");
   Engine::FakeHttpTransport* http = nullptr;
 
@@ -45,7 +45,7 @@ class ChatAppSceneFixture : public SceneFixture {
     Reset(std::move(config));
     RegisterScenes(runtime().scenes());
     GameConfig settings;
-    settings.timeServiceHost = "http://time.test";
+    settings.timeServiceHost = "https://time.test";
     ConfigController::SetConfig(settings);
     WallClock::SetNow(t0);
     AnswerAt(t0);

@@ -13,6 +13,8 @@
 #include "game/economy/Dialog.h"
 #include "game/economy/DialogController.h"
 #include "game/economy/GameMaster.h"
+#include "game/economy/GetTimeService.h"
+#include "game/economy/HeartManager.h"
 #include "game/infra/LocalizationManager.h"
 #include "game/infra/UITransition.h"
 #include "game/room/SkinManager.h"
@@ -50,6 +52,20 @@ class MainMenuSceneTest : public SceneFixture {
   size_t OpenDialogs() { return runtime().persistentScene().FindAll<Dialog>().size(); }
   Dialog* Current() { return DialogController::instance ? DialogController::instance->current() : nullptr; }
 };
+
+// The time-service probe runs on the menu, where the player meets it; it shows nothing.
+TEST_F(MainMenuSceneTest, TheMenuCarriesTheTimeProbeAndItsLivesCounter) {
+  runtime().prefs().SetInt("lives", 2);
+  Open("mainMenu");
+  Engine::Object& probe = Get("TimeProbe");
+  auto* time = probe.GetComponent<GetTimeService>();
+  auto* hearts = probe.GetComponent<HeartManager>();
+  ASSERT_NE(time, nullptr);
+  ASSERT_NE(hearts, nullptr);
+  EXPECT_EQ(hearts->getTimeService, time);
+  EXPECT_EQ(hearts->lives, 2);
+  RunUntil([time] { return time->dateReceived; }, 2, "the probe's time");
+}
 
 TEST_F(MainMenuSceneTest, ShowsTheHeroInHisSavedLookBreathingAndBlinking) {
   runtime().prefs().SetInt("YouHair", 1);

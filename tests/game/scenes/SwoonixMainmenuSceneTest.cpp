@@ -1,12 +1,24 @@
 // The chat app scene as the game registers it, played on the game's own content: the deck and
 // its matches, the hand-overs from other scenes, the time away, the back key and the shops.
 #include <gmock/gmock.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/resources/FileText.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UiQuery.h"
+#include "engine/ui/UiSystem.h"
+#include "game/chat/SwoonixChatButton.h"
+#include "game/chat/SwoonixChatImage.h"
+#include "game/chat/SwoonixChoiceBox.h"
+#include "game/economy/CurrencyController.h"
 #include "game/economy/EnergyManager.h"
+#include "game/economy/Toast.h"
+#include "game/shared/DateTimeText.h"
 #include "game/infra/UITransition.h"
 #include "game/matching/MatchCardDrag.h"
 #include "game/shared/DialogType.h"
@@ -19,6 +31,19 @@ namespace {
 
 constexpr const char* SekarBack = "Aku balik! Tadi ada rombongan yang pesan dua belas kopi sekaligus";
 
+// A copy of the sample content, removed with the test.
+struct ScratchContent {
+  std::filesystem::path root;
+  ScratchContent() {
+    root = std::filesystem::temp_directory_path() /
+           ("swoonix_content_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(root);
+    std::filesystem::copy(ChatAppSceneFixture::ContentRoot(), root, std::filesystem::copy_options::recursive);
+  }
+  ~ScratchContent() { std::filesystem::remove_all(root); }
+};
+
 class SwoonixMainmenuSceneTest : public ChatAppSceneFixture {
  protected:
   EnergyManager& energy() { return *runtime().FindFirst<EnergyManager>(true); }
@@ -27,7 +52,7 @@ class SwoonixMainmenuSceneTest : public ChatAppSceneFixture {
   void SekarAwayAtCooldown(float saved) {
     Visited();
     prefs().SetString("Sekar_Swoonix_Episode_Selected", "Episode 1");
-    prefs().SetInt("StepNumber_History_Conversation_Data_Sekar", 17);
+    prefs().SetInt("StepNumber_History_Conversation_Data_Sekar", 19);
     prefs().SetFloat("CharacterChatting_Cooldown_Sekar", saved);
     prefs().SetString("LastOnline_logout", DateTimeText::Format(t0));
     prefs().SetInt("Sekar_Swoonix_Notification_Sended", 0);
@@ -42,6 +67,27 @@ class SwoonixMainmenuSceneTest : public ChatAppSceneFixture {
     return static_cast<int>(std::count(texts.begin(), texts.end(), text));
   }
 };
+
+// A pack whose every card starts matched: the deck is empty on the first visit, and the bars
+// (and through them the chats) are there all the same.
+TEST_F(SwoonixMainmenuSceneTest, WithEveryCardMatchedTheFirstVisitStillReachesTheChats) {
+  ScratchContent copy;
+  for (const auto& entry : std::filesystem::directory_iterator(copy.root / "Room/Swoonix")) {
+    std::string text = Engine::ReadFileText(entry.path()).value_or("");
+    const std::string unmatched = "\"matched\": 0";
+    if (size_t at = text.find(unmatched); at != std::string::npos) text.replace(at, unmatched.size(), "\"matched\": 1");
+    std::ofstream(entry.path(), std::ios::trunc) << text;
+  }
+  UseContent(copy.root);
+  Open();
+  EXPECT_TRUE(deck().CheckAllCharacterMatched());
+  EXPECT_TRUE(Shown("Canvas/BottomBar/ChatTab"));
+  Click("Canvas/BottomBar/ChatTab");
+  EXPECT_TRUE(Shown(ButtonPath("Laras")));
+  Click(ButtonPath("Laras"));
+  RunFrames(1);
+  EXPECT_TRUE(Shown(PanelPath("Laras")));
+}
 
 TEST_F(SwoonixMainmenuSceneTest, BuildsOneChatPerProfileInDeckOrderAndListsOnlyTheMatchedOnes) {
   Open();
@@ -266,7 +312,7 @@ TEST_F(SwoonixMainmenuSceneTest, ACooldownStillRunningAfterAReloadHoldsTheChatUn
   Click(PanelPath("Sekar") + "/CooldownPanel");
   sekar.StartAndContinueChatting();
   RunFor(3);
-  EXPECT_EQ(sekar.conversationStepNum, 17);
+  EXPECT_EQ(sekar.conversationStepNum, 19);
   EXPECT_THAT(Bubbles("Sekar"), IsEmpty());
 
   RunUntil([&] { return !sekar.wait; }, 40, "the end of her cooldown");
@@ -275,7 +321,7 @@ TEST_F(SwoonixMainmenuSceneTest, ACooldownStillRunningAfterAReloadHoldsTheChatUn
   EXPECT_THAT(Banners(), ElementsAre("Sekar"));
   // She is open: no badge, the chat goes on by itself, one step at a time.
   EXPECT_EQ(prefs().GetInt("Sekar_New_Message"), 0);
-  RunUntil([&] { return sekar.conversationStepNum >= 19; }, 15, "the chat to go on");
+  RunUntil([&] { return sekar.conversationStepNum >= 21; }, 15, "the chat to go on");
   EXPECT_EQ(Count(Bubbles("Sekar"), SekarBack), 1);
   EXPECT_EQ(prefs().GetString("SekarHistory_Conversation_Data_0"),
             std::string("spawnChat(LeftChat;\"Sekar\";\"") + SekarBack + "\")");
@@ -367,41 +413,142 @@ TEST_F(SwoonixMainmenuSceneTest, TheBackKeyStepsBackOneScreenAtATimeToTheMainMen
   RunUntil([this] { return runtime().activeSceneName() == "mainMenu"; }, 3, "the main menu");
 }
 
-TEST_F(SwoonixMainmenuSceneTest, EveryShortageLeadsToTheShopOfItsCurrency) {
+// The energy bar's "+" buys a unit for a diamond, once per press and never past the cap; a unit
+// comes back every five minutes.
+TEST_F(SwoonixMainmenuSceneTest, TheEnergyPlusBuysAUnitAndUnitsComeBackEveryFiveMinutes) {
   Visited();
+  prefs().SetInt("Currency_Balance_1", 1);
+  prefs().SetInt("currentEnergy", 2);
+  prefs().SetString("nextEnergyTime", DateTimeText::Format(t0 + 10));
+  prefs().SetString("lastEnergyTime", DateTimeText::Format(t0 - 290));
   Open();
-  Click("Canvas/Header/DiamondButton");
+  RunUntilServerTime();
+  ASSERT_EQ(energy().CurrentEnergy(), 2);
+  Click("Canvas/Header/Energy/EnergyPlus");
+  EXPECT_EQ(energy().CurrentEnergy(), 3);
+  EXPECT_EQ(CurrencyController::GetBalance(1), 0);
+  EXPECT_EQ(prefs().GetInt("currentEnergy"), 3);
+  // No diamond left: the shortage says so and the diamond shop opens.
+  RunFor(0.5);
+  Click("Canvas/Header/Energy/EnergyPlus");
+  EXPECT_EQ(energy().CurrentEnergy(), 3);
   EXPECT_EQ(ShownDialog(), static_cast<int>(DialogType::ShopDiamond));
   CloseDialog();
 
+  // The unit due at t0 + 10 s comes; the next one 300 s after it.
+  frameMicros = 500'000;
+  RunFor(10);
+  EXPECT_EQ(energy().CurrentEnergy(), 4);
+  RunFor(297);
+  EXPECT_EQ(energy().CurrentEnergy(), 4) << "before t0 + 310 s";
+  RunFor(3);
+  EXPECT_EQ(energy().CurrentEnergy(), 5);
+  EXPECT_EQ(Text("Canvas/Header/Energy/Timer"), "penuh");
+  frameMicros = Engine::Time::Frame60Micros;
+  prefs().SetInt("Currency_Balance_1", 1);
+  Click("Canvas/Header/Energy/EnergyPlus");
+  EXPECT_EQ(CurrencyController::GetBalance(1), 1) << "nothing bought at the cap";
+}
+
+// A picture's preview in the chat list was stored in the language of its day: it reads in today's.
+TEST_F(SwoonixMainmenuSceneTest, TheChatListsPicturePreviewFollowsTheLanguage) {
+  struct Case {
+    const char* language;
+    const char* stored;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"id", "Sent a photo", "Mengirim foto"}, Case{"en", "Mengirim foto", "Sent a photo"},
+                        Case{"id", "Sent a voice note", "Mengirim pesan suara"}, Case{"en", "Hello", "Hello"}}) {
+    SCOPED_TRACE(c.stored);
+    UseContent(ContentRoot());
+    Visited();
+    prefs().SetString("LangPref", c.language);
+    prefs().SetString("Swoonix_Button_LastSentence_Sekar", c.stored);
+    Open();
+    EXPECT_EQ(Get(ButtonPath("Sekar")).GetComponent<SwoonixChatButton>()->sentenceText->text(), c.shown);
+  }
+}
+
+// The scene's own wiring of the picture viewer: a tap on a picture opens it, its close button
+// closes it.
+TEST_F(SwoonixMainmenuSceneTest, APictureOpensFullScreenAndTheViewersCloseButtonClosesIt) {
+  Visited();
+  prefs().SetString("SekarHistory_Conversation_Data_0", "spawnImage(ChatPhotoLeft;\"sekar_latte\";600;800;0C)");
+  prefs().SetInt("SekarTemp_Amount_History_Conversation_Data", 1);
+  prefs().SetInt("Sekar_Album_sekar_latte", 1);
+  Open();
   OpenChat("Sekar");
+  RunFrames(2);
+  SwoonixChatImage* picture = nullptr;
+  for (const auto& item : Panel("Sekar").chattingItemTemp)
+    if (auto* image = dynamic_cast<SwoonixChatImage*>(item.Get())) picture = image;
+  ASSERT_NE(picture, nullptr);
+  runtime().ui().RebuildLayout();
+  Tap(Engine::ScreenCenter(*picture->gameObject().Find("Border/Photo")));
+  RunFor(0.5);
+  ASSERT_TRUE(Shown("Canvas/Viewer"));
+  ASSERT_NE(picture->spritesSendingImage, nullptr);
+  EXPECT_EQ(Get("Canvas/Viewer/Picture").GetComponent<Engine::Image>()->sprite, picture->spritesSendingImage);
+  Click("Canvas/Viewer/CloseButton");
+  RunFor(0.5);
+  EXPECT_FALSE(Shown("Canvas/Viewer"));
+}
+
+// Real shortages, caused by tapping what the sample chats sell: each says so and leads to the
+// shop of its currency.
+TEST_F(SwoonixMainmenuSceneTest, EveryShortageLeadsToTheShopOfItsCurrency) {
+  Visited();
+  prefs().SetInt("Currency_Balance_0", 0);
+  // Sekar's second episode at its answer options (one costs 10 coins), her locked 2-diamond
+  // picture from the third episode on screen above them.
+  prefs().SetString("SekarHistory_Conversation_Data_0", "spawnImage(ChatPhotoLeft;\"sekar_selfie_apron\";600;800;2D)");
+  prefs().SetInt("SekarTemp_Amount_History_Conversation_Data", 1);
+  prefs().SetString("Sekar_Swoonix_Episode_Selected", "Episode 2");
+  prefs().SetInt("StepNumber_History_Conversation_Data_Sekar", 10);
+  Open();
+  OpenChat("Sekar");
+  RunFrames(2);
   SwoonixChattingSystem& sekar = Panel("Sekar");
   const std::string box = PanelPath("Sekar") + "/InsufficientPanel/Box/";
-  struct Case {
-    int currency;
-    const char* offer;
-    DialogType shop;
+  auto tapOption = [&](size_t i) {
+    runtime().ui().RebuildLayout();
+    Tap(Engine::ScreenCenter(sekar.choice.at(i)->gameObject()));
   };
-  for (const Case& c : {Case{0, "TopUpCoin", DialogType::Shop}, Case{1, "TopUpDiamond", DialogType::ShopDiamond}}) {
-    SCOPED_TRACE(c.offer);
-    sekar.SetInsufficient(c.currency);
-    EXPECT_TRUE(Shown(box + c.offer));
-    EXPECT_NE(Shown(box + "TopUpCoin"), Shown(box + "TopUpDiamond"));
-    // There is no date minigame to earn coins in.
-    EXPECT_FALSE(Shown(box + "PlayMatch3"));
-    Click(box + c.offer);
-    EXPECT_EQ(ShownDialog(), static_cast<int>(c.shop));
-    CloseDialog();
-    Click(box + "CloseButton");
-    EXPECT_FALSE(Shown(PanelPath("Sekar") + "/InsufficientPanel"));
-  }
+  ASSERT_EQ(sekar.choice.size(), 3u);
+  ASSERT_EQ(sekar.choice[1]->price, 10);
 
+  // Coins: the shortage panel, whose offer opens the coin shop.
+  tapOption(1);
+  ASSERT_TRUE(Shown(box + "TopUpCoin"));
+  EXPECT_FALSE(Shown(box + "TopUpDiamond"));
+  // There is no date minigame to earn coins in.
+  EXPECT_FALSE(Shown(box + "PlayMatch3"));
+  Click(box + "TopUpCoin");
+  EXPECT_EQ(ShownDialog(), static_cast<int>(DialogType::Shop));
+  CloseDialog();
+  Click(box + "CloseButton");
+  EXPECT_FALSE(Shown(PanelPath("Sekar") + "/InsufficientPanel"));
+
+  // Diamonds: the picture says so and opens the diamond shop.
+  SwoonixChatImage* picture = nullptr;
+  for (const auto& item : sekar.chattingItemTemp)
+    if (auto* image = dynamic_cast<SwoonixChatImage*>(item.Get())) picture = image;
+  ASSERT_NE(picture, nullptr);
+  runtime().ui().RebuildLayout();
+  Tap(Engine::ScreenCenter(*picture->gameObject().Find("Border/Photo/Locked/BuyButton")));
+  EXPECT_EQ(ShownDialog(), static_cast<int>(DialogType::ShopDiamond));
+  ASSERT_NE(Toast::instance, nullptr);
+  EXPECT_EQ(Toast::instance->toastText->text(), "Berlian tidak cukup");
+  CloseDialog();
+
+  // With the date minigame there, the coin shortage offers it.
   runtime().scenes().Register("Date_Game", [this](Engine::Scene&) { runtime().CreateObject("Date"); });
-  sekar.SetInsufficient(0);
+  tapOption(1);
   ASSERT_TRUE(Shown(box + "PlayMatch3"));
   Click(box + "PlayMatch3");
   RunUntil([this] { return runtime().activeSceneName() == "Date_Game"; }, 3, "the date");
   EXPECT_EQ(prefs().GetString("Match3_Girls_Selected"), "Sekar");
+  EXPECT_EQ(CurrencyController::GetBalance(0), 0);
 }
 
 }  // namespace

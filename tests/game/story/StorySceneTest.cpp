@@ -12,6 +12,7 @@
 #include "engine/flowchart/Stage.h"
 #include "engine/flowchart/StoryCamera.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/flowchart/SayDialog.h"
 #include "game/scenes/Scenes.h"
 #include "game/story/StoryScene.h"
 #include "tests/support/SceneFixture.h"
@@ -124,6 +125,43 @@ TEST_F(StorySceneTest, TheRegistryLearnsOnlyWellNamedCompleteStoryFolders) {
   RunFrames(3);
   EXPECT_TRUE(log.Contains("Story/Good/episode.txt:2:1: unknown command 'nonsense'"));
   EXPECT_EQ(runtime().FindFirst<Engine::SayDialog>()->fullText(), "Still here.");
+  fs::remove_all(root);
+}
+
+TEST_F(StorySceneTest, AReplayResumesAtTheStoredCheckpointAndCheckpointsAreStored) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("swoonix_story_resume_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "Story" / "Resume");
+  std::ofstream(root / "Story" / "Resume" / "episode.txt") << "== Start\n: Awal.\njump Part2\n== Part2\n: Bagian dua.\n";
+  std::ofstream(root / "Story" / "Resume" / "layout.json") << R"({"checkpointBlocks": ["Part2"]})";
+  Engine::RuntimeConfig config = DefaultConfig();
+  config.contentRoot = root;
+  Reset(std::move(config));
+  RegisterScenes(runtime().scenes());
+  ASSERT_EQ(RegisterStoryScenes(runtime()), 1);
+  auto firstLine = [&] {
+    EXPECT_TRUE(runtime().LoadSceneImmediate("Resume"));
+    RunFrames(3);
+    return runtime().FindFirst<Engine::SayDialog>()->fullText();
+  };
+  Engine::Prefs& prefs = runtime().prefs();
+  prefs.SetString("CurrBlockName", "Stale");
+  EXPECT_EQ(firstLine(), "Awal.");
+  EXPECT_EQ(prefs.GetString("currentSceneName"), "Resume");
+  EXPECT_EQ(prefs.GetString("CurrBlockName"), "");  // a fresh start forgets the last checkpoint
+  RunFor(1);  // typed out
+  Click("Canvas/SayClickArea");
+  RunFrames(2);
+  EXPECT_EQ(prefs.GetString("CurrBlockName"), "Part2");
+
+  // What the result scene's replay writes: the episode starts at the checkpoint.
+  prefs.SetInt("SkipIntro", 1);
+  prefs.SetString("SkipIntroBlock", "Part2");
+  EXPECT_EQ(firstLine(), "Bagian dua.");
+  // A block the episode does not have starts it from its beginning.
+  prefs.SetString("SkipIntroBlock", "Gone");
+  EXPECT_EQ(firstLine(), "Awal.");
   fs::remove_all(root);
 }
 
