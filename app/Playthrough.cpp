@@ -213,7 +213,8 @@ class Bot {
     return false;
   }
   void TapAt(const Engine::TapTarget& t, const std::string& path, const char* why) {
-    if (options_.verbose) out_ << fmt::format("[{:8.2f}] tap {} ({})\n", GameSeconds(), path, why);
+    // Flushed: a watcher (the kill tests) acts on each tap as it happens.
+    if (options_.verbose) out_ << fmt::format("[{:8.2f}] tap {} ({})\n", GameSeconds(), path, why) << std::flush;
     runtime_->input().QueuePointer({Engine::PointerSample::Type::Down, t.screenCenter, 0});
     Frame();
     runtime_->input().QueuePointer({Engine::PointerSample::Type::Up, t.screenCenter, 0});

@@ -167,6 +167,7 @@ void ChattingManager::Awake() {
 
 void ChattingManager::Start() {
   Show(clickAnyWherePanel, false);
+  SetClickHere(false);
   Show(chattingPanel, false);
   Show(choicePanel, false);
 }
@@ -179,7 +180,13 @@ void ChattingManager::SetSenderFrom(const std::string& senderName, const std::st
 }
 
 Engine::Object& ChattingManager::Create(const Engine::Prefab& prefab, Engine::Object& parent, const std::string& name) {
+  if (&parent == chattingContainer) TrimBubbles();
   return runtime().Instantiate(prefab, &parent, name);
+}
+
+void ChattingManager::TrimBubbles() {
+  std::vector<Engine::Object*> bubbles = Bubbles();
+  for (size_t i = 0; i + MaxBubbles <= bubbles.size(); ++i) runtime().Destroy(*bubbles[i]);
 }
 
 void ChattingManager::PostText(const Engine::Prefab& prefab, const std::string& name, const std::string& senderName,
@@ -362,11 +369,16 @@ void ChattingManager::SetReplyPanel() { Show(clickAnyWherePanel, true); }
 
 void ChattingManager::SetClickHere(bool set) {
   if (clickHere) clickHere->gameObject().SetActive(set);
-  if (clickHereToContinue) clickHereToContinue->interactable = set;
+  if (clickHereToContinue) {
+    clickHereToContinue->interactable = set;
+    // Hidden, it must not take the taps meant for the chat under it.
+    clickHereToContinue->gameObject().SetActive(set);
+  }
 }
 
 void ChattingManager::ClickHereToContinue() {
   if (clickHere) clickHere->gameObject().SetActive(false);
+  if (clickHereToContinue) clickHereToContinue->gameObject().SetActive(false);
 }
 
 void ChattingManager::SetFullScreen(bool set) { SetFullScreenWith(set, 0, nullptr); }
@@ -396,6 +408,17 @@ void ChattingManager::SetFullScreenWith(bool set, float wait, std::shared_ptr<co
     return;
   }
   Engine::Tweens::NewSequence().AppendInterval(wait).AppendCallback(run).SetLink(*this);
+}
+
+void ChattingManager::SetFullScreenAfter(bool set, float wait, const std::string& imagesName) {
+  std::shared_ptr<const Engine::Sprite> picture;
+  if (!imagesName.empty()) {
+    if (const PhotoBehavior* record = GetSendingSpritesData(imagesName))
+      picture = runtime().resources().LoadSprite(record->photoComponent.image);
+    else
+      Engine::Log::Warn("story chat: no story photo record shows \"{}\"", imagesName);
+  }
+  SetFullScreenWith(set, wait, picture);
 }
 
 void ChattingManager::SetInsuficientPanel(bool set) { Show(insuficientPanel, set); }
@@ -473,8 +496,3 @@ std::vector<Engine::Object*> ChattingManager::Bubbles() const {
   }
   return out;
 }
-
-// ---------------------------------------------------------------------------------------------
-// The say dialog's hand-over.
-
-void ChattingManager::SetCurrentDialog(Engine::Object* dialog) { currentDialog = dialog; }

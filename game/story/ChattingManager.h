@@ -10,11 +10,11 @@
 #include "engine/resources/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "game/story/StoryStaging.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollRect.h"
 #include "game/album/PhotoBehavior.h"
 #include "game/economy/PurchaseHold.h"
+#include "game/story/StoryStaging.h"
 
 namespace Engine {
 class SayDialog;
@@ -113,6 +113,8 @@ class ChattingManager : public Engine::Component, public SayDialogUser {
   static constexpr const char* TypingText = "....";
   // Bounds on the typing delay content may set.
   static constexpr float MaxTypingDelay = 30;
+  // Bubbles kept in the chat; beyond, the oldest goes (a story that loops must not grow forever).
+  static constexpr size_t MaxBubbles = 400;
 
   std::vector<PhotoBehavior> sendingPictureSprites;
   std::string sendingPictursPath = "Room/Album_Story";
@@ -135,7 +137,6 @@ class ChattingManager : public Engine::Component, public SayDialogUser {
   Engine::Object* clickAnyWherePanel = nullptr;
   Engine::Object* chatRightTemplate = nullptr;
   Engine::Object* currentDialog = nullptr;
-  void SetCurrentDialog(Engine::Object* dialog) override;
   Engine::SayDialog* dialogInputsystem = nullptr;
   std::string choiceSavedKey;
   bool showPicture = false;
@@ -160,6 +161,8 @@ class ChattingManager : public Engine::Component, public SayDialogUser {
   void ClickHereToContinue();
   void SetFullScreen(bool set);
   void SetFullScreenWith(bool set, float wait, std::shared_ptr<const Engine::Sprite> target);
+  // The same for an episode: the picture by its name (a story photo record), "" for none.
+  void SetFullScreenAfter(bool set, float wait, const std::string& imagesName);
   void SetInsuficientPanel(bool set);
   void SetInsufficient(int val);
   void TopUp(int val);
@@ -177,11 +180,15 @@ class ChattingManager : public Engine::Component, public SayDialogUser {
   // The bubbles posted so far, oldest first (the typing bubble included while it shows).
   std::vector<Engine::Object*> Bubbles() const;
 
+  // The say dialog's DialogCaller hands its object over.
+  void SetCurrentDialog(Engine::Object* dialog) override { currentDialog = dialog; }
+
   void Awake() override;
   void Start() override;
 
  private:
   Engine::Object& Create(const Engine::Prefab& prefab, Engine::Object& parent, const std::string& name);
+  void TrimBubbles();
   void PostText(const Engine::Prefab& prefab, const std::string& name, const std::string& senderName,
                 const std::string& sentence);
   Engine::Routine TypeThenPost(Engine::Ref<Engine::Object> typing, Engine::Prefab prefab, std::string name,
@@ -190,4 +197,3 @@ class ChattingManager : public Engine::Component, public SayDialogUser {
   bool scrollPending_ = false;
   double typingDoneAt_ = 0;
 };
-

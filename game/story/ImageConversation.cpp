@@ -366,16 +366,20 @@ void ImageConversation::ZoomObject(const std::string& objectName, float scale, f
 }
 
 void ImageConversation::AnswerCall() {
-  rect().localScale = {1, 1, 1};
-  Engine::Tweens::Scale(rect(), 1.4f, 1);
+  ResetImage();
+  screenTween_ = Engine::Tweens::Scale(rect(), 1.4f, 1);
 }
 
 void ImageConversation::CloseCall() {
-  rect().localScale = {1, 1, 1};
-  Engine::Tweens::Scale(rect(), 0.f, 1);
+  ResetImage();
+  screenTween_ = Engine::Tweens::Scale(rect(), 0.f, 1);
 }
 
-void ImageConversation::ResetImage() { rect().localScale = {1, 1, 1}; }
+void ImageConversation::ResetImage() {
+  // A scale still running would undo the reset on its next step.
+  screenTween_.Kill();
+  rect().localScale = {1, 1, 1};
+}
 
 void ImageConversation::SetImageAnimation(const std::string&, float, float, AnimationState, bool, int) {}
 

@@ -108,4 +108,5 @@ class ImageConversation : public Engine::Component {
   void AdvanceOnClick(Engine::Object& element, Engine::Button* button);
   std::map<const Engine::Object*, Engine::TweenHandle> fades_;
   std::set<const Engine::Object*> advancing_;
+  Engine::TweenHandle screenTween_;
 };

@@ -125,6 +125,7 @@ Engine::MethodRegistry Build() {
   r.Register("ChattingManager", "SetClickHere", &ChattingManager::SetClickHere);
   r.Register("ChattingManager", "ClickHereToContinue", &ChattingManager::ClickHereToContinue);
   r.Register("ChattingManager", "SetFullScreen", &ChattingManager::SetFullScreen);
+  r.Register("ChattingManager", "SetFullScreenAfter", &ChattingManager::SetFullScreenAfter);
   r.Register("ChattingManager", "SetInsuficientPanel", &ChattingManager::SetInsuficientPanel);
   r.Register("ChattingManager", "SetInsufficient", &ChattingManager::SetInsufficient);
   r.Register("ChattingManager", "TopUp", &ChattingManager::TopUp);

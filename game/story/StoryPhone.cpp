@@ -188,7 +188,7 @@ Engine::Prefab ScreenPaidPicture(Engine::Runtime& runtime) {
   auto lock = OptionalSprite(runtime, "UI/Icons/lock");
   return [coin, diamond, frame, lock](Object& root) {
     root.rect().sizeDelta = {860, 1060};
-    root.rect().anchoredPosition = {0, 60};
+    root.rect().anchoredPosition = {0, 200};
     root.AddComponent<Engine::CanvasGroup>();
     PaidImagePlot& paid = root.AddComponent<PaidImagePlot>();
     paid.coinSprites = coin;
@@ -404,9 +404,6 @@ void BuildStoryPhone(Engine::Runtime& runtime, Object& canvas, Engine::SayDialog
   StoryHandOver& handOver = handOverObject.AddComponent<StoryHandOver>();
   handOver.flowchart = &flowchart;
   handOver.sceneName = sceneName;
-
-  DialogCaller* existing = dialog.gameObject().GetComponent<DialogCaller>();
-  DialogCaller& caller = existing ? *existing : dialog.gameObject().AddComponent<DialogCaller>();
-  caller.dialogInput = &dialog;
-  caller.chattingManager = &chat;
+  // The say dialog's DialogCaller may have looked for the chat before it existed.
+  if (auto* caller = dialog.gameObject().GetComponent<DialogCaller>()) caller->chattingManager = &chat;
 }

@@ -18,6 +18,6 @@ class SayDialog;
 //   "ChoiceChat", "ImageChat" under the hidden "PhoneTemplates";
 // - "ImageConversation": the phone screen whose elements the episode creates by name;
 // - "StoryHandOver": the hand-over with the chat app.
-// The say dialog's object gets its DialogCaller.
+// The say dialog's DialogCaller, when it has one, hands the dialog to the chat.
 void BuildStoryPhone(Engine::Runtime& runtime, Engine::Object& canvas, Engine::SayDialog& dialog,
                      Engine::Flowchart& flowchart, const std::string& sceneName);

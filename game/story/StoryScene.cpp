@@ -320,8 +320,8 @@ void BuildStoryScene(Engine::Scene& scene, const std::string& sceneName) {
   flowchart.camera = &camera;
   flowchart.music = &music;
   flowObject.AddComponent<VariableManager>().flowchart = &flowchart;
-  ApplySkipIntro(runtime.prefs(), sceneName, layout, flowchart);
   BuildStoryPhone(runtime, canvas, dialog, flowchart, sceneName);
+  ApplySkipIntro(runtime.prefs(), sceneName, layout, flowchart);
 
   UITransition& fader = AddSceneServices(runtime, controller);
   Engine::Ref<UITransition> faderRef = &fader;

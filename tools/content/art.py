@@ -725,7 +725,23 @@ CHAT_PICTURES = {
 # Story photos (Room/Album_Story): a picture she sends in the story's phone chat and the photo she
 # shares during the call, one pair per girl with a story scene.
 def story_sekar_rain():
-    return sekar_rainy_window()
+    d = linear("street", "#2D2A55", "#6A5A8E") + linear("wet", "#4A4470", "#2A2648")
+    rnd = random.Random(13)
+    rain = "".join(f'<path d="M {x} {y} L {x - 6} {y + 28}" stroke="{WHITE}" stroke-width="2" opacity="0.45"/>'
+                   for x, y in ((rnd.randint(0, PW), rnd.randint(0, PH - 40)) for _ in range(70)))
+    lamps = "".join(f'<rect x="{x}" y="150" width="8" height="330" fill="{INK}"/>'
+                    f'<circle cx="{x + 4}" cy="146" r="16" fill="{GOLD}"/>'
+                    f'<circle cx="{x + 4}" cy="146" r="60" fill="{GOLD}" opacity="0.18"/>'
+                    f'<ellipse cx="{x + 4}" cy="520" rx="40" ry="8" fill="{GOLD}" opacity="0.35"/>' for x in (70, 400))
+    cafe = (f'<rect x="150" y="250" width="180" height="230" fill="{WOOD_DARK}"/>'
+            f'<rect x="170" y="280" width="140" height="110" fill="{GOLD}" opacity="0.85"/>'
+            f'<path d="{heart_path(240, 330, 24)}" fill="{PINK}"/>'
+            f'<path d="M 140 250 L 340 250 L 320 220 L 160 220 Z" fill="{CORAL}"/>')
+    umbrella = (f'<path d="M 260 560 A 80 60 0 0 1 420 560 Z" fill="{PINK}"/>'
+                f'<path d="M 340 560 L 340 620 Q 340 632 328 630" stroke="{INK}" stroke-width="6" fill="none"/>')
+    body = (f'<rect width="{PW}" height="{PH}" fill="url(#street)"/><rect y="480" width="{PW}" height="{PH - 480}" '
+            f'fill="url(#wet)"/>{cafe}{lamps}{umbrella}{rain}')
+    return picture(body, d)
 
 
 def story_sekar_apron():

@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/ui/Label.h"
 #include "game/shared/DialogType.h"
+#include "game/story/StoryScene.h"
 #include "tests/game/chat/ChatPanelFixture.h"
 
 using ::testing::ElementsAre;
@@ -263,6 +264,7 @@ TEST_F(PlayerTest, ANextEpisodeThatDoesNotExistLeavesEverythingAndWaits) {
 TEST_F(PlayerTest, AStorySceneNotYetPlayedStoresTheHandOverKeysAndLeavesThePositionOnTheStep) {
   Script("Episode 1",
          "spawnChat(RightChat;\"Hi\")\nsetNextEpisode(\"scene_ravo\";\"Episode 2\";\"RavoDone\";\"Start\";\"\")\n");
+  runtime().scenes().Register("scene_ravo", [](Engine::Scene&) {});
   Begin();
   RunFor(2);
   EXPECT_EQ(prefs().GetString("Aira_SwoonixStory_Block"), "Start");
@@ -270,15 +272,48 @@ TEST_F(PlayerTest, AStorySceneNotYetPlayedStoresTheHandOverKeysAndLeavesThePosit
   EXPECT_EQ(prefs().GetString("Swoonix_Plot_Scene_Target"), "scene_ravo");
   EXPECT_EQ(prefs().GetInt("Aira_Swoonix_AutoStart"), 1);
   EXPECT_EQ(prefs().GetInt("lastCommandNextEpisode_Aira"), 1);
-  EXPECT_EQ(panel().conversationStepNum, 1);
+  // The chat has left for the story; its saved position is still on the hand-over step.
+  EXPECT_EQ(runtime().activeSceneName(), "scene_ravo");
+  EXPECT_EQ(prefs().GetInt("StepNumber_History_Conversation_Data_Aira"), 1);
 }
 
 TEST_F(PlayerTest, AStorySceneThroughTheCostumeSelectionNamesBothScenes) {
   Script("Episode 1", "setNextEpisode(\"scene3\";\"Episode 2\";\"Done3\";\"B\";\"Tovan\")\n");
+  runtime().scenes().Register("scene3", [](Engine::Scene&) {});
   Begin();
   RunFrames(2);
   EXPECT_EQ(prefs().GetString("Tovan_Costume_Selection_NextScene"), "scene3");
   EXPECT_EQ(prefs().GetString("Tovan_Costume_Selection_Scene"), "Tovan");
+}
+
+TEST_F(PlayerTest, AStorySceneThatIsMissingOrBrokenLeavesTheChatWaitingOnTheStep) {
+  // A folder without its layout is no scene; a layout that is not JSON does not load; a block
+  // the episode lacks cannot be played.
+  Write("Story/Broken/episode.txt", "== Start\n: Hi #line:a\n");
+  Write("Story/Broken/layout.json", "{ not json");
+  Write("Story/NoBlock/episode.txt", "== Start\n: Hi #line:a\n");
+  Write("Story/NoBlock/layout.json", "{}");
+  RegisterStoryScenes(runtime());
+  for (const char* scene : {"Missing", "Broken", "NoBlock"}) {
+    SCOPED_TRACE(scene);
+    Script("Episode 1", std::string("spawnChat(RightChat;\"Hi\")\nsetNextEpisode(\"") + scene +
+                            "\";\"Episode 2\";\"Done\";\"Start2\";\"\")\n");
+    Script("Episode 2", "spawnChat(LeftChat;\"second file\")\n");
+    prefs().DeleteAll();
+    Engine::LogCapture log;
+    Begin();
+    RunFor(2);
+    EXPECT_EQ(runtime().activeSceneName(), Scene);
+    EXPECT_TRUE(Waiting());
+    EXPECT_EQ(panel().conversationStepNum, 1);
+    EXPECT_FALSE(prefs().HasKey("Swoonix_Plot_Scene_Target"));
+    EXPECT_EQ(prefs().GetInt("Aira_Swoonix_AutoStart"), 0);
+    EXPECT_THAT(log.text(), HasSubstr("the chat waits"));
+    // A tap meets the step again and it waits again: nothing is skipped.
+    TapToContinue();
+    RunFor(2);
+    EXPECT_THAT(Screen(), ElementsAre("R:Hi"));
+  }
 }
 
 TEST_F(PlayerTest, ACoinShortageShowsTheShortagePanelAndTheSecondTutorialOnlyTheFirstTime) {

@@ -22,6 +22,7 @@
 #include "game/story/ImageConversation.h"
 #include "game/story/StoryPhone.h"
 #include "game/story/StoryPhoto.h"
+#include "game/story/StoryStaging.h"
 #include "tests/support/SceneFixture.h"
 
 using ::testing::ElementsAre;
@@ -49,6 +50,7 @@ class StoryPhoneTest : public SceneFixture {
       BaseController& controller = r.CreateObject("StoryScene").AddComponent<BaseController>();
       Engine::Object& canvas = Engine::Canvas::Create(r, "Canvas").gameObject();
       Engine::SayDialog& dialog = r.CreateObject("SayDialog").AddComponent<Engine::SayDialog>();
+      dialog.gameObject().AddComponent<DialogCaller>();
       dialog.writingSpeed = 0;
       Engine::Object& click = canvas.CreateChild("SayClickArea");
       click.rect().Stretch();
@@ -139,6 +141,15 @@ TEST_F(StoryPhoneTest, TheTypingDelayIsDrawnBetweenItsBoundsAndMessagesKeepTheir
   for (const std::string& b : Bubbles()) EXPECT_EQ(b, "WaitChat:....");
   RunFor(12.1);
   EXPECT_THAT(Bubbles(), ElementsAre("LeftChat:1", "LeftChat:2", "LeftChat:3", "LeftChat:4", "LeftChat:5", "LeftChat:6"));
+}
+
+TEST_F(StoryPhoneTest, TheChatKeepsItsNewestBubblesOnly) {
+  for (int i = 0; i < 410; ++i) chat().SpawnChat(Template("RightChat"), "You", std::to_string(i));
+  RunFrames(1);
+  std::vector<std::string> bubbles = Bubbles();
+  ASSERT_EQ(bubbles.size(), 400u);
+  EXPECT_EQ(bubbles.front(), "RightChat:10");
+  EXPECT_EQ(bubbles.back(), "RightChat:409");
 }
 
 TEST_F(StoryPhoneTest, AChoiceIsStoredUnderItsKeyPostedAsHisBubbleAndAdvancesTheStoryOnce) {
@@ -445,6 +456,12 @@ TEST_F(StoryPhoneTest, TheCallScalesTheWholeScreen) {
   RunFor(0.55);
   EXPECT_FLOAT_EQ(screen.localScale.x, 1.4f);
   phone().ResetImage();
+  EXPECT_FLOAT_EQ(screen.localScale.x, 1.0f);
+  // A reset while the call still zooms stays reset.
+  phone().AnswerCall();
+  RunFor(0.5);
+  phone().ResetImage();
+  RunFor(1);
   EXPECT_FLOAT_EQ(screen.localScale.x, 1.0f);
   phone().CloseCall();
   RunFor(1.05);
