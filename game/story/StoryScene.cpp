@@ -290,8 +290,6 @@ void BuildStoryScene(Engine::Scene& scene, const std::string& sceneName) {
   fade.rect().Stretch();
   Engine::Image& fadeImage = fade.AddComponent<Engine::Image>();
   fadeImage.color = Color::Clear();
-  // A half-faded screen (FadeScreen) must not swallow the taps that move the story on.
-  fadeImage.raycastTarget = false;
   fade.SetActive(false);
 
   Engine::StoryCamera& camera = runtime.CreateObject("StoryCamera").AddComponent<Engine::StoryCamera>();

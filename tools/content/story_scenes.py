@@ -77,10 +77,7 @@ def cafe():
     for x, y, r, c in ((270, 540, 40, GOLD), (620, 500, 30, CORAL), (380, 570, 22, GOLD), (560, 300, 26, WHITE)):
         body.append(f'<circle cx="{x}" cy="{y}" r="{r}" fill="{c}" opacity="0.35"/>')
     body.append(f'<rect x="190" y="602" width="520" height="26" rx="8" fill="{WOOD}"/>')
-    # A hanging lamp and a chalkboard.
-    body.append(f'<path d="M 450 0 L 450 150" stroke="{INK}" stroke-width="4"/>'
-                f'<path d="M 400 190 Q 450 120 500 190 Z" fill="{CORAL}"/>'
-                f'<circle cx="450" cy="200" r="60" fill="{GOLD}" opacity="0.25"/>')
+    # A chalkboard with the day's menu.
     body.append(f'<rect x="740" y="300" width="120" height="170" rx="8" fill="#3B3B3B" stroke="{WOOD}" stroke-width="8"/>'
                 f'<path d="M 760 345 h 70 M 760 380 h 50 M 760 415 h 64" stroke="{WHITE}" stroke-width="4" opacity="0.7"/>'
                 f'<path d="{heart_path(800, 445, 10)}" fill="{PINK}"/>')
