@@ -20,10 +20,10 @@ std::string Chat(const std::string& text) { return "until \"" + text + "\" 20\nw
 std::string Choose(const std::string& reply) { return "wait 0.5\ntap \"" + reply + "\"\n"; }
 
 constexpr const char* ToMap =
-    "until Cerita 6\n"
+    "until Swoonix 6\n"
     "wait 0.6\n"
-    "tap Cerita\n"
-    "until \"Pilih Episode\" 4\n"
+    "tap StoryButton\n"
+    "until \"Episode 1\" 4\n"
     "wait 0.6\n";
 
 struct Texts {
@@ -65,7 +65,7 @@ const Texts English{
     "Yes! The hot chocolate is on me (10 coins).",
     "Deal!",
     {"The next day it rained", "Here's your book", "Two mugs", "nicest rainy day", "Lantern Festival", "Of course", "soft applause"},
-    "Berhasil!"};
+    "Well done!"};
 
 // From the main menu to the end of episode 1, buying her sketch (10 coins) and the hot chocolate
 // (10 coins) from the starting purse.
@@ -133,7 +133,7 @@ TEST_F(EpisodeE2E, ALostFirstDateEndsInTheGameOverAndItsRetryResumesAtTheChat) {
 TEST_F(EpisodeE2E, QuittingMidEpisodeResumesThereFromTheMap) {
   std::string first = ToMap + std::string("tap Play1\n");
   for (size_t i = 0; i < 6; ++i) first += Line(Indonesian.cafe[i]);
-  first += "tap Menu\nuntil Cerita 6\nquit\n";
+  first += "tap Menu\nuntil Swoonix 6\nquit\n";
   AppRun run = Play(first);
   ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
   EXPECT_EQ(Stored()["strings"]["SkipIntroBlock0"], "Cafe");
