@@ -58,6 +58,7 @@ Script commands, one per line ('#' starts a comment, blank lines are ignored; a 
   pref int|float|string KEY VALUE   set a preference
   show                        print every text a player can read (not under an opaque panel),
                               top to bottom, as "screen: TEXT"
+  note TEXT                   print a blank line and "== TEXT" (a caption between screens)
   expect TEXT                 fail unless a visible text contains TEXT
   expect-not TEXT             fail if a visible text contains TEXT
   screenshot FILE.png         render the current frame offscreen to a PNG

@@ -1,5 +1,9 @@
 #include "app/GameSetup.h"
 
+#include <fmt/format.h>
+
+#include <string_view>
+
 #include "app/TimeHostSetting.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/net/CurlTransport.h"
@@ -12,6 +16,21 @@
 
 std::filesystem::path ContentRoot(const AppOptions& options) {
   return options.content.empty() ? std::filesystem::path(SWOONIX_CONTENT_DIR) : options.content;
+}
+
+std::string ContentProblem(const std::filesystem::path& root) {
+  std::error_code ec;
+  if (!std::filesystem::exists(root, ec)) return fmt::format("'{}' does not exist", root.string());
+  if (!std::filesystem::is_directory(root, ec)) return fmt::format("'{}' is not a folder", root.string());
+  std::string missing;
+  for (std::string_view part : {"Config/GameConfig.json", "Localization/", "Room/SwoonixChat/"}) {
+    bool folder = part.ends_with('/');
+    std::filesystem::path at = root / (folder ? part.substr(0, part.size() - 1) : part);
+    bool there = folder ? std::filesystem::is_directory(at, ec) : std::filesystem::is_regular_file(at, ec);
+    if (!there) missing += fmt::format("{}{}", missing.empty() ? "" : ", ", part);
+  }
+  if (!missing.empty()) return fmt::format("'{}' holds no content pack (missing {})", root.string(), missing);
+  return {};
 }
 
 std::filesystem::path SaveFile(const AppOptions& options) {

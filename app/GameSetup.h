@@ -9,6 +9,10 @@
 /// The content root to play: `--content`, else the repository's content folder.
 std::filesystem::path ContentRoot(const AppOptions& options);
 
+/// What keeps `root` from being played as a content pack ("" when nothing): not a folder, or
+/// the parts every pack has missing.
+std::string ContentProblem(const std::filesystem::path& root);
+
 /// The preferences file: `--save`, else the user's default file.
 std::filesystem::path SaveFile(const AppOptions& options);
 

@@ -74,7 +74,9 @@ int HeadlessRunner::Run(const ParsedScript& script) {
     return 1;
   }
   bool quitBefore = runtime_->quitRequested();
-  for (const ScriptCommand& cmd : script.commands) {
+  const std::vector<ScriptCommand>& commands = script.commands;
+  for (size_t i = 0; i < commands.size(); ++i) {
+    const ScriptCommand& cmd = commands[i];
     std::string error;
     if (!Execute(cmd, error)) {
       out_.flush();
@@ -83,8 +85,16 @@ int HeadlessRunner::Run(const ParsedScript& script) {
     }
     if (stopped_) return 0;
     if (!quitBefore && runtime_->quitRequested()) {
-      Engine::Log::Info("the game quit itself after script line {}", cmd.line);
-      return 0;
+      // The script's own end, or its next line is the quit it expected: done.
+      bool expected = i + 1 == commands.size() || commands[i + 1].kind == ScriptCommand::Kind::Quit;
+      if (expected) {
+        Engine::Log::Info("the game quit itself after script line {}", cmd.line);
+        return 0;
+      }
+      out_.flush();
+      Engine::Log::Error("script line {}: {}: the game quit here, before line {} ({} more line(s) not run)", cmd.line,
+                         cmd.source, commands[i + 1].line, commands.size() - i - 1);
+      return 1;
     }
   }
   runtime_->Quit();
@@ -179,6 +189,11 @@ bool HeadlessRunner::Execute(const ScriptCommand& cmd, std::string& error) {
       }
       out_.flush();
       return true;
+    case K::Note:
+      // A caption between the screens a script shows: what the player just did.
+      out_ << "\n== " << cmd.text << '\n';
+      out_.flush();
+      return true;
     case K::Expect:
       if (AnyVisibleContains(cmd.text)) return true;
       error = "no visible text contains " + Quoted(cmd.text) + DescribeVisible();
@@ -224,9 +239,10 @@ void HeadlessRunner::Release(Engine::Vec2 at) {
   Frame();
 }
 
-std::vector<std::string> HeadlessRunner::VisibleTexts() {
+std::vector<std::string> HeadlessRunner::VisibleTexts(bool readableOnly) {
   std::vector<std::string> out;
-  for (const Engine::VisibleText& t : Engine::CollectVisibleTexts(*runtime_)) out.push_back(t.text);
+  for (const Engine::VisibleText& t : Engine::CollectVisibleTexts(*runtime_))
+    if (!readableOnly || !t.covered) out.push_back(t.text);
   return out;
 }
 
@@ -237,8 +253,9 @@ bool HeadlessRunner::AnyVisibleContains(const std::string& text) {
 }
 
 std::string HeadlessRunner::DescribeVisible() {
+  // What `show` prints: a text under an opaque screen or card on top is not read.
   std::string out = "; visible:";
-  std::vector<std::string> texts = VisibleTexts();
+  std::vector<std::string> texts = VisibleTexts(true);
   if (texts.empty()) return out + " nothing";
   for (const std::string& t : texts) {
     out += ' ';
@@ -270,8 +287,9 @@ bool TakesTaps(const Engine::Object& o) {
   return false;
 }
 
-/// Every widget a tap could name right now, for messages: the engine's own matching, asked
-/// once per name of an object that takes taps.
+/// Every widget a tap could name and reach right now, for messages (the ones on screen, as
+/// `show` lists their texts): the engine's own matching, asked once per name of an object that
+/// takes taps.
 std::vector<Engine::Object*> AllTapTargets(Engine::Runtime& runtime) {
   std::set<std::string> names;
   auto collect = [&](Engine::Scene& scene) {
@@ -287,7 +305,7 @@ std::vector<Engine::Object*> AllTapTargets(Engine::Runtime& runtime) {
   std::vector<Engine::Object*> out;
   for (const std::string& name : names)
     for (const Engine::TapTarget& t : Engine::FindTapTargets(runtime, name))
-      if (std::find(out.begin(), out.end(), t.object) == out.end()) out.push_back(t.object);
+      if (t.reachable && std::find(out.begin(), out.end(), t.object) == out.end()) out.push_back(t.object);
   std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->Path() < b->Path(); });
   return out;
 }

@@ -37,7 +37,7 @@ class HeadlessRunner {
   void Frame();
   /// Whole frames until at least `seconds` passed.
   void RunFor(double seconds);
-  std::vector<std::string> VisibleTexts();
+  std::vector<std::string> VisibleTexts(bool readableOnly = false);
   bool AnyVisibleContains(const std::string& text);
   std::string DescribeVisible();
   /// The centre of the one tap target named `text`, or false with the candidates in `error`.

@@ -53,10 +53,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const AppOptions& options = parsed.options;
-  std::error_code ec;
-  if (!options.content.empty() && !std::filesystem::is_directory(options.content, ec)) {
-    std::fprintf(stderr, "swoonix: the content folder '%s' does not exist\n", options.content.string().c_str());
-    return 1;
+  if (!options.content.empty()) {
+    if (std::string problem = ContentProblem(options.content); !problem.empty()) {
+      std::fprintf(stderr, "swoonix: --content: %s\n", problem.c_str());
+      return 1;
+    }
   }
   if (options.mode != AppOptions::Mode::Help && options.mode != AppOptions::Mode::Prefs) {
     if (std::string refusal = SaveFileRefusal(options); !refusal.empty()) {

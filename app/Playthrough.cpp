@@ -643,18 +643,36 @@ int RunPlaythroughCommand(const std::vector<std::string>& args) {
       return 2;
     }
   }
-  std::error_code ec;
-  if (!options.app.content.empty() && !fs::is_directory(options.app.content, ec)) {
-    std::fprintf(stderr, "swoonix script play: the content folder '%s' does not exist\n",
-                 options.app.content.string().c_str());
-    return 2;
+  if (!options.app.content.empty()) {
+    if (std::string problem = ContentProblem(options.app.content); !problem.empty()) {
+      std::fprintf(stderr, "swoonix script play: --content: %s\n", problem.c_str());
+      return 2;
+    }
   }
   if (std::string refusal = SaveFileRefusal(options.app); !refusal.empty()) {
     std::fprintf(stderr, "swoonix script play: %s\n", refusal.c_str());
     return 1;
   }
-  // The game's own chatter would bury what the bot says; warnings and errors still show.
-  Engine::Log::SetVerbose(false);
-  Bot bot(options, std::cout);
-  return bot.Run();
+  // The game's own chatter would bury what the bot says; errors show as they come, and each
+  // warning once at the end, with how often it came (a replayed episode repeats its own).
+  std::vector<std::string> warnings;
+  std::map<std::string, int> repeats;
+  Engine::Log::Sink previous = Engine::Log::SetSink([&](Engine::LogLevel level, std::string_view text) {
+    if (level == Engine::LogLevel::Error) {
+      std::fprintf(stderr, "error: %.*s\n", static_cast<int>(text.size()), text.data());
+    } else if (level == Engine::LogLevel::Warning) {
+      if (repeats[std::string(text)]++ == 0) warnings.emplace_back(text);
+    }
+  });
+  int code = 0;
+  {
+    Bot bot(options, std::cout);
+    code = bot.Run();
+  }
+  Engine::Log::SetSink(std::move(previous));
+  for (const std::string& w : warnings) {
+    int n = repeats[w];
+    std::fprintf(stderr, "warning: %s%s\n", w.c_str(), n > 1 ? fmt::format(" ({} times)", n).c_str() : "");
+  }
+  return code;
 }

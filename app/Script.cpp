@@ -124,12 +124,15 @@ ParsedScript ParseScript(std::string_view text) {
     };
 
     using K = ScriptCommand::Kind;
+    // A wait longer than a day is a slip of the pen, not a test: it would run for hours.
+    auto tooLong = [](double seconds) { return seconds > MaxScriptSeconds; };
     if (verb == "scene") {
       if (argc != 1) return fail("usage: scene NAME");
       cmd.kind = K::Scene;
       cmd.text = words[1].text;
     } else if (verb == "wait") {
       if (argc != 1 || !numberAt(1, cmd.a) || cmd.a < 0) return fail("usage: wait SECONDS (a number, 0 or more)");
+      if (tooLong(cmd.a)) return fail("wait: SECONDS must be at most 86400 (a day)");
       cmd.kind = K::Wait;
     } else if (verb == "until") {
       std::vector<double> n;
@@ -137,6 +140,7 @@ ParsedScript ParseScript(std::string_view text) {
       cmd.kind = K::Until;
       cmd.a = n.empty() ? DefaultUntilSeconds : n[0];
       if (cmd.a < 0) return fail("until: MAX_SECONDS must be 0 or more");
+      if (tooLong(cmd.a)) return fail("until: MAX_SECONDS must be at most 86400 (a day)");
     } else if (verb == "tap") {
       if (argc < 1) return fail("usage: tap TEXT");
       cmd.kind = K::Tap;
@@ -152,6 +156,7 @@ ParsedScript ParseScript(std::string_view text) {
       cmd.b = n[1];
       cmd.c = n.size() > 2 ? n[2] : DefaultDragSeconds;
       if (cmd.c < 0) return fail("drag: SECONDS must be 0 or more");
+      if (tooLong(cmd.c)) return fail("drag: SECONDS must be at most 86400 (a day)");
     } else if (verb == "key") {
       if (argc != 1 || words[1].text != "back") return fail("usage: key back");
       cmd.kind = K::KeyBack;
@@ -179,6 +184,10 @@ ParsedScript ParseScript(std::string_view text) {
     } else if (verb == "show") {
       if (argc != 0) return fail("usage: show");
       cmd.kind = K::Show;
+    } else if (verb == "note") {
+      if (argc < 1) return fail("usage: note TEXT");
+      cmd.kind = K::Note;
+      cmd.text = Join(words, 1, words.size());
     } else if (verb == "expect" || verb == "expect-not") {
       if (argc < 1) return fail("usage: " + verb + " TEXT");
       cmd.kind = verb == "expect" ? K::Expect : K::ExpectNot;
@@ -187,6 +196,8 @@ ParsedScript ParseScript(std::string_view text) {
       if (argc < 1) return fail("usage: screenshot FILE.png");
       cmd.kind = K::Screenshot;
       cmd.text = Join(words, 1, words.size());
+      if (cmd.text.size() <= 4 || cmd.text.substr(cmd.text.size() - 4) != ".png")
+        return fail("screenshot: the file name must end in \".png\"");
     } else if (verb == "ads") {
       static constexpr const char* Usage = "usage: ads UNIT fill|empty|error|close|earn";
       if (argc != 2) return fail(Usage);

@@ -5,7 +5,9 @@
 
 /// One line of a headless script.
 struct ScriptCommand {
-  enum class Kind { Scene, Wait, Until, Tap, TapAt, Drag, KeyBack, Pref, Show, Expect, ExpectNot, Screenshot, Quit, Ads };
+  enum class Kind {
+    Scene, Wait, Until, Tap, TapAt, Drag, KeyBack, Pref, Show, Note, Expect, ExpectNot, Screenshot, Quit, Ads
+  };
   enum class PrefType { Int, Float, String };
   Kind kind = Kind::Show;
   /// 1-based line number and the line as written (trimmed), for messages.
@@ -32,6 +34,8 @@ struct ParsedScript {
 
 inline constexpr double DefaultUntilSeconds = 30;
 inline constexpr double DefaultDragSeconds = 0.3;
+/// The longest wait, until or drag a script may ask for: a day.
+inline constexpr double MaxScriptSeconds = 86400;
 
 /// Parses a whole script. Words are split at blanks; "double quotes" keep blanks and `#` in one
 /// word (with \" and \\ escapes). A TEXT argument is every word before the trailing numbers the

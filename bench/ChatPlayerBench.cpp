@@ -129,18 +129,19 @@ BENCHMARK(OpenPanelWithLongHistory)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// A frame with the same 2,025 bubbles on screen and nothing happening.
+// A frame of an open chat of N bubbles, scrolled to the newest, with nothing happening.
 void FrameWithLongChatOnScreen(benchmark::State& state) {
   QuietLog();
-  BenchContent content(2000);
-  ChatBenchScene scene(content.root(), 10000, 2000);
+  const int bubbles = static_cast<int>(state.range(0));
+  BenchContent content(bubbles);
+  ChatBenchScene scene(content.root(), bubbles, bubbles);
   SwoonixChattingSystem& panel = scene.NewPanel();
   panel.gameObject().SetActive(true);
   for (int i = 0; i < 30; ++i) scene.runtime->Tick(Engine::Time::Frame60Micros);
   for (auto _ : state) scene.runtime->Tick(Engine::Time::Frame60Micros);
   state.counters["bubbles"] = static_cast<double>(panel.chattingItemTemp.size());
 }
-BENCHMARK(FrameWithLongChatOnScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(FrameWithLongChatOnScreen)->Arg(100)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Storing history entry n: one entry and the count, whatever n is.
 void StoreHistoryEntry(benchmark::State& state) {

@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -12,7 +13,7 @@ namespace {
 void BM_Advance500RectTweens(benchmark::State& state) {
   Engine::Runtime rt;
   for (int i = 0; i < 500; ++i) {
-    Engine::RectTransform& rect = rt.CreateObject("T" + std::to_string(i)).rect();
+    Engine::RectTransform& rect = rt.CreateObject(fmt::format("T{}", i)).rect();
     Engine::TweenHandle h;
     switch (i % 3) {
       case 0: h = Engine::Tweens::Move(rect, {300, 200}, 0.7f); break;
@@ -34,7 +35,7 @@ void BM_Advance500TweensIn50Sequences(benchmark::State& state) {
   for (int s = 0; s < 50; ++s) {
     Engine::Sequence seq = rt.tweens().CreateSequence();
     for (int i = 0; i < 10; ++i) {
-      Engine::RectTransform& rect = rt.CreateObject("S" + std::to_string(s * 10 + i)).rect();
+      Engine::RectTransform& rect = rt.CreateObject(fmt::format("S{}", s * 10 + i)).rect();
       seq.Insert(0.05f * static_cast<float>(i), Engine::Tweens::MoveX(rect, 100, 0.5f));
     }
     seq.SetLoops(-1);

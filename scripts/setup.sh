@@ -16,7 +16,7 @@ packages=(
 
 # Only for regenerating the sample content's art and voices (tools/content/build.sh); the game,
 # its build and its tests use the committed PNG and WAV files. Opt in with --content-tools.
-content_tools=(python3 librsvg2-bin optipng espeak-ng sox bc)
+content_tools=(python3 librsvg2-bin optipng espeak-ng sox libsox-fmt-base bc)
 if [[ "${1:-}" == "--content-tools" ]]; then packages+=("${content_tools[@]}"); fi
 
 missing=()

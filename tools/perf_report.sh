@@ -42,7 +42,7 @@ trap 'rm -rf "$work"' EXIT
 
 # --- Benchmarks: medians of five repetitions, wall-clock time per iteration.
 filter='CutAndIndex|ReadEveryStep|OpenPanelWithLongHistory|StoreHistoryEntry|FrameWithLongChatOnScreen'
-filter+='|Hub|BM_FrameTick|BM_Prefs|BM_Resources|BM_Skeleton|StoryReadAndCheck|StorySceneFrame'
+filter+='|Hub|BM_FrameTick|BM_Prefs|BM_Resources|BM_Skeleton|StoryReadAndCheck|StorySceneFrame|FindFirstLabel'
 "$bench" --benchmark_filter="$filter" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_format=json 2>/dev/null >"$work/bench.json"
 # The medians as "name<TAB>value<TAB>unit" (the JSON reporter writes one member per line).
@@ -71,7 +71,12 @@ row "Opening a panel with a 10,000-entry history (2,025 bubbles, pooled)" "OpenP
 row "Opening it the first time in a session (fresh bubbles)" "OpenPanelWithLongHistory/10000/2000/1/real_time"
 row "One history save at entry 10" "StoreHistoryEntry/10"
 row "One history save at entry 10,000" "StoreHistoryEntry/10000"
-row "One frame with that chat on screen" "FrameWithLongChatOnScreen"
+row "One frame of an open chat, 100 bubbles, nothing happening" "FrameWithLongChatOnScreen/100"
+row "One frame of an open chat, 2,000 bubbles" "FrameWithLongChatOnScreen/2000"
+row "One frame of an open chat, 10,000 bubbles" "FrameWithLongChatOnScreen/10000"
+row "A jump's label lookup through the episode's index, 10,000 lines" "FindFirstLabel/lines:10000/scanTable:0"
+row "A jump's label lookup through the episode's index, 100,000 lines" "FindFirstLabel/lines:100000/scanTable:0"
+row "The same by a scan of every label (the old way), 10,000 lines" "FindFirstLabel/lines:10000/scanTable:1"
 # The chat app's own benchmarks (bench/ChatHubBench.cpp), when they exist.
 row "One frame of the chat app, 13 characters in the list" "ChatHubFrame/13/0"
 row "One frame of the chat app, 13 characters, a chat open" "ChatHubFrame/13/1"
@@ -91,6 +96,19 @@ row "Listing a folder of 1,000 files" "BM_ResourcesListFolderOfThousandFiles"
 row "Skeletons: one frame of 8 figures, 5 tracks each (update, pose, draw list)" "BM_SkeletonFrameOfEightFigures"
 row "Skeletons: loading a rig of the cast's size (934 kB, 100 images)" "BM_SkeletonLoadCastRig"
 row "Skeletons: reading that rig's text alone (no images)" "BM_SkeletonParseCastRigWithoutImages"
+
+# --- script play of one generated chat of 500 and of 5,000 lines (bench/ScriptPlayBench.cpp):
+# one run each, it takes a while; the time per line is the goal (the same at both lengths).
+"$bench" --benchmark_filter='ScriptPlayPerLine/(500|5000)/' --benchmark_format=json 2>/dev/null >"$work/play.json"
+awk '
+  /^ *"name":/      { v = $0; sub(/^ *"name": *"/, "", v); sub(/",? *$/, "", v); name = v }
+  /^ *"real_time":/ { v = $0; sub(/^ *"real_time": */, "", v); sub(/,? *$/, "", v); t = v }
+  /^ *}/ { if (name ~ /^ScriptPlayPerLine/) { n = name; sub(/^ScriptPlayPerLine\//, "", n); sub(/\/.*/, "", n);
+             printf "%s\t%s\n", n, t }; name = "" }
+' "$work/play.json" >"$work/play.tsv"
+while IFS=$'\t' read -r lines seconds; do
+  rows+=("| \`script play\` of a ${lines}-line chat, time per line (whole run $(awk -v s="$seconds" 'BEGIN { printf "%.2f s", s }')) | \`ScriptPlayPerLine/$lines\` | $(awk -v s="$seconds" -v n="$lines" 'BEGIN { printf "%.2f ms", s * 1000 / n }') |")
+done <"$work/play.tsv"
 
 # --- Start-up of the real binary, headless: the script is one line, written here.
 median_of() { sort -n | awk '{ v[NR] = $1 } END { m = int((NR + 1) / 2); print v[m] }'; }
@@ -166,8 +184,9 @@ if ((write)); then
     echo "main menu's row is the cost of start-up plus 180 frames of splash, not three seconds."
     echo
     echo "Goals: opening the panel with a 10,000-entry history within one 60 Hz frame (16 ms); one"
-    echo "history save costing the same at entry 10 and at entry 10,000; peak resident memory of the"
-    echo "chat app under 64 MB."
+    echo "history save costing the same at entry 10 and at entry 10,000; one frame of an open chat flat"
+    echo "in its length and under 0.2 ms; \`script play\` taking the same time per line at 500 and 5,000"
+    echo "lines; peak resident memory of the chat app under 64 MB."
     echo
     echo "$table"
   } >docs/performance.md

@@ -34,8 +34,8 @@ class Component : public Trackable {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  virtual void Update() { noUpdate_ = true; }
+  virtual void LateUpdate() { noLateUpdate_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationQuit() {}
@@ -72,7 +72,9 @@ class Component : public Trackable {
   bool destroyed_ = false;
   bool enabledCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
   uint64_t order_ = 0;
-  size_t slot_ = 0;  // index in the runtime's update list
+  size_t slot_ = 0;  // index in the runtime's component list
+  size_t updateSlot_ = 0, lateSlot_ = 0;  // and in its Update / LateUpdate lists
+  bool noUpdate_ = false, noLateUpdate_ = false;  // the base's no-op was called
 };
 
 }  // namespace Engine

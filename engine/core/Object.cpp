@@ -25,6 +25,8 @@ Object& Object::CreateChild(std::string name) {
   child.parent_ = this;
   child.activeInHierarchy_ = activeInHierarchy_;
   children_.push_back(std::move(owned));
+  ++childrenVersion_;
+  runtime_.HierarchyChanged(this, &child);
   return child;
 }
 
@@ -34,8 +36,11 @@ std::unique_ptr<Object> Object::DetachFromOwner() {
   assert(it != list.end());
   std::unique_ptr<Object> self = std::move(*it);
   list.erase(it);
+  if (parent_) ++parent_->childrenVersion_;
+  Object* oldParent = parent_;
   parent_ = nullptr;
   scene_ = nullptr;
+  runtime_.HierarchyChanged(oldParent, nullptr);
   return self;
 }
 
@@ -62,6 +67,8 @@ void Object::SetParent(Object* newParent, int index) {
   list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::move(self));
   parent_ = newParent;
   scene_ = newParent ? nullptr : targetScene;
+  if (newParent) ++newParent->childrenVersion_;
+  runtime_.HierarchyChanged(newParent, this);
 
   std::vector<Object*> changed;
   UpdateActiveInHierarchy(newParent ? newParent->activeInHierarchy_ : true, changed);
@@ -85,6 +92,8 @@ void Object::SetSiblingIndex(int index) {
   std::unique_ptr<Object> self = std::move(list[static_cast<size_t>(current)]);
   list.erase(list.begin() + current);
   list.insert(list.begin() + target, std::move(self));
+  if (parent_) ++parent_->childrenVersion_;
+  runtime_.HierarchyChanged(parent_, nullptr);
 }
 
 Object* Object::Find(std::string_view path) const {
@@ -123,6 +132,10 @@ void Object::SetActive(bool active) {
   activeSelf_ = active;
   std::vector<Object*> changed;
   UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true, changed);
+  if (!changed.empty()) {
+    if (parent_) ++parent_->childrenVersion_;
+    runtime_.HierarchyChanged(parent_, this);
+  }
   runtime_.HandleActivation(changed);
 }
 

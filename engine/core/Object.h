@@ -50,6 +50,8 @@ class Object : public Trackable {
 
   // Activation.
   bool activeSelf() const { return activeSelf_; }
+  /// Changes whenever a child is added, removed, moved or (de)activated by its own flag.
+  uint64_t childrenVersion() const { return childrenVersion_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
 
@@ -124,6 +126,7 @@ class Object : public Trackable {
   Object* parent_ = nullptr;
   Scene* scene_ = nullptr;  // owning scene for roots; null for children
   std::vector<std::unique_ptr<Object>> children_;
+  uint64_t childrenVersion_ = 0;
   std::vector<std::unique_ptr<Component>> components_;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;

@@ -59,6 +59,15 @@ Runtime::~Runtime() {
 
 Runtime* Runtime::Current() { return CurrentRuntime(); }
 
+void Runtime::HierarchyChanged(Object* parent, Object* child) {
+  ++hierarchyVersion_;
+  if (!ui_) return;
+  // The parent's layout places its children; what is under the child may need laying out.
+  if (parent) ui_->MarkLayoutDirty(*parent, false);
+  if (child) ui_->MarkLayoutDirty(*child, true);
+  if (!parent && !child) ui_->MarkLayoutDirty();
+}
+
 size_t Runtime::componentCount() const { return liveComponents_; }
 
 void Runtime::ForEachSystem(void (FrameSystem::*phase)()) {
@@ -74,16 +83,27 @@ void Runtime::Tick(int64_t deltaMicros) {
   RunStarts();
   ForEachSystem(&FrameSystem::BeforeUpdate);
 
-  size_t n = components_.size();
+  size_t n = updaters_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
+    Component* c = updaters_[i];
+    if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+    c->Update();
+    // Still in its slot: not destroyed by its own Update.
+    if (updaters_[i] == c && c->noUpdate_) {
+      updaters_[i] = nullptr;
+      needsListCompaction_ = true;
+    }
   }
   ForEachSystem(&FrameSystem::AfterUpdate);
-  n = components_.size();
+  n = lateUpdaters_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+    Component* c = lateUpdaters_[i];
+    if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+    c->LateUpdate();
+    if (lateUpdaters_[i] == c && c->noLateUpdate_) {
+      lateUpdaters_[i] = nullptr;
+      needsListCompaction_ = true;
+    }
   }
   ForEachSystem(&FrameSystem::Layout);
   ForEachSystem(&FrameSystem::EndOfFrame);
@@ -119,6 +139,10 @@ void Runtime::Register(Component& c) {
   c.order_ = nextOrder_++;
   c.slot_ = components_.size();
   components_.push_back(&c);
+  c.updateSlot_ = updaters_.size();
+  updaters_.push_back(&c);
+  c.lateSlot_ = lateUpdaters_.size();
+  lateUpdaters_.push_back(&c);
   ++liveComponents_;
   if (buildDepth_ > 0) {
     pendingAwake_.push_back(&c);
@@ -133,6 +157,8 @@ void Runtime::Unregister(Component& c) {
     needsCompaction_ = true;
     --liveComponents_;
   }
+  if (c.updateSlot_ < updaters_.size() && updaters_[c.updateSlot_] == &c) updaters_[c.updateSlot_] = nullptr;
+  if (c.lateSlot_ < lateUpdaters_.size() && lateUpdaters_[c.lateSlot_] == &c) lateUpdaters_[c.lateSlot_] = nullptr;
 }
 
 void Runtime::EndBuild() {
@@ -338,15 +364,29 @@ void Runtime::Quit() {
 }
 
 void Runtime::CompactComponents() {
-  if (!needsCompaction_) return;
-  needsCompaction_ = false;
-  size_t w = 0;
-  for (size_t r = 0; r < components_.size(); ++r) {
-    if (!components_[r]) continue;
-    components_[r]->slot_ = w;
-    components_[w++] = components_[r];
+  if (!needsCompaction_ && !needsListCompaction_) return;
+  // Destroyed components leave holes everywhere; idle ones only in the update lists.
+  if (needsCompaction_) {
+    size_t w = 0;
+    for (size_t r = 0; r < components_.size(); ++r) {
+      if (!components_[r]) continue;
+      components_[r]->slot_ = w;
+      components_[w++] = components_[r];
+    }
+    components_.resize(w);
   }
-  components_.resize(w);
+  needsCompaction_ = needsListCompaction_ = false;
+  auto compact = [](std::vector<Component*>& list, size_t Component::*slot) {
+    size_t kept = 0;
+    for (Component* c : list) {
+      if (!c) continue;
+      c->*slot = kept;
+      list[kept++] = c;
+    }
+    list.resize(kept);
+  };
+  compact(updaters_, &Component::updateSlot_);
+  compact(lateUpdaters_, &Component::lateSlot_);
 }
 
 }  // namespace Engine

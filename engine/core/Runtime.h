@@ -118,6 +118,10 @@ class Runtime {
   TweenManager& tweens() { return *tweens_; }
   InputSystem& input() { return *input_; }
   UiSystem& ui() { return *ui_; }
+  /// Objects were added, removed, moved or (de)activated: layout is due, and what was
+  /// gathered from the hierarchy before (a layout group's children) is out of date.
+  void HierarchyChanged(Object* parent, Object* child);
+  uint64_t hierarchyVersion() const { return hierarchyVersion_; }
   Prefs& prefs() { return *prefs_; }
   Resources& resources() { return *resources_; }
   AudioSystem& audio() { return *audio_; }
@@ -158,8 +162,14 @@ class Runtime {
   int buildDepth_ = 0;
   uint64_t nextOrder_ = 1;
   std::vector<Component*> components_;
+  uint64_t hierarchyVersion_ = 0;
+  // The components that do something in Update / LateUpdate: one whose callback is the base's
+  // no-op leaves its list the first time it is called, so idle items cost nothing per frame.
+  std::vector<Component*> updaters_;
+  std::vector<Component*> lateUpdaters_;
   size_t liveComponents_ = 0;
   bool needsCompaction_ = false;
+  bool needsListCompaction_ = false;
   std::vector<Ref<Component>> pendingAwake_;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Object>> destroyQueue_;

@@ -2,11 +2,20 @@
 
 #include "engine/core/Object.h"
 #include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/Selectable.h"
 
 namespace Engine {
 
 Color Graphic::DrawColor(float groupAlpha) const {
-  return {color.r * tint_.r, color.g * tint_.g, color.b * tint_.b, color.a * tint_.a * groupAlpha};
+  Color t = tint();
+  return {color.r * t.r, color.g * t.g, color.b * t.b, color.a * t.a * groupAlpha};
+}
+
+void Graphic::SetTintSource(const Selectable* source) { tintSource_ = source; }
+
+Color Graphic::tint() const {
+  const Selectable* source = tintSource_.Get();
+  return source && source->isActiveAndEnabled() ? source->StateTint() : tint_;
 }
 
 bool Graphic::HitTest(Vec2 localPoint) const { return rect().rect().Contains(localPoint); }

@@ -8,6 +8,8 @@
 
 namespace Engine {
 
+class Selectable;
+
 /// What a graphic needs to emit its draw commands.
 struct GraphicDrawContext {
   /// The graphic's local space (its rect's space: y up, pivot at the origin) to screen space.
@@ -33,8 +35,12 @@ class Graphic : public Component {
 
   /// A state colour multiplied into `color` when drawn (buttons set it for pressed and
   /// disabled), kept apart so that fades and tints never fight.
-  Color tint() const { return tint_; }
+  /// A widget that tints this graphic is asked for its state's colour when it is drawn, so
+  /// that thousands of buttons scrolled away cost nothing per frame.
+  Color tint() const;
   void SetTint(Color tint) { tint_ = tint; }
+  /// The widget whose state tints this graphic (null: the tint set last).
+  void SetTintSource(const Selectable* source);
 
   /// `color` times the tint, alpha times the canvas groups' alpha.
   Color DrawColor(float groupAlpha) const;
@@ -55,6 +61,7 @@ class Graphic : public Component {
 
  private:
   Color tint_ = Color::White();
+  Ref<const Selectable> tintSource_;
 };
 
 }  // namespace Engine

@@ -29,6 +29,27 @@ class LayoutGroup : public Component, public LayoutSource, public LayoutControll
   /// Gathers the children to lay out: active ones that do not ignore layout.
   void CollectChildren();
   const std::vector<Object*>& layoutChildren() const { return children_; }
+  /// Whether the children gathered last are still the object's children as they are now.
+  bool collectionCurrent() const;
+  /// Sibling indices of the gathered children, and of the active children it leaves alone.
+  const std::vector<int>& layoutChildIndices() const { return childIndices_; }
+  const std::vector<int>& otherChildIndices() const { return otherIndices_; }
+  /// The axis the children line up along; false for a grid.
+  virtual bool StacksAlong(Axis) const { return false; }
+
+  /// Incremental rebuilds of long lists: the layout sizes of gathered child `i` along `axis`,
+  /// measured again only when it is flagged for it (else the last measure), and whether it is.
+  LayoutSizes ChildLayoutSizes(size_t i, Axis axis) const;
+  bool ChildRefreshed(size_t i) const { return i < refresh_.size() && refresh_[i]; }
+  /// Flags every child (a full rebuild) or none; then Refresh(i) flags one.
+  void RefreshAll(bool all);
+  void Refresh(size_t i) { refresh_[i] = 1; }
+  /// The gathered child's index, -1 when it is not one.
+  int IndexOf(const Object* child) const;
+  /// Whether the last measures can stand for the children not flagged: gathered as they are
+  /// now and measured since.
+  bool measured() const { return measured_; }
+  void SetMeasured() { measured_ = true; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -45,6 +66,12 @@ class LayoutGroup : public Component, public LayoutSource, public LayoutControll
   std::vector<Object*> children_;
 
  private:
+  std::vector<int> childIndices_, otherIndices_;
+  mutable std::vector<LayoutSizes> sizes_[2];
+  std::vector<char> refresh_;
+  bool measured_ = false;
+  uint64_t collectedVersion_ = 0;
+  bool collected_ = false;
   LayoutSizes totals_[2];
 };
 

@@ -10,6 +10,8 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& rect) {
   rect.object().runtime().ui().RebuildLayout(&rect);
 }
 
-void LayoutRebuilder::MarkLayoutForRebuild(RectTransform& rect) { rect.object().runtime().ui().MarkLayoutDirty(); }
+void LayoutRebuilder::MarkLayoutForRebuild(RectTransform& rect) {
+  rect.object().runtime().ui().MarkLayoutDirty(rect.object(), true);
+}
 
 }  // namespace Engine

@@ -7,14 +7,14 @@
 
 namespace Engine {
 
-void LinearLayoutGroup::ChildSizes(Object& child, Axis axis, bool control, bool forceExpand, float& min,
+void LinearLayoutGroup::ChildSizes(size_t index, Axis axis, bool control, bool forceExpand, float& min,
                                    float& preferred, float& flexible) const {
   if (!control) {
-    Vec2 s = child.rect().size();
+    Vec2 s = children_[index]->rect().size();
     min = preferred = axis == Axis::Horizontal ? s.x : s.y;
     flexible = 0;
   } else {
-    LayoutSizes sizes = LayoutUtility::GetSizes(child, axis);
+    LayoutSizes sizes = ChildLayoutSizes(index, axis);
     min = sizes.min;
     preferred = sizes.preferred;
     flexible = sizes.flexible;
@@ -29,9 +29,9 @@ void LinearLayoutGroup::CalculateLayoutInput(Axis axis) {
   bool expand = x ? childForceExpandWidth : childForceExpandHeight;
   bool across = vertical_ == x;  // the axis the children do not line up along
   float totalMin = combinedPadding, totalPreferred = combinedPadding, totalFlexible = 0;
-  for (Object* child : children_) {
+  for (size_t i = 0; i < children_.size(); ++i) {
     float min, preferred, flexible;
-    ChildSizes(*child, axis, control, expand, min, preferred, flexible);
+    ChildSizes(i, axis, control, expand, min, preferred, flexible);
     if (across) {
       totalMin = std::max(min + combinedPadding, totalMin);
       totalPreferred = std::max(preferred + combinedPadding, totalPreferred);
@@ -59,15 +59,18 @@ void LinearLayoutGroup::SetLayout(Axis axis) {
   bool across = vertical_ == x;
   float innerSize = size - (x ? padding.left + padding.right : padding.top + padding.bottom);
 
-  std::vector<Object*> ordered = children_;
-  if (reverseArrangement) std::reverse(ordered.begin(), ordered.end());
+  // Gathered indices, in the order they are placed.
+  std::vector<size_t> ordered(children_.size());
+  for (size_t i = 0; i < ordered.size(); ++i) ordered[i] = reverseArrangement ? ordered.size() - 1 - i : i;
 
   if (across) {
-    for (Object* child : ordered) {
+    for (size_t i : ordered) {
+      Object* child = children_[i];
       float min, preferred, flexible;
-      ChildSizes(*child, axis, control, expand, min, preferred, flexible);
+      ChildSizes(i, axis, control, expand, min, preferred, flexible);
       float required = std::clamp(innerSize, min, flexible > 0 ? std::max(min, size) : preferred);
-      float start = GetStartOffset(axis, required);
+      // GetStartOffset without asking for the own rect again (a walk up the parents) per child.
+      float start = (x ? padding.left : padding.top) + (innerSize - required) * alignment;
       if (control) {
         SetChildAlongAxis(child->rect(), axis, start, required);
       } else {
@@ -91,9 +94,10 @@ void LinearLayoutGroup::SetLayout(Axis axis) {
   }
   float minMaxLerp = 0;
   if (totals.min != totals.preferred) minMaxLerp = Clamp01((size - totals.min) / (totals.preferred - totals.min));
-  for (Object* child : ordered) {
+  for (size_t i : ordered) {
+    Object* child = children_[i];
     float min, preferred, flexible;
-    ChildSizes(*child, axis, control, expand, min, preferred, flexible);
+    ChildSizes(i, axis, control, expand, min, preferred, flexible);
     float childSize = min + (preferred - min) * minMaxLerp + flexible * flexibleMultiplier;
     if (control) {
       SetChildAlongAxis(child->rect(), axis, pos, childSize);

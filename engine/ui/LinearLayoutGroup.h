@@ -19,12 +19,13 @@ class LinearLayoutGroup : public LayoutGroup {
 
   void CalculateLayoutInput(Axis axis) override;
   void SetLayout(Axis axis) override;
+  bool StacksAlong(Axis axis) const override { return vertical_ == (axis == Axis::Vertical); }
 
  protected:
   explicit LinearLayoutGroup(bool vertical) : vertical_(vertical) {}
 
  private:
-  void ChildSizes(Object& child, Axis axis, bool control, bool forceExpand, float& min, float& preferred,
+  void ChildSizes(size_t index, Axis axis, bool control, bool forceExpand, float& min, float& preferred,
                   float& flexible) const;
   bool vertical_;
 };

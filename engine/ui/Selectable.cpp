@@ -23,30 +23,28 @@ bool Selectable::IsInteractable() const {
 void Selectable::OnPointerDown(PointerEventData&) {
   if (!IsInteractable()) return;
   pressed_ = true;
-  ApplyTint();
 }
 
-void Selectable::OnPointerUp(PointerEventData&) {
-  pressed_ = false;
-  ApplyTint();
-}
+void Selectable::OnPointerUp(PointerEventData&) { pressed_ = false; }
 
 void Selectable::Awake() {
   if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
 }
 
-void Selectable::OnEnable() { ApplyTint(); }
+void Selectable::OnEnable() {
+  if (targetGraphic) targetGraphic->SetTintSource(this);
+}
 
 void Selectable::OnDisable() {
   pressed_ = false;
-  if (targetGraphic) targetGraphic->SetTint(Color::White());
+  if (targetGraphic) {
+    targetGraphic->SetTintSource(nullptr);
+    targetGraphic->SetTint(Color::White());
+  }
 }
 
-void Selectable::LateUpdate() { ApplyTint(); }
-
-void Selectable::ApplyTint() {
-  if (!targetGraphic) return;
-  targetGraphic->SetTint(!IsInteractable() ? disabledColor : pressed_ ? pressedColor : normalColor);
+Color Selectable::StateTint() const {
+  return !IsInteractable() ? disabledColor : pressed_ ? pressedColor : normalColor;
 }
 
 }  // namespace Engine

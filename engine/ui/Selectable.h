@@ -28,10 +28,8 @@ class Selectable : public Component, public PointerDownHandler, public PointerUp
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
-  void LateUpdate() override;
-
- protected:
-  void ApplyTint();
+  /// The target graphic's tint in the current state.
+  Color StateTint() const;
 
  private:
   bool pressed_ = false;

@@ -18,14 +18,31 @@ template <class T> T* UiCast(Component* component) {
     std::ptrdiff_t offset;
   };
   static std::unordered_map<const std::type_info*, Entry> cache;
+  // A few recent answers first: a walk meets the same handful of types over and over (the
+  // components of one kind of item, again and again).
+  constexpr int Recent = 4;
+  static const std::type_info* recentType[Recent] = {};
+  static Entry recent[Recent];
+  static int nextSlot = 0;
   const std::type_info* type = &typeid(*component);
-  auto it = cache.find(type);
-  if (it == cache.end()) {
-    T* cast = dynamic_cast<T*>(component);
-    Entry e{cast != nullptr, cast ? reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(component) : 0};
-    it = cache.emplace(type, e).first;
+  Entry e{};
+  int slot = 0;
+  while (slot < Recent && recentType[slot] != type) ++slot;
+  if (slot < Recent) {
+    e = recent[slot];
+  } else {
+    auto it = cache.find(type);
+    if (it == cache.end()) {
+      T* cast = dynamic_cast<T*>(component);
+      Entry fresh{cast != nullptr, cast ? reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(component) : 0};
+      it = cache.emplace(type, fresh).first;
+    }
+    e = it->second;
+    recentType[nextSlot] = type;
+    recent[nextSlot] = e;
+    nextSlot = (nextSlot + 1) % Recent;
   }
-  return it->second.hit ? reinterpret_cast<T*>(reinterpret_cast<char*>(component) + it->second.offset) : nullptr;
+  return e.hit ? reinterpret_cast<T*>(reinterpret_cast<char*>(component) + e.offset) : nullptr;
 }
 
 template <class T> const T* UiCast(const Component* component) {

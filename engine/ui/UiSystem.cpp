@@ -28,22 +28,88 @@ int Depth(const Object& o) {
   return d;
 }
 
-void CalculateInputs(Object& node, Axis axis) {
+// What an incremental rebuild knows: the objects marked since the last one. Null: everything
+// is laid out again.
+struct Changes {
+  const std::vector<UiSystem::Mark>* marks = nullptr;
+};
+
+// Below this many children a group is laid out whole every time.
+constexpr size_t IncrementalFrom = 32;
+
+// Flags the children of `group` (on `node`) that a mark reaches, or all of them; false when
+// every child is to be measured again.
+bool FlagChanged(Object& node, LayoutGroup& group, const Changes& changes) {
+  if (!changes.marks || group.layoutChildren().size() < IncrementalFrom || !group.measured()) {
+    group.RefreshAll(true);
+    return false;
+  }
+  for (const UiSystem::Mark& m : *changes.marks) {
+    const Object* o = m.object.Get();
+    if (!o) continue;
+    // The node itself marked: it is placed again, its children keep their measures (a change to
+    // a child marks that child). Something around it shown or moved: all of it is new.
+    if (o == &node) continue;
+    if (m.subtree && node.IsChildOf(*o)) {
+      group.RefreshAll(true);
+      return false;
+    }
+    // The child of this node the marked object is in, if any.
+    const Object* at = o;
+    while (at && at->parent() != &node) at = at->parent();
+    if (!at) continue;
+    if (int i = group.IndexOf(at); i >= 0) group.Refresh(static_cast<size_t>(i));
+  }
+  return true;
+}
+
+void CalculateInputs(Object& node, Axis axis, const Changes& changes) {
   LayoutGroup* group = ActiveGroup(node);
   if (!group) return;
-  if (axis == Axis::Horizontal) group->CollectChildren();
-  for (Object* child : group->layoutChildren()) CalculateInputs(*child, axis);
+  if (axis == Axis::Horizontal) {
+    // The children as they are now; gathered again only when they changed (new ones are then
+    // flagged to be measured).
+    if (!group->collectionCurrent())
+      group->CollectChildren();
+    else
+      group->RefreshAll(false);
+    FlagChanged(node, *group, changes);
+  }
+  const std::vector<Object*>& children = group->layoutChildren();
+  for (size_t i = 0; i < children.size(); ++i)
+    if (group->ChildRefreshed(i)) CalculateInputs(*children[i], axis, changes);
   group->CalculateLayoutInput(axis);
 }
 
-void SetLayouts(Object& node, Axis axis) {
+struct Placement {
+  Vec2 anchorMin, anchorMax, sizeDelta;
+  bool operator==(const Placement& o) const {
+    return anchorMin == o.anchorMin && anchorMax == o.anchorMax && sizeDelta == o.sizeDelta;
+  }
+};
+
+void SetLayouts(Object& node, Axis axis, const Changes& changes) {
   // The fitter sizes the node before its group places the children inside it.
   for (auto& c : node.components())
     if (auto* f = UiCast<ContentSizeFitter>(c.get()); f && f->isActiveAndEnabled()) f->SetLayout(axis);
   LayoutGroup* group = ActiveGroup(node);
   if (!group) return;
+  const std::vector<Object*>& children = group->layoutChildren();
+  // A child whose own layout is unchanged and that keeps its size is not laid out again.
+  std::vector<Placement> before;
+  bool skip = changes.marks && children.size() >= IncrementalFrom;
+  if (skip) {
+    before.reserve(children.size());
+    for (Object* c : children) before.push_back({c->rect().anchorMin, c->rect().anchorMax, c->rect().sizeDelta});
+  }
   group->SetLayout(axis);
-  for (Object* child : group->layoutChildren()) SetLayouts(*child, axis);
+  for (size_t i = 0; i < children.size(); ++i) {
+    Object& c = *children[i];
+    bool resized = skip && !(before[i] == Placement{c.rect().anchorMin, c.rect().anchorMax, c.rect().sizeDelta});
+    if (resized) group->Refresh(i);  // measured again along the next axis too
+    if (!skip || group->ChildRefreshed(i)) SetLayouts(c, axis, changes);
+  }
+  if (axis == Axis::Vertical) group->SetMeasured();
 }
 
 }  // namespace
@@ -113,20 +179,52 @@ std::vector<Canvas*> UiSystem::CanvasesInDrawOrder() const {
 }
 
 void UiSystem::Layout() {
-  int64_t frame = runtime_.time().frameCount();
-  if (frame == lastLayoutFrame_ && !dirty_) return;
-  lastLayoutFrame_ = frame;
-  dirty_ = false;
-  for (Canvas* c : canvases_)
-    if (!c->gameObject().parent()) c->ApplyReferenceSize();
-  RebuildLayout(nullptr);
+  for (Canvas* c : canvases_) {
+    if (c->gameObject().parent()) continue;
+    RectTransform& r = c->rect();
+    Vec2 before = r.sizeDelta;
+    c->ApplyReferenceSize();
+    if (!(r.sizeDelta == before)) dirty_ = true;
+  }
+  // A frame in which nothing was marked lays nothing out: what was placed stays placed.
+  if (!dirty_ && marks_.empty()) return;
+  if (dirty_) {
+    dirty_ = false;
+    marks_.clear();
+    RebuildLayout(nullptr);
+  } else {
+    std::vector<Mark> marks = std::move(marks_);
+    marks_.clear();
+    for (Object* root : LayoutRoots(nullptr)) {
+      bool due = std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
+        const Object* o = m.object.Get();
+        return o && (o == root || o->IsChildOf(*root) || (m.subtree && root->IsChildOf(*o)));
+      });
+      if (due) RebuildRoot(*root, &marks);
+    }
+  }
   // A rebuild marks nothing for the next pass by itself.
   dirty_ = false;
+  marks_.clear();
+}
+
+void UiSystem::MarkLayoutDirty(Object& object, bool subtree) {
+  if (dirty_) return;
+  // Past a few hundred (a scene being built) one rebuild of everything is cheaper.
+  if (marks_.size() >= 256) {
+    dirty_ = true;
+    marks_.clear();
+    return;
+  }
+  marks_.push_back({&object, subtree});
 }
 
 void UiSystem::RebuildLayout(RectTransform* scope) {
-  if (controllers_.empty()) return;
-  Object* scopeObject = scope ? &scope->object() : nullptr;
+  for (Object* root : LayoutRoots(scope ? &scope->object() : nullptr)) RebuildRoot(*root);
+}
+
+std::vector<Object*> UiSystem::LayoutRoots(Object* scopeObject) const {
+  if (controllers_.empty()) return {};
   std::vector<std::pair<int, Object*>> roots;
   for (Component* c : controllers_) {
     if (!c->isActiveAndEnabled()) continue;
@@ -141,13 +239,17 @@ void UiSystem::RebuildLayout(RectTransform* scope) {
   // Roots of one depth are disjoint, so their order among themselves does not matter.
   std::sort(roots.begin(), roots.end());
   roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
-  for (auto& [depth, o] : roots) RebuildRoot(*o);
+  std::vector<Object*> out;
+  out.reserve(roots.size());
+  for (auto& [depth, o] : roots) out.push_back(o);
+  return out;
 }
 
-void UiSystem::RebuildRoot(Object& root) {
+void UiSystem::RebuildRoot(Object& root, const std::vector<Mark>* marks) {
+  Changes changes{marks};
   for (Axis axis : {Axis::Horizontal, Axis::Vertical}) {
-    CalculateInputs(root, axis);
-    SetLayouts(root, axis);
+    CalculateInputs(root, axis, changes);
+    SetLayouts(root, axis, changes);
   }
 }
 

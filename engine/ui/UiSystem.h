@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/FrameSystem.h"
+#include "engine/core/Ref.h"
 #include "engine/render/WorldGraphic.h"
 
 namespace Engine {
@@ -15,8 +16,10 @@ class Object;
 class RectTransform;
 
 /// The retained UI's frame service: keeps the canvases and layout controllers, and rebuilds
-/// layout in the Layout phase (after LateUpdate: everything; after end-of-frame routines:
-/// again when something was marked for rebuild since).
+/// layout in the Layout phases (after LateUpdate and after end-of-frame routines) when
+/// something was marked for rebuild since the last one: a change of the hierarchy or of an
+/// object's activation, a label's text, a layout component enabled or disabled, the canvas
+/// size, or an explicit LayoutRebuilder::MarkLayoutForRebuild.
 class UiSystem : public FrameSystem {
  public:
   explicit UiSystem(Runtime& runtime);
@@ -26,10 +29,19 @@ class UiSystem : public FrameSystem {
 
   void Layout() override;
 
+  /// An object marked for layout since the last rebuild.
+  struct Mark {
+    Ref<Object> object;
+    bool subtree;
+  };
+
   /// Rebuilds now every layout under `scope` (null: every active canvas's layout).
   void RebuildLayout(RectTransform* scope = nullptr);
-  /// Asks for a rebuild in this frame's next layout phase.
+  /// Asks for a rebuild of every layout in this frame's next layout phase.
   void MarkLayoutDirty() { dirty_ = true; }
+  /// Asks for a rebuild of the layouts `object` is laid out in (and, with `subtree`, of every
+  /// layout under it) in the next layout phase; the others stay as they are.
+  void MarkLayoutDirty(Object& object, bool subtree);
 
   /// Root canvases (not inside another canvas), active and enabled, in draw order: by
   /// sortOrder, then the active scene's before persistent ones, then hierarchy order.
@@ -53,15 +65,17 @@ class UiSystem : public FrameSystem {
   const WorldCamera& worldCamera() const { return worldCamera_; }
 
  private:
-  void RebuildRoot(Object& root);
+  void RebuildRoot(Object& root, const std::vector<Mark>* marks = nullptr);
+  // The layout roots (controllers no parent group drives) under `scope`, outer ones first.
+  std::vector<Object*> LayoutRoots(Object* scope) const;
 
+  std::vector<Mark> marks_;
   Runtime& runtime_;
   FontLibrary* fonts_;
   std::vector<Canvas*> canvases_;
   std::vector<Component*> controllers_;
   std::vector<WorldGraphic*> worldGraphics_;
   WorldCamera worldCamera_;
-  int64_t lastLayoutFrame_ = -1;
   bool dirty_ = true;
 };
 

@@ -1,12 +1,14 @@
 #include "engine/ui/UiWalk.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/UiCast.h"
 #include "engine/ui/UiQuery.h"
@@ -35,6 +37,69 @@ Rect Intersect(Rect a, Rect b) {
 
 namespace {
 
+void WalkObject(Object& o, const Affine2& parentToScreen, const UiNode& parent, UiVisitor& visitor);
+
+// Below this many children a list is walked child by child.
+constexpr size_t CullFrom = 32;
+
+// A long column of a layout group under a mask, placed by its last rebuild: only the children
+// near the clip are walked (found by bisection, as the column is in order down the screen),
+// with the ones the group leaves alone, in sibling order. False when the column cannot be
+// culled safely (not current, turned, too short), to walk it all.
+bool WalkColumn(Object& o, const UiNode& node, const UiNode& inside, UiVisitor& visitor) {
+  if (!inside.masked || o.childCount() < CullFrom) return false;
+  const Affine2& m = node.toScreen;
+  if (std::fabs(m.b) > 1e-6f || std::fabs(m.c) > 1e-6f) return false;
+  LayoutGroup* group = nullptr;
+  for (auto& c : o.components())
+    if (auto* g = UiCast<LayoutGroup>(c.get()); g && g->isActiveAndEnabled()) group = g;
+  if (!group || !group->StacksAlong(Axis::Vertical) || !group->collectionCurrent()) return false;
+  const std::vector<int>& laid = group->layoutChildIndices();
+  if (laid.empty()) return false;
+  auto bounds = [&](size_t k) {
+    Object& child = *o.child(static_cast<size_t>(laid[k]));
+    return ScreenBounds(m * child.rect().LocalMatrix(), child.rect().rect());
+  };
+  // Children reaching a little past their rect, or moving in, are still walked.
+  float margin = std::max(inside.clip.height, 200.f);
+  float top = inside.clip.yMin() - margin, bottom = inside.clip.yMax() + margin;
+  bool down = bounds(0).yMin() <= bounds(laid.size() - 1).yMin();
+  // Position k in walking order is laid[k] or laid[n-1-k]: going down the screen either way.
+  size_t n = laid.size();
+  auto at = [&](size_t k) { return down ? k : n - 1 - k; };
+  size_t lo = 0, hi = n;  // first one not wholly above the band
+  while (lo < hi) {
+    size_t mid = (lo + hi) / 2;
+    if (bounds(at(mid)).yMax() < top) lo = mid + 1; else hi = mid;
+  }
+  size_t first = lo;
+  hi = n;  // first one wholly below the band
+  while (lo < hi) {
+    size_t mid = (lo + hi) / 2;
+    if (bounds(at(mid)).yMin() <= bottom) lo = mid + 1; else hi = mid;
+  }
+  size_t end = lo;
+  int from = 0, to = -1;  // sibling indices of the band's children, inclusive
+  if (first < end) {
+    int a = laid[at(first)], b = laid[at(end - 1)];
+    from = std::min(a, b);
+    to = std::max(a, b);
+  }
+  const std::vector<int>& others = group->otherChildIndices();
+  size_t next = 0;
+  auto walkOthersBefore = [&](int limit) {
+    for (; next < others.size() && others[next] < limit; ++next)
+      WalkObject(*o.child(static_cast<size_t>(others[next])), node.toScreen, inside, visitor);
+  };
+  if (from <= to) {
+    walkOthersBefore(from);
+    for (int i = from; i <= to; ++i) WalkObject(*o.child(static_cast<size_t>(i)), node.toScreen, inside, visitor);
+    while (next < others.size() && others[next] <= to) ++next;
+  }
+  walkOthersBefore(std::numeric_limits<int>::max());
+  return true;
+}
+
 void WalkObject(Object& o, const Affine2& parentToScreen, const UiNode& parent, UiVisitor& visitor) {
   if (!o.activeInHierarchy()) return;
   UiNode node = parent;
@@ -59,6 +124,7 @@ void WalkObject(Object& o, const Affine2& parentToScreen, const UiNode& parent, 
   }
   if (!visitor.Visit(node) || o.childCount() == 0) return;
   if (!mask) {
+    if (WalkColumn(o, node, node, visitor)) return;
     for (size_t i = 0; i < o.childCount(); ++i) WalkObject(*o.child(i), node.toScreen, node, visitor);
     return;
   }
@@ -68,7 +134,8 @@ void WalkObject(Object& o, const Affine2& parentToScreen, const UiNode& parent, 
   inside.masked = true;
   if (inside.clip.width <= 0 || inside.clip.height <= 0) return;
   visitor.PushClip(node, maskRect);
-  for (size_t i = 0; i < o.childCount(); ++i) WalkObject(*o.child(i), node.toScreen, inside, visitor);
+  if (!WalkColumn(o, node, inside, visitor))
+    for (size_t i = 0; i < o.childCount(); ++i) WalkObject(*o.child(i), node.toScreen, inside, visitor);
   visitor.PopClip(node);
 }
 

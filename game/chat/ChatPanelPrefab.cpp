@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Math.h"
@@ -22,6 +23,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "game/chat/BubbleFace.h"
 #include "game/chat/ChatKeys.h"
 #include "game/chat/SwoonixChatBox.h"
 #include "game/chat/SwoonixChatButton.h"
@@ -62,7 +64,8 @@ constexpr Color CoinColor = Color::Hex(0xffc23d);
 constexpr Color OnlineColor = Color::Hex(0x3dd68c);
 constexpr Color OverlayDim = Color::Hex(0x2a1b33, 0.6f);
 constexpr Color OverlayBox = Color::Hex(0xffffff);
-constexpr Color LockColor = Color::Hex(0x1c1c1e, 0.8f);
+// The app's plum text colour, dimmed: a lock over a bubble or a photo.
+constexpr Color LockColor = Color::Hex(0x3b2a4a, 0.85f);
 constexpr Color TrackColor = Color::Hex(0xffe3ec);
 
 // The art under content/UI/ the chat is drawn with; every part has a plain look without it.
@@ -87,6 +90,8 @@ constexpr const char* Pause = "UI/Icons/voice_pause";
 constexpr float HeaderHeight = 170;
 constexpr float AvatarSize = 90;
 constexpr float BubbleLeft = 130;
+// The player's bubbles keep as far from the right edge as her widest ones do.
+constexpr float BubbleRight = 50;
 constexpr float SenderLine = 44;
 constexpr float TextInsetX = 100;     // half of the bubble's horizontal text offset
 constexpr float TextInsetY = 31.25f;  // half of its vertical one
@@ -217,26 +222,6 @@ std::function<void()> OnCall(T& target, F fn) {
   };
 }
 
-// The face of a bubble whose rect is drawn scaled down (its sizes are in its own, larger units):
-// it covers the bubble but works in canvas units, so the art's corners keep their radius
-// instead of shrinking with the scale.
-class BubbleFace : public Engine::Component {
- public:
-  // The scale the bubble is drawn at.
-  float bubbleScale = 1;
-
-  void OnEnable() override { Follow(); }
-  void LateUpdate() override { Follow(); }
-
- private:
-  void Follow() {
-    Engine::Object* bubble = gameObject().parent();
-    if (!bubble || bubbleScale <= 0) return;
-    Vec2 size = bubble->rect().size() * bubbleScale;
-    if (rect().sizeDelta.x != size.x || rect().sizeDelta.y != size.y) rect().sizeDelta = size;
-  }
-};
-
 // Keeps the newest message clear of the answer options: the chat column ends with room for
 // them, however many there are (never less than `minimum`).
 class ChoiceClearance : public Engine::Component {
@@ -252,6 +237,20 @@ class ChoiceClearance : public Engine::Component {
     if (std::fabs(column->padding.bottom - room) < 0.5f) return;
     column->padding.bottom = room;
     Engine::LayoutRebuilder::MarkLayoutForRebuild(rect());
+  }
+};
+
+// The "tap to continue" hint says nothing while a panel over the chat (a cooldown, the ending,
+// the reset, the language notice, a shortage) is up: a tap would land on the panel.
+class HintUnderPanels : public Engine::Component {
+ public:
+  Engine::Label* hint = nullptr;
+  std::vector<Engine::Object*> panels;
+
+  void LateUpdate() override {
+    if (!hint) return;
+    bool covered = std::any_of(panels.begin(), panels.end(), [](Engine::Object* p) { return p->activeInHierarchy(); });
+    if (hint->enabled() == covered) hint->SetEnabled(!covered);
   }
 };
 
@@ -286,19 +285,23 @@ void BuildIncomingBubble(Object& root) {
 }
 
 // A lock overlay over `parent` with the price and a buy button running `buy`: stacked, or side
-// by side on a flat bubble.
+// by side on a flat bubble, shaped like the bubble (`art`) and clear of its play button.
 Object& BuildLock(Object& parent, Engine::Label*& priceText, Engine::Image*& priceIcon, std::function<void()> buy,
-                  bool flat = false) {
+                  bool flat = false, const char* art = nullptr) {
   Object& locked = Stretched(parent, "Locked");
-  Fill(locked, LockColor, true);
-  Vec2 priceAt = flat ? Vec2{-150, 0} : Vec2{0, 50};
+  Engine::Image& shade = Fill(locked, LockColor, true);
+  if (auto sprite = art ? LoadArt(locked, art) : nullptr) {
+    shade.sprite = sprite;
+    shade.type = Engine::Image::Type::Sliced;
+  }
+  Vec2 priceAt = flat ? Vec2{-90, 0} : Vec2{0, 50};
   Object& icon = Place(locked, "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 0.5f}, priceAt + Vec2{-8, 0}, {56, 56});
   priceIcon = &Icon(icon, Art::Coin, CoinColor);
   Object& price = Place(locked, "Price", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, priceAt + Vec2{8, 0}, {120, 60});
   priceText = &Text(price, "0", 44, OutgoingText, TextAnchor::MiddleLeft, false);
   priceText->bold = true;
-  Vec2 buyAt = flat ? Vec2{120, 0} : Vec2{0, -50};
-  Vec2 buySize{flat ? 240.f : 300.f, 90};
+  Vec2 buyAt = flat ? Vec2{150, 0} : Vec2{0, -50};
+  Vec2 buySize{flat ? 220.f : 300.f, 90};
   Object& button = Place(locked, "BuyButton", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, buyAt, buySize);
   MakeButton(button, AccentColor, "Buka", 36, std::move(buy), OutgoingText, Art::Primary, "swoonix_unlock");
   return locked;
@@ -315,7 +318,7 @@ void BuildImageBubble(Object& root, bool left) {
     image.senderNameText = &Text(sender, "", 26, SubtleText, TextAnchor::MiddleLeft, false);
   }
   Object& border = left ? TopLeft(root, "Border", {BubbleLeft, -SenderLine}, {620, 820})
-                        : TopRight(root, "Border", {-24, -8}, {620, 820});
+                        : TopRight(root, "Border", {-BubbleRight, -8}, {620, 820});
   Skin(Fill(border, left ? IncomingBubble : OutgoingBubble), left ? Art::BubbleLeft : Art::BubbleRight);
   image.borderImage = &border.rect();
   Object& photo = Place(border, "Photo", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 800});
@@ -363,7 +366,7 @@ Engine::Prefab MakeChatBoxRight() {
     NameIfUnnamed(root, "ChatRight");
     ItemLayout(root, 100);
     auto& box = root.AddComponent<SwoonixChatBox>();
-    Object& bubble = TopRight(root, "Bubble", {-24, -8}, {710, 187.5f});
+    Object& bubble = TopRight(root, "Bubble", {-BubbleRight, -8}, {710, 187.5f});
     bubble.rect().localScale = {BubbleScale, BubbleScale, 1};
     AddBubbleFace(bubble, OutgoingBubble, Art::BubbleRight, BubbleScale);
     box.borderTextImage = &bubble.rect();
@@ -432,7 +435,8 @@ Engine::Prefab MakeVoiceChat() {
     Fill(fill, AccentColor);
     slider.fillRect = &fill.rect();
     voice.audioSlider = &slider;
-    Object& locked = BuildLock(bubble, voice.priceText, voice.priceVoice, On(voice, &SwoonixVoiceChat::BuyVoice), true);
+    Object& locked = BuildLock(bubble, voice.priceText, voice.priceVoice, On(voice, &SwoonixVoiceChat::BuyVoice), true,
+                               Art::BubbleLeft);
     voice.coinSprites = LoadArt(root, Art::Coin);
     voice.diamondSprites = LoadArt(root, Art::Diamond);
     voice.locked = &locked;
@@ -748,6 +752,11 @@ void BuildOverlays(Object& root, SwoonixChattingSystem& panel) {
                  OnCall(panel, [](SwoonixChattingSystem& p) { p.TopUp(1); }));
   BoxButton(*box, "CloseButton", {0, -250}, "Tutup", "dialog_close",
             OnCall(panel, [](SwoonixChattingSystem& p) { p.SetInsuficientPanel(false); }), false);
+
+  auto& hint = root.AddComponent<HintUnderPanels>();
+  if (Object* text = panel.clickToContinuePanel ? panel.clickToContinuePanel->Find("Hint") : nullptr)
+    hint.hint = text->GetComponent<Engine::Label>();
+  hint.panels = {&cooldown, &endPanel, &resetPanel, &language, &shortage};
 }
 
 void BuildTutorial(Object& root, SwoonixChattingSystem& panel) {

@@ -416,6 +416,8 @@ std::string StepsToJson(const ChatEpisode& episode, std::string_view characterID
     ChatStep s = SwoonixChatScript::ReadStep(episode.fixedConversationStep[static_cast<size_t>(i)], i, characterID);
     nlohmann::ordered_json object;
     object["step"] = s.step;
+    // Where the writer finds it: the file's line the step starts on.
+    object["line"] = i < static_cast<int>(episode.stepLines.size()) ? episode.stepLines[static_cast<size_t>(i)] : 0;
     object["text"] = s.text;
     object["word"] = s.word;
     object["args"] = s.args;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/ui/Label.h"
+#include "game/chat/BubbleFace.h"
 
 namespace {
 
@@ -111,4 +112,5 @@ void ChatTextMeasure::SizeLabel(Engine::Label& label, std::string_view sentence,
 void ChatTextMeasure::SizeBorder(Engine::RectTransform& border, const Engine::Label& label, float x, float y) {
   Engine::Vec2 size = label.rect().size();
   border.SetSize({size.x + x, size.y + y});
+  BubbleFace::FollowAll(border.object());
 }

@@ -9,6 +9,7 @@
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
 #include "game/economy/Shortage.h"
+#include "game/economy/Sound.h"
 #include "game/economy/Toast.h"
 #include "game/chat/ChatPriceLock.h"
 #include "game/infra/LocalizedText.h"
@@ -62,6 +63,7 @@ void SwoonixChatImage::BuyImage() {
     // Owned at once: nothing may stand between taking the price and recording the purchase.
     runtime().prefs().SetInt(OwnershipKey(), 1);
     if (chattingSystem) chattingSystem->UnlockSpritesData(photoName);
+    Sound::Cue(Sound::Effect::PictureUnlocked);
     ShowToast(LocalizedText::Lookup("swoonix_picture_bought", "Picture bought"));
     SetImagePrice();
     SetImageFullscreen();

@@ -17,5 +17,6 @@ void SwoonixChattingItem::SetOrder() { gameObject().SetSiblingIndex(itemOrder); 
 void SwoonixChattingItem::SetItemHeight(float height) {
   rect().SetHeight(height);
   if (auto* element = GetComponent<Engine::LayoutElement>()) element->preferredHeight = height;
-  if (Engine::Object* parent = gameObject().parent()) Engine::LayoutRebuilder::MarkLayoutForRebuild(parent->rect());
+  // The item itself: the column it is in lays it out again, and only it among the others.
+  Engine::LayoutRebuilder::MarkLayoutForRebuild(rect());
 }

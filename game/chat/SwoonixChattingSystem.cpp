@@ -18,6 +18,7 @@
 #include "game/chat/SwoonixTittleChat.h"
 #include "game/chat/SwoonixVoiceChat.h"
 #include "game/economy/EnergyManager.h"
+#include "game/economy/Sound.h"
 #include "game/infra/LocalizedText.h"
 #include "game/shared/Language.h"
 #include "game/shared/PriceText.h"
@@ -351,6 +352,7 @@ void SwoonixChattingSystem::SpawnChat(Engine::Object*, const std::string& sender
       if (bubble) {
         bubble->SetProfilePictures();
         bubble->SetChatBox();
+        Sound::Cue(Sound::Effect::MessageIn);
       }
       self->SetStateToChatting();
       self->scrollingToBottom = false;
@@ -367,6 +369,7 @@ void SwoonixChattingSystem::SpawnChat(Engine::Object*, const std::string& sender
         self->Track(*bubble);
         bubble->SetProfilePictures();
         bubble->SetChatBox();
+        Sound::Cue(Sound::Effect::MessageSent);
       }
       self->SetStateToChatting();
       self->StartRoutine(self->WaitConversation(ReadingPause));
@@ -691,8 +694,9 @@ void SwoonixChattingSystem::ClearChoiceList() {
 void SwoonixChattingSystem::CommandLoadOption(const std::string& target) {
   const std::string key = target.empty() ? selectedChoice : target;
   const ChatEpisode* episode = currentEpisode();
-  // Only the labels of the file being played: an earlier file's step numbers mean nothing here.
-  int found = episode ? SwoonixChatScript::GetOptionData(optionChattings, key, episode->name) : -1;
+  // Only the labels of the file being played (an earlier file's step numbers mean nothing
+  // here), through its index: a scan of every label costs more the longer the chat.
+  int found = episode ? episode->LabelStep(key) : -1;
   if (found >= 0) {
     conversationStepNum = found;
   } else if (!key.empty()) {

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/Prefs.h"
+#include "game/economy/Sound.h"
 #include "game/shared/Currency.h"
 
 namespace {
@@ -34,6 +35,7 @@ bool CurrencyController::DebitBalance(int currency, int amount) {
   after = std::min<int64_t>(after, INT_MAX);
   CurrentPrefs().SetInt(BalanceKey(currency), static_cast<int>(after));
   Engine::Log::Info("{}: {} - {} = {}", BalanceKey(currency), before, amount, after);
+  if (amount > 0) Sound::Cue(Sound::Effect::CoinSpent);
   onBalanceChanged.Emit();
   return true;
 }

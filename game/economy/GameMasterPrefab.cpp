@@ -39,5 +39,13 @@ Engine::Prefab MakeGameMaster() {
 
     Sound& sound = root.CreateChild("Sound").AddComponent<Sound>();
     if (auto clip = OptionalClip(resources, "Audio/Sound/Click")) sound.buttonClips[Sound::Button::Default] = clip;
+    const std::pair<Sound::Effect, const char*> effects[] = {{Sound::Effect::MessageIn, "MessageIn"},
+                                                             {Sound::Effect::MessageSent, "MessageSent"},
+                                                             {Sound::Effect::Match, "Match"},
+                                                             {Sound::Effect::CoinSpent, "CoinSpent"},
+                                                             {Sound::Effect::PictureUnlocked, "PictureUnlocked"},
+                                                             {Sound::Effect::Toast, "Toast"}};
+    for (auto& [effect, name] : effects)
+      if (auto clip = OptionalClip(resources, std::string("Audio/Sound/") + name)) sound.effectClips[effect] = clip;
   };
 }

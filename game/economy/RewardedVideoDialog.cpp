@@ -1,8 +1,8 @@
 #include "game/economy/RewardedVideoDialog.h"
 
-#include <string>
+#include <fmt/format.h>
 
 void RewardedVideoDialog::SetAmount(int amount) {
   amount_ = amount;
-  if (amountText) amountText->SetText("+" + std::to_string(amount));
+  if (amountText) amountText->SetText(fmt::format("+{}", amount));
 }

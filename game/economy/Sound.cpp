@@ -5,6 +5,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 
 Sound* Sound::instance = nullptr;
 
@@ -19,8 +20,21 @@ void Sound::OnDestroy() {
 
 void Sound::PlayButton(Button button) {
   ++buttonPlays_;
+  double now = time().unscaledTime();
+  if (lastClick_ >= 0 && now - lastClick_ < ClickRepeatSeconds) return;
   auto it = buttonClips.find(button);
-  if (it != buttonClips.end()) Play(it->second);
+  if (it == buttonClips.end()) return;
+  lastClick_ = now;
+  Play(it->second);
+}
+
+void Sound::PlayEffect(Effect effect) {
+  auto it = effectClips.find(effect);
+  if (it != effectClips.end()) Play(it->second);
+}
+
+void Sound::Cue(Effect effect) {
+  if (instance) instance->PlayEffect(effect);
 }
 
 void Sound::Play(std::shared_ptr<const Engine::AudioClip> clip) {

@@ -4,6 +4,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
+#include "game/economy/Sound.h"
 #include "game/economy/Timer.h"
 #include "engine/ui/UiQuery.h"
 
@@ -33,6 +34,7 @@ void Toast::OnDestroy() {
 }
 
 void Toast::ShowMessage(const std::string& msg, float duration, ToastType toastType) {
+  Sound::Cue(Sound::Effect::Toast);
   queue.push_back({msg, duration, static_cast<float>(time().time())});
   ShowOldestToast(toastType);
 }

@@ -1,5 +1,8 @@
 #include "game/economy/ToastPanel.h"
 
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/resources/Resources.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ParticleEmitter.h"
@@ -8,6 +11,7 @@
 namespace {
 constexpr Engine::Vec2 PanelAt{0, -520};
 constexpr Engine::Vec2 PanelSize{700, 110};
+constexpr const char* RoundedArt = "UI/Panels/panel.png";
 
 Engine::Object& Child(Engine::Object& parent, const char* name, Engine::Vec2 size, Engine::Vec2 at) {
   Engine::Object& o = parent.CreateChild(name);
@@ -22,6 +26,24 @@ Engine::Image& QuietImage(Engine::Object& o, Engine::Color color) {
   image.raycastTarget = false;  // a toast never blocks a tap
   return image;
 }
+
+// The app's rounded panel (9-sliced, white, so the tint is the colour), when the content has it.
+void Round(Engine::Image& image) {
+  Engine::Resources& resources = image.runtime().resources();
+  if (!resources.Exists(RoundedArt)) return;
+  image.sprite = resources.LoadSprite(RoundedArt);
+  image.type = Engine::Image::Type::Sliced;
+}
+
+// A child filling its parent, moved by `offset`.
+Engine::Object& Filling(Engine::Object& parent, const char* name, Engine::Vec2 offset) {
+  Engine::Object& o = parent.CreateChild(name);
+  o.rect().anchorMin = {0, 0};
+  o.rect().anchorMax = {1, 1};
+  o.rect().sizeDelta = {0, 0};
+  o.rect().anchoredPosition = offset;
+  return o;
+}
 }  // namespace
 
 Engine::Prefab MakeToastPanel() {
@@ -33,15 +55,16 @@ Engine::Prefab MakeToastPanel() {
     info.rect().localScale = {0, 0, 1};
     toast.toastInformtion = &info.rect();
 
+    // A rounded pill in the type's colour over its soft shadow, both as wide as the text makes
+    // the background.
     Engine::Object& background = Child(info, "Background", PanelSize, {0, 0});
-    toast.toastBackBg = &QuietImage(background, {0, 0, 0, 0});
     toast.backgroundTransform = &background.rect();
-
-    // The sprite backdrop sits inside the tinted one, whatever width the text gives it.
-    Engine::Object& backSprite = Child(background, "BackSprite", {-12, -12}, {0, 0});
-    backSprite.rect().anchorMin = {0, 0};
-    backSprite.rect().anchorMax = {1, 1};
-    toast.toastBackSprite = &QuietImage(backSprite, {1, 1, 1, 0});
+    Engine::Object& shadow = Filling(background, "BackSprite", {0, -8});
+    toast.toastBackSprite = &QuietImage(shadow, {0.2f, 0.05f, 0.15f, 0});
+    Round(*toast.toastBackSprite);
+    Engine::Object& face = Filling(background, "Face", {0, 0});
+    toast.toastBackBg = &QuietImage(face, {0, 0, 0, 0});
+    Round(*toast.toastBackBg);
 
     Engine::Object& message = Child(info, "Message", {PanelSize.x - 40, PanelSize.y}, {0, 0});
     toast.messageTransform = &message.rect();

@@ -21,11 +21,19 @@ Engine::Prefab MakeUITransition() {
     wipe.AddComponent<Engine::Image>().color = {0.16f, 0.08f, 0.2f, 1};
     fader.transitionImage = &wipe.rect();
 
-    Engine::Image& loading = DialogLayout::AddImage(root, "LoadingImage", {0.96f, 0.33f, 0.47f, 1}, {420, 420}, {0, 0});
+    // A rounded pill in the app's accent with the heart of the splash: the app's own look.
+    Engine::Image& loading = DialogLayout::AddImage(root, "LoadingImage", DialogLayout::AccentColor, {460, 150}, {0, 0});
     loading.raycastTarget = false;
-    Engine::Label& text = DialogLayout::AddLabel(loading.gameObject(), "Label", "Memuat...", 48, {400, 100}, {0, 0},
+    if (DialogLayout::Skin(loading, DialogLayout::PanelArt)) loading.color = DialogLayout::AccentColor;
+    Engine::Image& heart =
+        DialogLayout::AddImage(loading.gameObject(), "Heart", Engine::Color::White(), {72, 72}, {-150, 0});
+    heart.raycastTarget = false;
+    DialogLayout::Skin(heart, "UI/Icons/heart");
+    heart.preserveAspect = true;
+    Engine::Label& text = DialogLayout::AddLabel(loading.gameObject(), "Label", "Memuat...", 48, {300, 100}, {40, 0},
                                                  "loading");
     text.color = Engine::Color::White();
+    text.bold = true;
     fader.loadingImage = &loading.rect();
   };
 }

@@ -1,5 +1,7 @@
 #include "game/infra/TimeService.h"
 
+#include <fmt/format.h>
+
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -93,7 +95,7 @@ ServerTimeResult TimeService::Interpret(const Engine::HttpResponse& response, in
   ServerTimeResult result;
   if (!response.ok()) {
     result.detail = std::string(Engine::FailureName(response.failure));
-    if (response.status != 0) result.detail += " " + std::to_string(response.status);
+    if (response.status != 0) result.detail += fmt::format(" {}", response.status);
     if (!response.error.empty()) result.detail += ": " + response.error;
     return result;
   }

@@ -10,6 +10,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiQuery.h"
+#include "game/economy/Sound.h"
 #include "game/matching/MatchKeys.h"
 #include "game/matching/MatchSwoonix.h"
 
@@ -96,6 +97,14 @@ void MatchCardDrag::Release() {
   }
 }
 
+namespace {
+// A leaving card stays solid while it still covers the next one (two bios over each other read
+// as neither) and goes see-through as it clears the deck.
+Engine::TweenHandle ExitFade(Engine::CanvasGroup& group, float duration) {
+  return Engine::Tweens::Fade(group, 0, duration).SetEase(Engine::EaseType::InCubic);
+}
+}  // namespace
+
 void MatchCardDrag::SwipeLiked(Engine::Vec3) {
   Prepare();
   if (leaving_) return;
@@ -104,13 +113,14 @@ void MatchCardDrag::SwipeLiked(Engine::Vec3) {
   if (unlocked != 0) {
     matched = 1;
     if (!test) runtime().prefs().SetInt(MatchKeys::Matched(nameID), 1);
+    Sound::Cue(Sound::Effect::Match);
   }
   const float duration = 4 * baseAnimationDuration;
   exit_.Kill();
   runtime().tweens().KillAll(*objectRect);
   if (canvasGroup) runtime().tweens().KillAll(*canvasGroup);
   exit_ = runtime().tweens().CreateSequence();
-  if (canvasGroup) exit_.Insert(0, Engine::Tweens::Fade(*canvasGroup, 0, duration));
+  if (canvasGroup) exit_.Insert(0, ExitFade(*canvasGroup, duration));
   exit_.Insert(0, Engine::Tweens::MoveX(*objectRect, objectRect->anchoredPosition.x + xExitOffsets, duration));
   Engine::Ref<MatchCardDrag> self = this;
   exit_.InsertCallback(duration, [self] {
@@ -128,7 +138,7 @@ void MatchCardDrag::SwipeDisLiked(Engine::Vec3) {
   runtime().tweens().KillAll(*objectRect);
   if (canvasGroup) runtime().tweens().KillAll(*canvasGroup);
   exit_ = runtime().tweens().CreateSequence();
-  if (canvasGroup) exit_.Insert(0, Engine::Tweens::Fade(*canvasGroup, 0, duration));
+  if (canvasGroup) exit_.Insert(0, ExitFade(*canvasGroup, duration));
   exit_.Insert(0, Engine::Tweens::MoveX(*objectRect, objectRect->anchoredPosition.x - xExitOffsets, duration));
   Engine::Ref<MatchCardDrag> self = this;
   exit_.InsertCallback(duration, [self] {

@@ -1,6 +1,9 @@
 // End-to-end: the real swoonix executable, no display, scripted.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "tests/app/AppProcess.h"
 
 namespace {
@@ -77,6 +80,52 @@ TEST(HeadlessApp, TapPressesTheOneWidgetByLabelOrNameAndListsCandidatesOtherwise
   EXPECT_TRUE(Has(none.err, "candidates: \"Bahasa\" (Canvas/LanguageButton), \"MULAI BRO\" (Canvas/PlayButton), "
                             "\"Cerita\" (Canvas/StoryButton), \"50\" (Canvas/TopBar/CoinButton), \"+\" (Canvas/TopBar/CoinButton/CoinPlus)"))
       << none.err;
+}
+
+TEST(HeadlessApp, MessagesListOnlyWhatShowWouldShow) {
+  ScratchDir dir;
+  // The menu is up but still under the loading wipe: none of it is readable or in reach.
+  AppRun until = RunScript(dir, "until Bahasa 5\nuntil Nope 0\n");
+  EXPECT_EQ(until.exitCode, 1);
+  EXPECT_TRUE(Has(until.err, "after 0 s; visible: \"Memuat...\"\n")) << until.err;
+  AppRun tap = RunScript(dir, "until Bahasa 5\ntap Begin\n");
+  EXPECT_EQ(tap.exitCode, 1);
+  EXPECT_TRUE(Has(tap.err, "named \"Begin\"; candidates: none\n")) << tap.err;
+}
+
+TEST(HeadlessApp, TheGameQuittingBeforeTheScriptsEndIsAFailureUnlessQuitComesNext) {
+  ScratchDir dir;
+  const std::string toQuit = "until Bahasa 5\nwait 0.6\nkey back\nwait 0.5\ntap Ya\n";
+  AppRun early = RunScript(dir, toQuit + "wait 0.5\nexpect Nope\n");
+  EXPECT_EQ(early.exitCode, 1);
+  EXPECT_TRUE(Has(early.err, "script line 5: tap Ya: the game quit here, before line 6 (2 more line(s) not run)"))
+      << early.err;
+  for (const std::string& ending : {std::string(), std::string("quit\n")}) {
+    AppRun run = RunScript(dir, toQuit + ending);
+    EXPECT_EQ(run.exitCode, 0) << ending << run.err;
+  }
+}
+
+TEST(HeadlessApp, ContentThatIsNoFolderOrHoldsNoPackIsRefused) {
+  ScratchDir dir;
+  std::ofstream(dir / "file.txt") << "x";
+  std::filesystem::create_directories(dir / "empty/Localization");
+  struct Case {
+    std::string content, said;
+  };
+  const Case cases[] = {
+      {(dir / "file.txt").string(), "is not a folder"},
+      {(dir / "missing").string(), "does not exist"},
+      {(dir / "empty").string(), "holds no content pack (missing Config/GameConfig.json, Room/SwoonixChat/)"},
+  };
+  for (const Case& c : cases) {
+    AppRun run = RunApp({"--headless", "--content", c.content, "--script", "-"});
+    EXPECT_EQ(run.exitCode, 1) << c.content;
+    EXPECT_TRUE(Has(run.err, c.said)) << run.err;
+    AppRun play = RunApp({"script", "play", "--content", c.content});
+    EXPECT_EQ(play.exitCode, 2) << c.content;
+    EXPECT_TRUE(Has(play.err, c.said)) << play.err;
+  }
 }
 
 TEST(HeadlessApp, PrefsSetByAScriptAreSavedAndPrintedSorted) {

@@ -92,7 +92,9 @@ TEST_F(MainMenuE2E, BackKeyAsksToQuitAndYesQuitsTheGame) {
                     "wait 0.4\n"
                     "tap Ya\n"
                     "expect Nope\n");  // never runs: the game has quit
-  EXPECT_EQ(run.exitCode, 0) << run.err;
+  // A quit with lines left to run is reported as such.
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find("tap Ya: the game quit here, before line"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -363,9 +363,15 @@ TEST_F(PlayE2E, ThePlayCommandsDemoReadsLikeTheFirstChatUpToHerFirstPause) {
                          "screen: Kamu diam. Pasti lagi membayangkan aku jadi putri duyung ya?\n",
                          "screen: Ketahuan deh\n",
                          "screen: Hahaha. Putri duyung yang kulitnya gosong kena matahari\n",
-                         "screen: Aku mau menyelam lagi. Kapten sudah teriak-teriak\n",
+                         // Her pause over her last messages.
                          "screen: Laras akan segera kembali\n",
-                         "screen: Jangan tunggu\n"};
+                         "screen: Jangan tunggu\n",
+                         "screen: Aku mau menyelam lagi. Kapten sudah teriak-teriak\n",
+                         // The last taps pay: she is back at once, and her photo opens.
+                         "== You pay 10 coins not to wait",
+                         "screen: Buka\n",
+                         "== You pay 15 coins to see it",
+                         "screen: Aku ketemu penyu! Dia lewat pelan di depanku, kayak kakek jalan-jalan sore\n"};
   size_t at = 0;
   for (const char* line : story) {
     size_t found = run.out.find(line, at);
@@ -374,6 +380,15 @@ TEST_F(PlayE2E, ThePlayCommandsDemoReadsLikeTheFirstChatUpToHerFirstPause) {
   }
   for (const char* under : {"Dinda, 22", "Kirana, 24", "Sekar"})
     EXPECT_FALSE(Has(run.out, under)) << under << "\n" << run.out;
+  // Every screen comes after a caption saying what the player did.
+  std::string text = std::string("\n") + run.out;
+  size_t screens = 0, captions = 0;
+  for (size_t i = text.find("\n\n"); i != std::string::npos; i = text.find("\n\n", i + 1)) {
+    ++screens;
+    if (text.compare(i + 2, 3, "== ") == 0) ++captions;
+  }
+  EXPECT_EQ(screens, 8u) << run.out;
+  EXPECT_EQ(captions, screens) << run.out;
 }
 
 }  // namespace

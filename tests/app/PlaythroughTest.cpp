@@ -59,6 +59,26 @@ TEST(Playthrough, ReplaysAFailedEpisodeWithTheNextAnswer) {
   EXPECT_TRUE(Has(run.out, "1 replay\n")) << run.out;
 }
 
+TEST(Playthrough, SaysARepeatedWarningOnceWithItsCount) {
+  ScratchDir dir;
+  fs::path content = dir / "content";
+  fs::copy(ContentRoot(AppOptions{}), content, fs::copy_options::recursive);
+  // A line the game does not know, in an episode that always fails: every replay meets it.
+  std::ofstream(content / "Room/SwoonixChat/Kirana/en/Episode 1.txt", std::ios::trunc)
+      << "frobnicate(now)\n"
+         "spawnChat(LeftChat;\"Not today\")\n"
+         "setEndChat(failed; \"Wrong\")\n";
+  AppRun run = RunApp({"script", "play", "--content", content.string(), "--character", "Kirana", "--lang", "en"});
+  const std::string warning = "PlayChatting Command Not Found : frobnicate";
+  size_t first = run.err.find(warning);
+  ASSERT_NE(first, std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(warning, first + 1), std::string::npos) << run.err;
+  std::smatch count;
+  std::string line = run.err.substr(first, run.err.find('\n', first) - first);
+  ASSERT_TRUE(std::regex_search(line, count, std::regex(R"(\((\d+) times\)$)"))) << line;
+  EXPECT_GE(std::stoi(count[1]), 2) << line;
+}
+
 // A copy of the sample content with one fault made in it.
 struct Broken {
   const char* name;

@@ -80,6 +80,12 @@ TEST(Script, NamesTheFirstLineThatDoesNotParse) {
       {"pref bool Music 1", 1, "usage: pref"},
       {"show everything", 1, "usage: show"},
       {"\n\nexpect \"open", 3, "unterminated quote"},
+      // Durations past a day, and a screenshot that would not be a PNG.
+      {"wait 86401", 1, "at most 86400"},
+      {"until Hello 1e9", 1, "at most 86400"},
+      {"drag Photo 1 1 100000", 1, "at most 86400"},
+      {"screenshot shot.jpg", 1, "must end in \".png\""},
+      {"screenshot .png", 1, "must end in \".png\""},
   };
   for (const Case& c : cases) {
     ParsedScript s = ParseScript(c.text);

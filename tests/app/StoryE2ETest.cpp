@@ -24,7 +24,7 @@ std::string Line(const std::string& text) { return "until \"" + text + "\" 10\nw
 // is dimmed in the close view (0.55, 0.55, 0.6).
 const Rgb NadiaShirt{92, 127, 214};
 const Rgb NadiaShirtDimmed{51, 70, 128};
-const Rgb BimaOutfitDimmed{35, 70, 115};
+const Rgb BimaOutfitDimmed{23, 98, 100};  // his tee, dimmed while Nadia speaks
 
 class StoryE2E : public ::testing::Test {
  protected:

@@ -1,4 +1,7 @@
 #include <array>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/GridLayoutGroup.h"
@@ -363,6 +366,113 @@ TEST_F(LayoutTest, ChangesMadeByEndOfFrameRoutinesAreLaidOutInTheSameFrame) {
   RunFrames(1);
   EXPECT_EQ(label.text(), "A much longer name");
   EXPECT_FLOAT_EQ(o.rect().size().x, label.preferredWidth());
+}
+
+
+// A column that counts its rebuilds.
+class CountingColumn : public VerticalLayoutGroup {
+ public:
+  int rebuilds = 0;
+  void CalculateLayoutInput(Axis axis) override {
+    if (axis == Axis::Vertical) ++rebuilds;
+    VerticalLayoutGroup::CalculateLayoutInput(axis);
+  }
+};
+
+TEST_F(LayoutTest, NothingIsLaidOutAgainUntilSomethingChanges) {
+  Object& list = Child(root, "List", {400, 1000});
+  auto& column = list.AddComponent<CountingColumn>();
+  column.childForceExpandHeight = false;
+  Object& a = Child(list, "A", {400, 50});
+  a.AddComponent<LayoutElement>().preferredHeight = 50;
+  Object& b = Child(list, "B", {400, 50});
+  b.AddComponent<LayoutElement>().preferredHeight = 70;
+  auto& label = Child(b, "Text", {400, 50}).AddComponent<Label>("Hi");
+  RunFrames(2);
+  const int settled = column.rebuilds;
+  RunFrames(30);
+  EXPECT_EQ(column.rebuilds, settled) << "quiet frames lay nothing out";
+
+  // Each kind of change is laid out in the frame it happened in, and only then.
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"hidden", [&] { a.SetActive(false); }},
+      {"shown", [&] { a.SetActive(true); }},
+      {"moved", [&] { b.SetSiblingIndex(0); }},
+      {"added", [&] { Child(list, "C", {400, 30}).AddComponent<LayoutElement>().preferredHeight = 30; }},
+      {"text", [&] { label.SetText("Hello"); }},
+      {"marked", [&] { LayoutRebuilder::MarkLayoutForRebuild(list.rect()); }},
+  };
+  for (const auto& [what, change] : changes) {
+    int before = column.rebuilds;
+    change();
+    RunFrames(1);
+    EXPECT_GT(column.rebuilds, before) << what;
+    before = column.rebuilds;
+    RunFrames(3);
+    EXPECT_EQ(column.rebuilds, before) << what;
+  }
+  // The last state is placed as a full rebuild would place it: B, A, C from the top.
+  EXPECT_THAT(UiTest::TopLeftRect(b), RectNear(Rect{0, 0, 400, 70}, 0.01f));
+  EXPECT_THAT(UiTest::TopLeftRect(a), RectNear(Rect{0, 70, 400, 50}, 0.01f));
+  EXPECT_THAT(UiTest::TopLeftRect(*list.Find("C")), RectNear(Rect{0, 120, 400, 30}, 0.01f));
+}
+
+
+// A long column laid out again only where it changed ends where a rebuild of everything ends,
+// whatever changed: a row's height, a row added in the middle, hidden, moved, a wrapped text.
+TEST_F(LayoutTest, ALongColumnLaidOutByItsChangesMatchesAFullRebuild) {
+  Object& list = Child(root, "List", {600, 100});
+  list.rect().anchorMin = list.rect().anchorMax = list.rect().pivot = {0.5f, 1};
+  auto& column = list.AddComponent<CountingColumn>();
+  column.childForceExpandHeight = false;
+  column.spacing = 4;
+  list.AddComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+  std::vector<LayoutElement*> rows;
+  for (int i = 0; i < 200; ++i) {
+    Object& row = Child(list, "Row" + std::to_string(i), {600, 40});
+    rows.push_back(&row.AddComponent<LayoutElement>());
+    rows.back()->preferredHeight = 40 + static_cast<float>(i % 3) * 10;
+  }
+  Object& texts = Child(list, "Texts", {600, 10});
+  auto& inner = texts.AddComponent<VerticalLayoutGroup>();
+  inner.childForceExpandHeight = false;
+  auto& label = Child(texts, "Text", {600, 10}).AddComponent<Label>("Short");
+  RunFrames(2);
+
+  auto placed = [&] {
+    std::vector<Rect> out;
+    for (size_t i = 0; i < list.childCount(); ++i) out.push_back(UiTest::TopLeftRect(*list.child(i)));
+    out.push_back(list.rect().rect());
+    return out;
+  };
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"a row grows", [&] {
+         rows[7]->preferredHeight = 300;
+         LayoutRebuilder::MarkLayoutForRebuild(rows[7]->rect());
+       }},
+      {"a row added in the middle", [&] {
+         Object& extra = Child(list, "Extra", {600, 40});
+         extra.AddComponent<LayoutElement>().preferredHeight = 77;
+         extra.SetSiblingIndex(50);
+       }},
+      {"a row hidden", [&] { rows[120]->gameObject().SetActive(false); }},
+      {"a row moved", [&] { rows[3]->gameObject().SetSiblingIndex(150); }},
+      {"a wrapped text grows", [&] { label.SetText(std::string(400, 'w') + " and more words to wrap over lines"); }},
+      {"the column's padding, the column marked", [&] {
+         column.padding.top = 30;
+         LayoutRebuilder::MarkLayoutForRebuild(list.rect());
+       }},
+      {"nothing", [] {}},
+  };
+  for (const auto& [what, change] : changes) {
+    change();
+    RunFrames(1);
+    std::vector<Rect> incremental = placed();
+    LayoutRebuilder::ForceRebuildLayoutImmediate(list.rect());
+    std::vector<Rect> full = placed();
+    ASSERT_EQ(incremental.size(), full.size()) << what;
+    for (size_t i = 0; i < full.size(); ++i) EXPECT_THAT(incremental[i], RectNear(full[i], 0.01f)) << what << " " << i;
+  }
 }
 
 }  // namespace

@@ -3,10 +3,14 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/LayoutElement.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/UiQuery.h"
+#include "engine/ui/UiWalk.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 #include "tests/engine/ui/UiTestSupport.h"
 
 using namespace Engine;
@@ -131,6 +135,87 @@ TEST_F(UiQueryTest, CanvasAndScreenSpacesMeetAtTheReferenceResolution) {
   o.rect().pivot = {0, 1};
   EXPECT_EQ(ScreenCenter(o), (Vec2{690, 780}));
   EXPECT_EQ(ScreenRect(o), (Rect{640, 760, 100, 40}));
+}
+
+
+// Counts the objects a walk reaches.
+class CountingVisitor : public UiVisitor {
+ public:
+  bool Visit(const UiNode&) override {
+    ++visited;
+    return true;
+  }
+  int visited = 0;
+};
+
+// A masked view 1,000 high over a column of 1,000 rows 100 high ("Row 0" at the top), with a
+// badge the column leaves alone, last in sibling order but placed over the view.
+class LongColumnTest : public UiQueryTest {
+ protected:
+  void SetUp() override {
+    view = &Child(root, "View", {1080, 1000});
+    view->AddComponent<Image>();
+    view->AddComponent<RectMask>();
+    content = &Child(*view, "Content", {1080, 0});
+    content->rect().anchorMin = content->rect().anchorMax = content->rect().pivot = {0.5f, 1};
+    auto& column = content->AddComponent<VerticalLayoutGroup>();
+    column.childForceExpandHeight = false;
+    content->AddComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    for (int i = 0; i < 1000; ++i) {
+      Object& row = ButtonWith(*content, "Row" + std::to_string(i), "Row " + std::to_string(i));
+      row.AddComponent<LayoutElement>().preferredHeight = 100;
+    }
+    Object& badge = Child(*content, "Badge", {200, 60});
+    badge.AddComponent<LayoutElement>().ignoreLayout = true;
+    badge.AddComponent<Label>("Badge");
+    badge.rect().anchorMin = badge.rect().anchorMax = {0.5f, 1};
+    RunFrames(1);
+  }
+  // Scrolls so that row `top` is at the view's top edge.
+  void ScrollTo(int top) {
+    content->rect().anchoredPosition.y = 100.f * static_cast<float>(top);
+    content->Find("Badge")->rect().anchoredPosition.y = -100.f * static_cast<float>(top) - 450;
+  }
+  std::vector<std::string> Texts() {
+    std::vector<std::string> out;
+    for (const VisibleText& t : CollectVisibleTexts(runtime())) out.push_back(t.text);
+    return out;
+  }
+  std::vector<std::string> Rows(int from, int to) {
+    std::vector<std::string> out;
+    for (int i = from; i <= to; ++i) {
+      out.push_back("Row " + std::to_string(i));
+      if (i == from + 4) out.push_back("Badge");
+    }
+    return out;
+  }
+  Object* view = nullptr;
+  Object* content = nullptr;
+};
+
+TEST_F(LongColumnTest, OnlyTheRowsNearTheViewAreWalkedAndWhatIsShownIsUnchanged) {
+  for (int top : {0, 500, 990}) {
+    ScrollTo(top);
+    CountingVisitor counter;
+    WalkUi(runtime(), counter);
+    // The rows in view and a view's height either side: a few dozen objects, not 2,000.
+    EXPECT_LT(counter.visited, 200) << top;
+    EXPECT_EQ(Texts(), Rows(top, top + 9)) << top;
+    std::vector<TapTarget> taps = FindAllTapTargets(runtime(), false);
+    ASSERT_FALSE(taps.empty());
+    EXPECT_EQ(taps.back().object->name(), "Row" + std::to_string(top)) << top;
+  }
+}
+
+TEST_F(LongColumnTest, AColumnChangedSinceItsLayoutIsWalkedWhole) {
+  ScrollTo(500);
+  // Shown after the layout ran: the column's order is not yet known, so every row is walked.
+  content->child(2)->SetActive(false);
+  content->child(2)->SetActive(true);
+  CountingVisitor counter;
+  WalkUi(runtime(), counter);
+  EXPECT_GT(counter.visited, 2000);
+  EXPECT_EQ(Texts(), Rows(500, 509));
 }
 
 }  // namespace

@@ -132,16 +132,16 @@ TEST(ChatScriptLinter, ReportsDroppedLinesAndWarnsOfAnswersTheHeroNeverSays) {
   EXPECT_EQ(report.Warnings(), 1);
 }
 
-TEST(ChatScriptLinter, ListsStepsWithTheWordAndFieldsThePlayerReads) {
+TEST(ChatScriptLinter, ListsStepsWithTheirLineTheWordAndFieldsThePlayerReads) {
   ChatEpisode episode = SwoonixChatLibrary::ReadEpisode(
       "E", "  PawnChat (LeftChat;\"Hi\")\r\n\r\ngoto(end)\n::OptionChat == \"end\"::\nloadOption(x)\n");
   EXPECT_EQ(StepsToJson(episode, "Aira"),
             "[\n"
-            "{\"step\":0,\"text\":\"PawnChat (LeftChat;\\\"Hi\\\")\",\"word\":\"pawnchat\",\"args\":[\"LeftChat\","
+            "{\"step\":0,\"line\":1,\"text\":\"PawnChat (LeftChat;\\\"Hi\\\")\",\"word\":\"pawnchat\",\"args\":[\"LeftChat\","
             "\"\\\"Hi\\\"\"]},\n"
-            "{\"step\":1,\"text\":\"goto(end)\",\"word\":\"goto\",\"args\":[\"end\"]},\n"
-            "{\"step\":2,\"text\":\"::OptionChat == \\\"end\\\"::\",\"word\":\"\",\"args\":[]},\n"
-            "{\"step\":3,\"text\":\"loadOption(x)\",\"word\":\"loadoption\",\"args\":[]}\n"
+            "{\"step\":1,\"line\":3,\"text\":\"goto(end)\",\"word\":\"goto\",\"args\":[\"end\"]},\n"
+            "{\"step\":2,\"line\":4,\"text\":\"::OptionChat == \\\"end\\\"::\",\"word\":\"\",\"args\":[]},\n"
+            "{\"step\":3,\"line\":5,\"text\":\"loadOption(x)\",\"word\":\"loadoption\",\"args\":[]}\n"
             "]");
   EXPECT_EQ(StepsToJson(SwoonixChatLibrary::ReadEpisode("Empty", "\n \n")), "[]");
   std::string fromFile = StepsToJson(fs::path(Script("Aira/en/Episode 2.txt")));

@@ -78,6 +78,21 @@ TEST_F(MatchCardDragTest, AReleasedCardSnapsBackOrLeavesByTheMarkers) {
   }
 }
 
+// A leaving card stays nearly solid while it still covers the next one, so their bios never
+// read over each other, and is gone when the exit ends.
+TEST_F(MatchCardDragTest, ALeavingCardStaysSolidWhileItCoversTheNext) {
+  for (int dx : {400, -400}) {
+    SCOPED_TRACE(dx);
+    Restart();
+    Open();
+    Swipe("Eva", static_cast<float>(dx));
+    RunFor(0.5);
+    EXPECT_GT(Card("Eva").canvasGroup->alpha, 0.8f);
+    RunFor(0.6);
+    EXPECT_FALSE(Get(Cards + std::string("Eva")).activeSelf());
+  }
+}
+
 TEST_F(MatchCardDragTest, TheCardFollowsTheFingerInBothAxes) {
   Open();
   Engine::Vec2 centre = Engine::ScreenCenter(Get(Cards + std::string("Eva")));
