@@ -2,8 +2,8 @@
 """Synthesises the story's music and its effects with sox: small mono Ogg files, repeatable (sox -R).
 
 Music (loops): Audio/Story/<track>.ogg for the episodes' layouts and Audio/Music/Story.ogg for the
-episode map and the result screens. Effects: Audio/Story/Sfx/<name>.ogg (the say dialog's next-line
-tick, a reaction's chime, a purchase) and Audio/Sound/Click.ogg (every button).
+episode map and the result screens. The say dialog's next-line tick:
+Audio/Story/Sfx/SayNext.ogg (rewards play the effects of Audio/Sfx).
 
 Run: python3 tools/content/music.py  (needs sox with Ogg Vorbis)
 """
@@ -111,10 +111,6 @@ def main():
         track(os.path.join(CONTENT, rel), beat, [(seq, voice, vol, (0.002, 0.08))], extra)
 
     effect("Audio/Story/Sfx/SayNext.ogg", [("A5", 1)], 0.06, "sine", 0.4, ("highpass", "400"))
-    effect("Audio/Story/Sfx/Like.ogg", [("E6", 1), ("A6", 2)], 0.09, "sine", 0.5)
-    effect("Audio/Story/Sfx/Dislike.ogg", [("E4", 1), ("C4", 2)], 0.12, "triangle", 0.5)
-    effect("Audio/Story/Sfx/Purchase.ogg", [("C6", 1), ("E6", 1), ("G6", 1), ("C7", 2)], 0.07, "sine", 0.5)
-    effect("Audio/Sound/Click.ogg", [("D6", 1)], 0.04, "square", 0.25, ("lowpass", "3000"))
     print("music: wrote the story's music and effects under content/Audio/")
 
 

@@ -196,7 +196,7 @@ def rooftop(night):
     body = [f'<rect width="{W}" height="{H}" fill="url(#sky)"/>']
     if night:
         body.append(stars(rnd, 70, 10, 700))
-        body.append(f'<circle cx="200" cy="220" r="60" fill="{CREAM}"/><circle cx="225" cy="205" r="56" fill="#141033"/>')
+        body.append(f'<circle cx="600" cy="330" r="56" fill="{CREAM}"/><circle cx="623" cy="316" r="52" fill="#18123A"/>')
     else:
         body.append(f'<circle cx="450" cy="640" r="150" fill="{GOLD}" opacity="0.85"/>')
         body += [f'<ellipse cx="{x}" cy="{y}" rx="{r}" ry="{r // 3}" fill="{WHITE}" opacity="0.5"/>'
