@@ -176,6 +176,13 @@ ParsedScript ParseScript(std::string_view text) {
         cmd.prefType = ScriptCommand::PrefType::Float;
         auto n = argc == 3 ? Number(words[3]) : std::nullopt;
         if (!n) return fail("pref float: VALUE must be a number");
+        // Stored as a float: a number it cannot hold would be stored as something else.
+        float f = 0;
+        const char* end = cmd.value.data() + cmd.value.size();
+        auto [ptr, ec] = std::from_chars(cmd.value.data(), end, f);
+        if (ec != std::errc() || ptr != end || !std::isfinite(f) || (f == 0 && *n != 0)) {
+          return fail("pref float: VALUE " + cmd.value + " is out of the range of a float (about 1e-38 to 3e38)");
+        }
       } else if (type == "string") {
         cmd.prefType = ScriptCommand::PrefType::String;
       } else {

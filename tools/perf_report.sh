@@ -96,6 +96,16 @@ row "Listing a folder of 1,000 files" "BM_ResourcesListFolderOfThousandFiles"
 row "Skeletons: one frame of 8 figures, 5 tracks each (update, pose, draw list)" "BM_SkeletonFrameOfEightFigures"
 row "Skeletons: loading a rig of the cast's size (934 kB, 100 images)" "BM_SkeletonLoadCastRig"
 row "Skeletons: reading that rig's text alone (no images)" "BM_SkeletonParseCastRigWithoutImages"
+row "Skeletons: loading the sample heroines' rig (content/Room/Rigs/girls.json, its images included)" "BM_SkeletonLoadSampleHeroines"
+row "Skeletons: reading the heroines' rig's text alone (no images)" "BM_SkeletonParseSampleHeroinesWithoutImages"
+# The whole cast's memory in a process of its own, so that its peak is the cast's alone.
+"$bench" --benchmark_filter='^BM_SkeletonWholeCastMemory' --benchmark_format=json 2>/dev/null >"$work/cast.json"
+counter() {
+  awk -v want="\"$1\":" '$1 == want { v = $2; sub(/,$/, "", v); printf "%.1f MiB", v; found = 1; exit }
+    END { if (!found) printf "n/a" }' "$work/cast.json"
+}
+cast_what="Peak resident memory: the whole cast on stage (both sample rigs, 8 figures with 5 tracks each, 120 frames), one run"
+rows+=("| $cast_what | \`BM_SkeletonWholeCastMemory\` (\`peak_rss_MB\`) | $(counter peak_rss_MB) |")
 
 # --- script play of one generated chat of 500 and of 5,000 lines (bench/ScriptPlayBench.cpp):
 # one run each, it takes a while; the time per line is the goal (the same at both lengths).
@@ -183,7 +193,8 @@ if ((write)); then
     echo "are whole runs of the real binary (process start to exit, headless, virtual clock), so the"
     echo "main menu's row is the cost of start-up plus 180 frames of splash, not three seconds."
     echo
-    echo "Goals: opening the panel with a 10,000-entry history within one 60 Hz frame (16 ms); one"
+    echo "Goals: one frame of 8 animated figures under 1 ms; loading one rig under 10 ms; peak memory of"
+    echo "the whole cast measured. Opening the panel with a 10,000-entry history within one 60 Hz frame (16 ms); one"
     echo "history save costing the same at entry 10 and at entry 10,000; one frame of an open chat flat"
     echo "in its length and under 0.2 ms; \`script play\` taking the same time per line at 500 and 5,000"
     echo "lines; peak resident memory of the chat app under 64 MB."

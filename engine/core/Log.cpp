@@ -30,6 +30,25 @@ Log::Sink Log::SetSink(Sink sink) {
   return old;
 }
 
+std::string Log::Quote(std::string_view text, size_t max) {
+  const size_t shown = Limits::CutToBytes(text, max).size();
+  std::string out = "\"";
+  for (char c : text.substr(0, shown)) {
+    auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      out += fmt::format("\\x{:02X}", byte);
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+  if (shown < text.size()) out += fmt::format("... ({} bytes)", text.size());
+  return out;
+}
+
 void Log::SetVerbose(bool verbose) { Verbose() = verbose; }
 
 LogCapture::LogCapture() {

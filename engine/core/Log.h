@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Limits.h"
+
 namespace Engine {
 
 enum class LogLevel { Info, Warning, Error };
@@ -25,6 +27,10 @@ class Log {
   template <class... A> static void Error(fmt::format_string<A...> f, A&&... a) {
     Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...));
   }
+
+  /// Outside input as a log line may show it: in double quotes, control bytes, quotes and
+  /// backslashes escaped, cut after `max` bytes with the full size noted ("..." (1048576 bytes)).
+  static std::string Quote(std::string_view text, size_t max = Limits::MaxLogQuoteBytes);
 
   /// Replaces the sink; returns the previous one. An empty sink restores stderr.
   static Sink SetSink(Sink sink);

@@ -5,6 +5,17 @@
 
 namespace Engine {
 
+/// Sums and differences of values read from the store or content, held at the ends of int
+/// instead of overflowing.
+constexpr int SaturatingAdd(int a, int b) {
+  int64_t sum = static_cast<int64_t>(a) + b;
+  return static_cast<int>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+constexpr int SaturatingSub(int a, int b) {
+  int64_t difference = static_cast<int64_t>(a) - b;
+  return static_cast<int>(std::clamp<int64_t>(difference, INT32_MIN, INT32_MAX));
+}
+
 /// A 2D vector in canvas units.
 struct Vec2 {
   float x = 0, y = 0;

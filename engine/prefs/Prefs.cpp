@@ -15,6 +15,27 @@ namespace Engine {
 Prefs::Prefs(std::unique_ptr<PrefsBackend> backend)
     : backend_(backend ? std::move(backend) : std::make_unique<MemoryPrefsBackend>()) {
   values_ = std::move(backend_->Load().values);
+  DropOversizedStrings();
+}
+
+void Prefs::DropOversizedStrings() {
+  // A damaged or edited store may hold a string of any size; nothing the game writes comes near
+  // the limit. Dropped in memory only: the file keeps it until the key is written again.
+  int dropped = 0;
+  std::string first;
+  for (auto it = values_.begin(); it != values_.end();) {
+    const std::string* text = std::get_if<std::string>(&it->second);
+    if (text && text->size() > Limits::MaxStoredStringBytes) {
+      if (dropped++ == 0) first = it->first;
+      it = values_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (dropped > 0) {
+    Log::Warn("preferences: {} stored string(s) longer than {} bytes ignored (the first: key {})", dropped,
+              Limits::MaxStoredStringBytes, Log::Quote(first));
+  }
 }
 
 // Whatever the last frame changed is not lost when the owner goes away without quitting.
@@ -41,6 +62,8 @@ std::string Prefs::GetString(const std::string& key, const std::string& defaultV
   const std::string* v = Find<std::string>(values_, key);
   return v ? *v : defaultValue;
 }
+
+const std::string* Prefs::FindString(const std::string& key) const { return Find<std::string>(values_, key); }
 
 void Prefs::SetInt(const std::string& key, int value) { Set(key, value); }
 void Prefs::SetFloat(const std::string& key, float value) { Set(key, value); }

@@ -12,7 +12,7 @@ namespace Engine {
 
 /// The preferences store: ints, floats and strings by key. Sets land in memory at once; the
 /// changes of a frame commit to the backend in one transaction at the frame's end, on `Save()`
-/// and on quit. A key holds one type: setting another type replaces it, and reading it as
+/// and on quit. A stored string longer than Limits::MaxStoredStringBytes reads as absent. A key holds one type: setting another type replaces it, and reading it as
 /// another type gives the default.
 class Prefs : public FrameSystem {
  public:
@@ -25,6 +25,8 @@ class Prefs : public FrameSystem {
   int GetInt(const std::string& key, int defaultValue = 0) const;
   float GetFloat(const std::string& key, float defaultValue = 0) const;
   std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
+  /// The stored string of `key`, or null when the key holds none; valid until the next change.
+  const std::string* FindString(const std::string& key) const;
   void SetInt(const std::string& key, int value);
   void SetFloat(const std::string& key, float value);
   void SetString(const std::string& key, const std::string& value);
@@ -50,6 +52,7 @@ class Prefs : public FrameSystem {
  private:
   void Set(const std::string& key, PrefsValue value);
   void Commit();
+  void DropOversizedStrings();
 
   std::unique_ptr<PrefsBackend> backend_;
   // Hashed: game keys share long prefixes, which make ordered comparisons slow.

@@ -321,7 +321,8 @@ bool SqlitePrefsBackend::Prepare() {
 PrefsSnapshot SqlitePrefsBackend::Load() {
   PrefsSnapshot snapshot;
   if (!db_ || !hasTable_ || !select_) return snapshot;
-  int skipped = 0, rc;
+  int skipped = 0, oversized = 0, rc;
+  std::string firstOversized;
   while ((rc = sqlite3_step(select_)) == SQLITE_ROW) {
     std::string key = ColumnText(select_, 0);
     std::string type = ColumnText(select_, 1);
@@ -339,6 +340,11 @@ PrefsSnapshot SqlitePrefsBackend::Load() {
       // SQLite stores a NaN as NULL.
       snapshot.values.insert_or_assign(std::move(key), std::numeric_limits<float>::quiet_NaN());
     } else if (type == TypeString && (storage == SQLITE_TEXT || storage == SQLITE_BLOB)) {
+      // Measured before it is copied: a damaged file may hold a string of any size.
+      if (static_cast<size_t>(sqlite3_column_bytes(select_, 2)) > Limits::MaxStoredStringBytes) {
+        if (oversized++ == 0) firstOversized = key;
+        continue;
+      }
       snapshot.values.insert_or_assign(std::move(key), ColumnText(select_, 2));
     } else {
       ++skipped;
@@ -347,6 +353,10 @@ PrefsSnapshot SqlitePrefsBackend::Load() {
   if (rc != SQLITE_DONE) Log::Error("preferences: reading {} failed: {}", file_.string(), ErrorText());
   sqlite3_reset(select_);
   if (skipped > 0) Log::Warn("preferences: skipped {} unreadable entries in {}", skipped, file_.string());
+  if (oversized > 0) {
+    Log::Warn("preferences: {} stored string(s) longer than {} bytes ignored in {} (the first: key {})", oversized,
+              Limits::MaxStoredStringBytes, file_.string(), Log::Quote(firstOversized));
+  }
   return snapshot;
 }
 

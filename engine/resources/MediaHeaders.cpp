@@ -184,11 +184,18 @@ std::optional<AudioInfo> ReadOggVorbis(std::ifstream& in, uint64_t fileSize, std
 
 std::optional<PngSize> ReadPngSize(const fs::path& file, std::string& error) {
   std::ifstream in;
-  uint64_t size = 0;
-  if (!Open(file, in, size, error)) return std::nullopt;
+  // Unbuffered, and no size asked first: only the 33-byte header is wanted (a rig reads
+  // hundreds of them), and a short file fails the read below.
+  in.rdbuf()->pubsetbuf(nullptr, 0);
+  in.open(file, std::ios::binary);
+  if (!in) {
+    error = "cannot be opened";
+    return std::nullopt;
+  }
   // Signature (8), IHDR length (4), "IHDR" (4), 13 data bytes, CRC (4).
   unsigned char head[33];
-  if (ReadAt(in, 0, head, sizeof head) != sizeof head) {
+  in.read(reinterpret_cast<char*>(head), sizeof head);
+  if (static_cast<size_t>(in.gcount()) != sizeof head) {
     error = "too short for a PNG header";
     return std::nullopt;
   }
@@ -206,8 +213,12 @@ std::optional<PngSize> ReadPngSize(const fs::path& file, std::string& error) {
     return std::nullopt;
   }
   uint32_t width = Be32(head + 16), height = Be32(head + 20);
-  if (width == 0 || height == 0 || width > MaxSpriteSide || height > MaxSpriteSide) {
+  if (width == 0 || height == 0) {
     error = fmt::format("implausible size {}x{}", width, height);
+    return std::nullopt;
+  }
+  if (width > static_cast<uint32_t>(Limits::MaxImageSide) || height > static_cast<uint32_t>(Limits::MaxImageSide)) {
+    error = fmt::format("{}x{} is larger than {} on a side", width, height, Limits::MaxImageSide);
     return std::nullopt;
   }
   return PngSize{static_cast<int>(width), static_cast<int>(height)};

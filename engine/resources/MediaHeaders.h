@@ -3,16 +3,17 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Limits.h"
+
 namespace Engine {
 
-/// Largest sprite side accepted; bigger headers are treated as garbage.
-constexpr int MaxSpriteSide = 16384;
 
 struct PngSize {
   int width = 0, height = 0;
 };
 
-/// Width and height from a PNG's IHDR chunk (signature, chunk layout, CRC and sizes checked).
+/// Width and height from a PNG's IHDR chunk (signature, chunk layout, CRC and sizes checked;
+/// a side above Limits::MaxImageSide is refused).
 /// On failure `error` says why.
 std::optional<PngSize> ReadPngSize(const std::filesystem::path& file, std::string& error);
 

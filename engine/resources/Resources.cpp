@@ -196,12 +196,17 @@ std::vector<std::string> Resources::ListFolders(std::string_view folder) const {
   return names;
 }
 
-std::optional<std::string> Resources::LoadText(std::string_view path) const {
+std::optional<std::string> Resources::LoadText(std::string_view path, size_t maxBytes) const {
   std::optional<fs::path> file = Resolve(path);
   if (!file) return std::nullopt;
   std::error_code ec;
   if (!fs::is_regular_file(*file, ec)) {
     Log::Error("resource '{}' not found", Printable(path));
+    return std::nullopt;
+  }
+  uintmax_t size = fs::file_size(*file, ec);
+  if (!ec && size > maxBytes) {
+    Log::Error("resource '{}' is {} bytes, more than the {} allowed; not read", Printable(path), size, maxBytes);
     return std::nullopt;
   }
   std::optional<std::string> text = ReadFileText(*file);
@@ -248,8 +253,14 @@ std::shared_ptr<const Sprite> Resources::LoadSprite(std::string_view path) {
     Log::Error("sprite '{}' not found", Printable(key));
     return nullptr;
   }
+  return ReadSprite(key, *file, true);
+}
+
+// `file` is the confined, existing regular file of `key`; `hasSidecar` false when a listing
+// showed there is no border sidecar.
+std::shared_ptr<const Sprite> Resources::ReadSprite(const std::string& key, const fs::path& file, bool hasSidecar) {
   std::string error;
-  std::optional<PngSize> size = ReadPngSize(*file, error);
+  std::optional<PngSize> size = ReadPngSize(file, error);
   if (!size) {
     Log::Error("sprite '{}' is broken: {}", Printable(key), error);
     return nullptr;
@@ -258,10 +269,59 @@ std::shared_ptr<const Sprite> Resources::LoadSprite(std::string_view path) {
   sprite->name = BaseName(key, 4);
   sprite->width = size->width;
   sprite->height = size->height;
-  sprite->file = *file;
-  ReadBorder(key, *sprite);
+  sprite->file = file;
+  if (hasSidecar) ReadBorder(key, *sprite);
   sprites_.emplace(key, sprite);
   return sprite;
+}
+
+std::vector<std::shared_ptr<const Sprite>> Resources::LoadSprites(std::span<const std::string> paths) {
+  // One listing per folder for this call only: the names it saw and whether each is a plain
+  // file (not a link, which still takes the full walk).
+  struct Listing {
+    fs::path dir;
+    bool ok = false;
+    std::unordered_map<std::string, bool> plain;
+  };
+  std::unordered_map<std::string, Listing> listings;
+  std::vector<std::shared_ptr<const Sprite>> out;
+  out.reserve(paths.size());
+  for (const std::string& path : paths) {
+    std::string key(path);
+    if (!EndsWith(key, ".png")) key += ".png";
+    if (auto it = sprites_.find(key); it != sprites_.end()) {
+      out.push_back(it->second);
+      continue;
+    }
+    size_t slash = key.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : key.substr(0, slash);
+    std::string name = slash == std::string::npos ? key : key.substr(slash + 1);
+    auto [it, fresh] = listings.try_emplace(folder);
+    Listing& listing = it->second;
+    if (fresh && PathProblem(folder).empty()) {
+      std::string error;
+      std::optional<fs::path> dir = ResolveQuiet(folder, error);
+      std::error_code ec;
+      if (dir) {
+        listing.dir = std::move(*dir);
+        listing.ok = true;
+        for (fs::directory_iterator e(listing.dir, ec), end; !ec && e != end; e.increment(ec)) {
+          // The entry's type comes with the listing; no look at each file.
+          std::error_code typeError;
+          bool plain = !e->is_symlink(typeError) && !typeError && e->is_regular_file(typeError) && !typeError;
+          listing.plain.emplace(e->path().filename().string(), plain);
+        }
+        if (ec) listing.ok = false;
+      }
+    }
+    auto entry = listing.ok && PathProblem(name).empty() ? listing.plain.find(name) : listing.plain.end();
+    if (entry == listing.plain.end() || !entry->second) {
+      out.push_back(LoadSprite(key));
+      continue;
+    }
+    out.push_back(ReadSprite(key, listing.dir / fs::path(name), listing.plain.count(name + ".json") > 0));
+  }
+  return out;
 }
 
 std::shared_ptr<const AudioClip> Resources::LoadAudioClip(std::string_view path) {

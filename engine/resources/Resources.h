@@ -1,9 +1,11 @@
 #pragma once
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,7 +38,8 @@ class Resources {
   /// Folder names in `folder`, hidden ones skipped.
   std::vector<std::string> ListFolders(std::string_view folder) const;
 
-  std::optional<std::string> LoadText(std::string_view path) const;
+  /// A file bigger than `maxBytes` is logged and not read.
+  std::optional<std::string> LoadText(std::string_view path, size_t maxBytes = SIZE_MAX) const;
   /// Parse errors are logged as `<path>:line:column: message`.
   std::optional<nlohmann::json> LoadJson(std::string_view path) const;
 
@@ -62,6 +65,10 @@ class Resources {
 
   /// A PNG by path, with or without ".png"; cached by path. Null (logged) when missing or broken.
   std::shared_ptr<const Sprite> LoadSprite(std::string_view path);
+  /// Many sprites at once, each as LoadSprite gives it (same checks, same cache, same log), in
+  /// the order asked. Each folder is listed once, so a plain file costs only its header read;
+  /// anything the listing cannot vouch for (a link, a missing file) takes LoadSprite's own path.
+  std::vector<std::shared_ptr<const Sprite>> LoadSprites(std::span<const std::string> paths);
   /// A WAV or Ogg Vorbis clip by path, with or without ".wav"/".ogg"; cached by path. Null
   /// (logged) when missing or broken.
   std::shared_ptr<const AudioClip> LoadAudioClip(std::string_view path);
@@ -73,6 +80,8 @@ class Resources {
   std::optional<std::filesystem::path> ResolveQuiet(std::string_view path, std::string& error) const;
   bool EntryConfined(const std::filesystem::path& entry, std::string_view resourcePath) const;
   bool ReadBorder(const std::string& spritePath, Sprite& sprite) const;
+  std::shared_ptr<const Sprite> ReadSprite(const std::string& key, const std::filesystem::path& file,
+                                           bool hasSidecar);
 
   std::filesystem::path root_;
   mutable std::filesystem::path canonicalRoot_;

@@ -1,6 +1,7 @@
 #include "engine/skeleton/RigJson.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -15,8 +16,13 @@ const RigJson::Node& RigJson::Node::operator[](size_t i) const { return doc_->no
 
 const RigJson::Node* RigJson::Node::find(std::string_view key) const {
   if (type_ != Type::Object) return nullptr;
-  for (uint32_t i = first_; i < first_ + count_; ++i)
-    if (doc_->names_[i] == key) return &doc_->nodes_[doc_->children_[i]];
+  // Most members differ in length or first byte; compare those before the bytes.
+  const std::string_view* names = doc_->names_.data();
+  for (uint32_t i = first_; i < first_ + count_; ++i) {
+    std::string_view n = names[i];
+    if (n.size() == key.size() && (key.empty() || (n[0] == key[0] && n == key)))
+      return &doc_->nodes_[doc_->children_[i]];
+  }
   return nullptr;
 }
 
@@ -38,6 +44,8 @@ struct RigJson::Parser {
   }
 
   void Space() {
+    // Most tokens follow one another directly.
+    if (pos < text.size() && static_cast<unsigned char>(text[pos]) > ' ') return;
     while (pos < text.size()) {
       char c = text[pos];
       if (c != ' ' && c != '\n' && c != '\r' && c != '\t') break;
@@ -87,11 +95,16 @@ struct RigJson::Parser {
   // At the opening quote; leaves pos after the closing one.
   bool String(std::string_view& out) {
     size_t start = ++pos;
-    while (pos < text.size() && text[pos] != '"' && text[pos] != '\\') {
-      if (static_cast<unsigned char>(text[pos]) < 0x20) return Fail("a control character inside a string", pos);
-      ++pos;
-    }
+    // One table look per byte: the quote, the backslash and control characters end the plain run.
+    static constexpr auto Stop = [] {
+      std::array<bool, 256> t{};
+      for (int c = 0; c < 0x20; ++c) t[c] = true;
+      t['"'] = t['\\'] = true;
+      return t;
+    }();
+    while (pos < text.size() && !Stop[static_cast<unsigned char>(text[pos])]) ++pos;
     if (pos >= text.size()) return Fail("a string is not closed", start - 1);
+    if (static_cast<unsigned char>(text[pos]) < 0x20) return Fail("a control character inside a string", pos);
     if (text[pos] == '"') {
       out = text.substr(start, pos - start);
       ++pos;
@@ -145,65 +158,55 @@ struct RigJson::Parser {
   }
 
   bool Number(uint32_t index) {
+    // One pass checks the form and gathers the digits: up to 19 significant digits and a small
+    // power of ten give an exact integer and a correctly rounded double (both factors exact in
+    // a double); the rest goes through from_chars.
     size_t start = pos;
-    bool negative = false, integer = true;
-    if (text[pos] == '-') {
-      negative = true;
-      ++pos;
-    }
-    auto digits = [&] {
-      size_t s = pos;
-      while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
-      return pos - s;
-    };
-    if (pos >= text.size() || !(text[pos] >= '0' && text[pos] <= '9')) return Fail("a malformed number", start);
-    if (text[pos] == '0') ++pos;
-    else digits();
-    if (pos < text.size() && text[pos] == '.') {
-      integer = false;
-      ++pos;
-      if (digits() == 0) return Fail("a malformed number", start);
-    }
-    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
-      integer = false;
-      ++pos;
-      if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
-      if (digits() == 0) return Fail("a malformed number", start);
-    }
-    Node& n = doc.nodes_[index];
-    n.negative_ = negative;
     const char* b = text.data() + start;
-    const char* e = text.data() + pos;
-    // Fast path: up to 19 significant digits and a small power of ten give an exact integer
-    // and a correctly rounded double (both factors exact in a double); the rest goes through
-    // from_chars.
-    uint64_t mantissa = 0;
-    int digitsSeen = 0, scale = 0, exponent = 0;
-    bool fast = true;
-    const char* p = b + (negative ? 1 : 0);
-    for (; p < e && *p >= '0' && *p <= '9'; ++p) {
-      if (++digitsSeen > 19) fast = false;
-      mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
-    }
-    if (p < e && *p == '.') {
-      for (++p; p < e && *p >= '0' && *p <= '9'; ++p) {
-        if (++digitsSeen > 19) fast = false;
-        mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
-        --scale;
-      }
-    }
-    if (p < e && (*p == 'e' || *p == 'E')) {
+    const char* end = text.data() + text.size();
+    const char* p = b;
+    bool negative = false, integer = true;
+    if (*p == '-') {
+      negative = true;
       ++p;
-      bool minus = p < e && *p == '-';
-      if (p < e && (*p == '+' || *p == '-')) ++p;
-      for (; p < e; ++p) {
+    }
+    auto digit = [&] { return p < end && *p >= '0' && *p <= '9'; };
+    if (!digit()) return Fail("a malformed number", start);
+    uint64_t mantissa = 0;
+    int64_t digitsSeen = 0, scale = 0;
+    int exponent = 0;
+    if (*p == '0') {
+      ++p;
+      digitsSeen = 1;
+    } else {
+      for (; digit(); ++p, ++digitsSeen) mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+    }
+    if (p < end && *p == '.') {
+      integer = false;
+      const char* fraction = ++p;
+      for (; digit(); ++p, ++digitsSeen) mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+      if (p == fraction) return Fail("a malformed number", start);
+      scale = -(p - fraction);
+    }
+    if (p < end && (*p == 'e' || *p == 'E')) {
+      integer = false;
+      ++p;
+      bool minus = p < end && *p == '-';
+      if (p < end && (*p == '+' || *p == '-')) ++p;
+      const char* digits = p;
+      for (; digit(); ++p)
         if (exponent < 10000) exponent = exponent * 10 + (*p - '0');
-      }
+      if (p == digits) return Fail("a malformed number", start);
       if (minus) exponent = -exponent;
     }
+    pos = static_cast<size_t>(p - text.data());
+    const char* e = p;
+    bool fast = digitsSeen <= 19;
+    Node& n = doc.nodes_[index];
+    n.negative_ = negative;
     static constexpr double Pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    int power = scale + exponent;
+    int64_t power = scale + exponent;
     if (fast && integer) {
       n.bits_ = negative ? static_cast<uint64_t>(-static_cast<int64_t>(mantissa)) : mantissa;
       // Beyond int64 a negative number is no integer of ours.

@@ -304,6 +304,7 @@ class SkeletonDataReader {
   void ReadBones(const Json& bones, SkeletonData& data);
   void ReadSlots(const Json& slots, SkeletonData& data);
   void ReadSkins(const Json& skins, SkeletonData& data);
+  void PreloadImages(const Json& skins, const SkeletonData& data);
   std::shared_ptr<Attachment> ReadAttachment(const Json& v, std::string_view name, const SkeletonData& data);
   void ReadEvents(const Json& events, SkeletonData& data);
   void ReadAnimation(const Json& v, std::string_view name, SkeletonData& data);
@@ -375,6 +376,7 @@ std::shared_ptr<SkeletonData> SkeletonDataReader::Read(const Json& root, bool wa
   if (failed()) return nullptr;
   if (const Json* skins = Member(root, "skins")) {
     Scope s(*this, "skins");
+    if (resources_) PreloadImages(*skins, *data);
     ReadSkins(*skins, *data);
   }
   if (const Json* animations = Member(root, "animations")) {
@@ -490,6 +492,29 @@ void SkeletonDataReader::ReadEvents(const Json& events, SkeletonData& data) {
     }
     data.events_.push_back(std::move(e));
   }
+}
+
+// Every distinct image the skins name, read in one pass (one listing per folder) before the
+// skins are checked one by one; a failure is left for ReadAttachment to find and name.
+void SkeletonDataReader::PreloadImages(const Json& skins, const SkeletonData& data) {
+  if (!skins.is_object()) return;
+  std::vector<std::string> paths;
+  std::unordered_set<std::string_view> seen;
+  for (const auto& [skinName, slots] : skins.items())
+    for (const auto& [slotName, attachments] : slots.items())
+      for (const auto& [attachmentName, v] : attachments.items()) {
+        const Json* image = v.find("image");
+        if (!image || !image->is_string() || image->str().empty() || !seen.insert(image->str()).second) continue;
+        std::string path = data.imagesPath_.empty() ? std::string(image->str()) : data.imagesPath_ + "/" + std::string(image->str());
+        if (path.size() > 4 && path.ends_with(".png")) paths.push_back(std::move(path));
+      }
+  std::vector<std::shared_ptr<const Sprite>> sprites;
+  {
+    LogCapture quiet;
+    sprites = resources_->LoadSprites(paths);
+  }
+  for (size_t i = 0; i < paths.size(); ++i)
+    if (sprites[i]) images_.emplace(std::move(paths[i]), std::move(sprites[i]));
 }
 
 void SkeletonDataReader::ReadSkins(const Json& skins, SkeletonData& data) {
@@ -683,6 +708,11 @@ bool SkeletonDataReader::ReadKeys(const Json& keys, Timeline& timeline, size_t v
   }
   static const char* const kNames[][4] = {{"value"}, {"x", "y"}, {"r", "g", "b", "a"}};
   constexpr double M = RigLimits::MaxMagnitude;
+  timeline.times.reserve(keys.size());
+  timeline.curves.reserve(keys.size());
+  if (timeline.kind == TimelineKind::Color) timeline.values.reserve(keys.size() * 4);
+  else if (timeline.kind == TimelineKind::Attachment) timeline.attachmentNames.reserve(keys.size());
+  else timeline.values.reserve(keys.size() * values);
   for (size_t i = 0; i < keys.size(); ++i) {
     Scope s(*this, i);
     const Json& k = keys[i];
@@ -744,6 +774,17 @@ bool SkeletonDataReader::ReadKeys(const Json& keys, Timeline& timeline, size_t v
 void SkeletonDataReader::ReadAnimation(const Json& v, std::string_view name, SkeletonData& data) {
   if (!Object(v)) return;
   std::vector<Timeline> timelines;
+  {
+    // One timeline per keyed kind: reserved so that growing never moves them all.
+    size_t expected = 1;
+    for (const char* group : {"bones", "slots"})
+      if (const Json* g = Member(v, group))
+        for (const auto& [target, kinds] : g->items()) expected += kinds.is_object() ? kinds.size() : 0;
+    if (const Json* deform = Member(v, "deform"))
+      for (const auto& [skinName, slots] : deform->items())
+        for (const auto& [slotName, meshes] : slots.items()) expected += meshes.is_object() ? meshes.size() : 0;
+    timelines.reserve(std::min(expected, RigLimits::TimelinesPerAnimation));
+  }
   auto add = [&](Timeline&& t) {
     if (timelines.size() >= RigLimits::TimelinesPerAnimation) {
       Error("too many timelines in animation \"{}\" (at most {})", name, RigLimits::TimelinesPerAnimation);

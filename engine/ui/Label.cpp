@@ -1,5 +1,7 @@
 #include "engine/ui/Label.h"
 
+#include "engine/core/Limits.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/UiSystem.h"
@@ -16,7 +18,12 @@ bool SameStyle(const TextStyle& a, const TextStyle& b) {
 }  // namespace
 
 void Label::SetText(std::string_view text) {
+  // Laying text out costs hundreds of bytes a character: whatever reaches a label is cut, at a
+  // character boundary, far beyond anything content holds.
+  const size_t given = text.size();
+  text = Limits::CutToBytes(text, Limits::MaxLabelTextBytes);
   if (text == text_) return;
+  if (given > text.size()) Log::Warn("label {}: a text of {} bytes cut to {}", gameObject().name(), given, text.size());
   text_.assign(text);
   ++textVersion_;
   LayoutRebuilder::MarkLayoutForRebuild(rect());

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Limits.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutSource.h"
 #include "engine/ui/text/TextLayout.h"
@@ -15,7 +16,7 @@ class FontLibrary;
 /// width). Reports its preferred size from the real font metrics to layout groups and fitters.
 class Label : public Graphic, public LayoutSource {
  public:
-  explicit Label(std::string text = "") : text_(std::move(text)) {}
+  explicit Label(std::string text = "") : text_(Limits::CutToBytes(text, Limits::MaxLabelTextBytes)) {}
 
   float fontSize = 40;
   bool bold = false;

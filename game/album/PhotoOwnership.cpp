@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Math.h"
 #include "engine/prefs/Prefs.h"
 
 std::string PhotoOwnership::AlbumKey(std::string_view photoName) { return fmt::format("Album_{}", photoName); }
@@ -45,14 +46,14 @@ int PhotoOwnership::SlotOwned(const Engine::Prefs& prefs) {
 int PhotoOwnership::WriteUnlock(Engine::Prefs& prefs, const PhotoBehavior& photo) {
   prefs.SetInt(AlbumKey(photo.name), 1);
   const std::string counterKey(PhotoDateSortKey);
-  int order = prefs.GetInt(counterKey, 0) + 1;
+  int order = Engine::SaturatingAdd(prefs.GetInt(counterKey, 0), 1);
   prefs.SetInt(counterKey, order);
   prefs.SetInt(std::string(PhotoOwnedKey), order);
   prefs.SetInt(DateSortKey(photo.name), order);
   const std::string girlKey = PhotoTotalKey(photo.photoComponent.girlID);
-  prefs.SetInt(girlKey, prefs.GetInt(girlKey, 0) + 1);
+  prefs.SetInt(girlKey, Engine::SaturatingAdd(prefs.GetInt(girlKey, 0), 1));
   const std::string allKey(PhotoTotalAllKey);
-  prefs.SetInt(allKey, prefs.GetInt(allKey, 0) + 1);
+  prefs.SetInt(allKey, Engine::SaturatingAdd(prefs.GetInt(allKey, 0), 1));
   return order;
 }
 

@@ -2,7 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fmt/ranges.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <set>
@@ -11,6 +14,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/resources/FileText.h"
+#include "engine/resources/Resources.h"
 #include "game/album/PhotoBehavior.h"
 
 namespace {
@@ -128,40 +132,67 @@ class Linter {
 
   void CheckCharacter(const CharacterGroup& group) {
     group_ = &group;
-    std::map<std::string, SwoonixChatLibrary> languages;
-    for (const std::string& lang : SubFolders(group.folder)) {
-      SwoonixChatLibrary library;
-      library.LoadFolder(group.folder / lang, group.id, lang);
-      languages.emplace(lang, std::move(library));
-    }
-    LoadCharacterMedia(group.root, group.id);
-    for (auto& [lang, library] : languages) {
-      for (const ChatEpisode& episode : library.chatData()) {
-        if (Wanted(episode.file)) ++report_.filesChecked;
-        CheckEpisode(episode, library);
+    // The game's own reading: confined to the content root, the same limits, the same messages.
+    Engine::Resources resources(group.root);
+    ResourceErrors errors;
+    LoadCharacterMedia(resources, group.id);
+    std::string folder = SwoonixChatLibrary::ChattingDataPath(group.id);
+    std::map<std::string, std::set<std::string>> names;
+    for (const std::string& lang : resources.ListFolders(folder)) {
+      std::set<std::string>& episodes = names[lang];
+      for (const std::string& file : resources.List(folder + "/" + lang, ".txt")) {
+        episodes.insert(file.substr(0, file.size() - 4));
       }
-      CheckDuplicateLabels(library);
     }
-    CompareLanguages(languages, "id", "en");
-    CompareLanguages(languages, "en", "id");
+    errors.Flush(*this, group.root);
+    // One file at a time: what the checks across files need is kept, not the files.
+    for (const auto& language : names) {
+      // Named, not bound: lambdas may not capture structured bindings everywhere.
+      const std::string& lang = language.first;
+      const std::set<std::string>& episodes = language.second;
+      LabelsSeen labels;
+      SwoonixChatLibrary::ForEachFile(
+          resources, group.id, lang,
+          [&](ChatEpisode& episode) {
+            episode.file = DiskPath(group.root, episode.file);
+            if (Wanted(episode.file)) ++report_.filesChecked;
+            for (const auto& [line, message] : episode.loadProblems) Add(episode.file, line, message);
+            CheckEpisode(episode, group.id, &episodes, lang, &resources, errors);
+            CheckDuplicateLabels(episode, labels);
+          },
+          [&](const std::string& path) {
+            std::string file = DiskPath(group.root, path);
+            if (Wanted(file)) ++report_.filesChecked;
+          });
+      errors.Flush(*this, group.root);
+    }
+    CompareLanguages(names, "id", "en");
+    CompareLanguages(names, "en", "id");
     group_ = nullptr;
   }
 
   void CheckLoose(const fs::path& file, const LintOptions& options) {
     group_ = nullptr;
-    SwoonixChatLibrary library;
     std::optional<std::string> text = Engine::ReadFileText(file);
     if (!text) {
       found_.push_back({file.string(), 0, "cannot be read"});
       return;
     }
-    library.AddEpisode(file.stem().string(), *text, file.string());
+    ChatEpisode episode = SwoonixChatLibrary::ReadEpisode(file.stem().string(), *text, file.string());
+    text.reset();
     ++report_.filesChecked;
+    for (const auto& [line, message] : episode.loadProblems) Add(episode.file, line, message);
     haveMedia_ = false;
-    if (!options.contentRoot.empty()) LoadCharacterMedia(options.contentRoot, options.characterID);
-    looseCharacter_ = options.characterID;
-    CheckEpisode(library.chatData().front(), library, false);
-    CheckDuplicateLabels(library);
+    ResourceErrors errors;
+    std::optional<Engine::Resources> resources;
+    if (!options.contentRoot.empty()) {
+      resources.emplace(options.contentRoot);
+      LoadCharacterMedia(*resources, options.characterID);
+    }
+    CheckEpisode(episode, options.characterID, nullptr, "", resources ? &*resources : nullptr, errors);
+    LabelsSeen labels;
+    CheckDuplicateLabels(episode, labels);
+    if (resources) errors.Flush(*this, options.contentRoot);
   }
 
   void Finish() {
@@ -177,24 +208,75 @@ class Linter {
     return group_->targets.count(Key(file)) > 0;
   }
 
-  void LoadCharacterMedia(const fs::path& root, const std::string& id) {
-    sprites_.clear();
-    clips_.clear();
-    haveMedia_ = true;
-    for (const PhotoBehavior& photo : PhotoBehavior::LoadPhotos(root, PhotoBehavior::AlbumPath)) {
-      if (photo.photoComponent.girlID == id) sprites_.insert(photo.photoComponent.SpriteName());
+  // What the resource checks refuse is said in the log: while the linter reads, those lines are its
+  // findings, each on the file it names.
+  class ResourceErrors {
+   public:
+    ResourceErrors() {
+      previous_ = Engine::Log::SetSink([this](Engine::LogLevel level, std::string_view text) {
+        if (level == Engine::LogLevel::Error) {
+          lines_.emplace_back(text);
+        } else if (previous_) {
+          previous_(level, text);
+        } else if (level != Engine::LogLevel::Info) {
+          std::fprintf(stderr, "warning: %.*s\n", static_cast<int>(text.size()), text.data());
+        }
+      });
     }
-    std::error_code ec;
-    fs::path voices = root / fs::path(std::string(SwoonixChatLibrary::VoiceChatDirectory)) / id;
-    for (fs::directory_iterator it(voices, ec), end; !ec && it != end; it.increment(ec)) {
-      fs::path name = it->path().filename();
-      std::string ext = name.extension().string();
-      if (ext == ".wav" || ext == ".ogg") clips_.insert(name.stem().string());
+    ~ResourceErrors() { Engine::Log::SetSink(std::move(previous_)); }
+    ResourceErrors(const ResourceErrors&) = delete;
+    ResourceErrors& operator=(const ResourceErrors&) = delete;
+    // The last error line since `mark`, or empty.
+    size_t Mark() const { return lines_.size(); }
+    std::string Since(size_t mark) const { return mark < lines_.size() ? lines_.back() : std::string(); }
+    // Every line not yet reported becomes a finding on the file it names ("resource 'path' ...").
+    void Flush(Linter& linter, const fs::path& root) {
+      for (size_t i = reported_; i < lines_.size(); ++i) {
+        const std::string& line = lines_[i];
+        std::string file = root.string();
+        size_t open = line.find('\'');
+        size_t close = open == std::string::npos ? open : line.find('\'', open + 1);
+        if (close != std::string::npos) file = DiskPath(root, line.substr(open + 1, close - open - 1));
+        linter.Add(file, 0, line);
+      }
+      reported_ = lines_.size();
+    }
+    // The lines since `mark` were said otherwise (as a finding of the step that caused them).
+    void Consume(size_t mark) { lines_.resize(std::max(mark, reported_)); }
+
+   private:
+    Engine::Log::Sink previous_;
+    std::vector<std::string> lines_;
+    size_t reported_ = 0;
+  };
+
+  static std::string DiskPath(const fs::path& root, const std::string& resourcePath) {
+    return (root / resourcePath).string();
+  }
+
+  void LoadCharacterMedia(const Engine::Resources& resources, const std::string& id) {
+    photos_.clear();
+    haveMedia_ = true;
+    for (PhotoBehavior& photo : PhotoBehavior::LoadPhotos(resources, PhotoBehavior::AlbumPath)) {
+      if (photo.photoComponent.girlID == id) photos_.push_back(std::move(photo));
     }
   }
 
-  void CheckEpisode(const ChatEpisode& episode, const SwoonixChatLibrary& library, bool inLayout = true) {
-    const std::string& character = inLayout ? library.characterID() : looseCharacter_;
+  // A picture or clip the game would refuse: the reason the resource check gave, or empty.
+  template <class LoadFn>
+  static std::string Refusal(ResourceErrors& errors, LoadFn load) {
+    size_t mark = errors.Mark();
+    bool ok = load();
+    std::string why = ok ? std::string() : errors.Since(mark);
+    errors.Consume(mark);
+    if (!ok && why.empty()) why = "cannot be loaded";
+    return why;
+  }
+
+  // `episodes`: the names of the files of the language (null for a loose file); `resources`: where
+  // pictures and clips are checked (null: not checked).
+  void CheckEpisode(const ChatEpisode& episode, const std::string& character, const std::set<std::string>* episodes,
+                    const std::string& lang, Engine::Resources* resources, ResourceErrors& errors) {
     std::vector<ChatStep> steps;
     steps.reserve(episode.fixedConversationStep.size());
     for (int i = 0; i < episode.StepCount(); ++i) {
@@ -203,6 +285,7 @@ class Linter {
     }
     auto lineOf = [&](int step) { return episode.stepLines[static_cast<size_t>(step)]; };
     auto add = [&](int step, std::string message) { Add(episode.file, lineOf(step), std::move(message)); };
+    CheckJumpCycles(episode, steps, add, lineOf);
     auto warn = [&](int step, std::string message) { Add(episode.file, lineOf(step), std::move(message), true); };
     CheckDroppedLines(episode);
 
@@ -242,22 +325,34 @@ class Linter {
         case ChatCommand::Label:
           CheckLabelInSequence(steps, s, optionKeys, add);
           break;
-        case ChatCommand::SpawnImage:
-          if (haveMedia_ && s.side != ChatSide::None && !sprites_.count(s.imageName)) {
+        case ChatCommand::SpawnImage: {
+          if (!haveMedia_ || !resources || s.side == ChatSide::None) break;
+          const PhotoBehavior* photo = PhotoBehavior::FindBySpriteName(photos_, s.imageName);
+          if (!photo) {
             add(s.step, fmt::format("image \"{}\" has no photo record of \"{}\" in {} (matched by sprite name)",
                                     s.imageName, character, PhotoBehavior::AlbumPath));
+            break;
+          }
+          const std::string& path = photo->photoComponent.image;
+          std::string why = Refusal(errors, [&] { return resources->LoadSprite(path) != nullptr; });
+          if (!why.empty()) add(s.step, fmt::format("image \"{}\" cannot be shown: {}", s.imageName, why));
+          break;
+        }
+        case ChatCommand::SpawnVoice: {
+          if (!haveMedia_ || !resources || s.side == ChatSide::None) break;
+          std::string path = fmt::format("{}{}/{}", SwoonixChatLibrary::VoiceChatDirectory, character, s.clipName);
+          std::string why = Refusal(errors, [&] { return resources->LoadAudioClip(path) != nullptr; });
+          if (why.find("not found") != std::string::npos) {
+            add(s.step, fmt::format("voice \"{}\" has no clip {}.wav or .ogg", s.clipName, path));
+          } else if (!why.empty()) {
+            add(s.step, fmt::format("voice \"{}\" cannot be played: {}", s.clipName, why));
           }
           break;
-        case ChatCommand::SpawnVoice:
-          if (haveMedia_ && s.side != ChatSide::None && !clips_.count(s.clipName)) {
-            add(s.step, fmt::format("voice \"{}\" has no clip {}{}/{}.wav or .ogg", s.clipName,
-                                    SwoonixChatLibrary::VoiceChatDirectory, character, s.clipName));
-          }
-          break;
+        }
         case ChatCommand::SetNextEpisode:
-          if (inLayout && !library.SearchEpisode(s.nextEpisode)) {
+          if (episodes && !episodes->count(s.nextEpisode)) {
             add(s.step, fmt::format("next episode \"{}\" has no file \"{}.txt\" in \"{}\"", s.nextEpisode,
-                                    s.nextEpisode, library.language()));
+                                    s.nextEpisode, lang));
           }
           break;
         case ChatCommand::SetCooldown:
@@ -301,34 +396,77 @@ class Linter {
     }
   }
 
-  void CheckDuplicateLabels(const SwoonixChatLibrary& library) {
-    std::unordered_map<std::string, std::pair<std::string, int>> first;
-    for (const ChatEpisode& episode : library.chatData()) {
-      for (int i = 0; i < episode.StepCount(); ++i) {
-        const std::string& text = episode.fixedConversationStep[static_cast<size_t>(i)];
-        if (!SwoonixChatScript::IsLabelLine(text)) continue;
-        int line = episode.stepLines[static_cast<size_t>(i)];
-        auto [it, inserted] = first.emplace(text, std::make_pair(episode.file, line));
-        if (inserted) continue;
-        Add(episode.file, line,
-            fmt::format("label {} repeats the one at {}:{}", text, it->second.first, it->second.second));
-      }
+  // Label text to where it was first seen, across the files of one language.
+  using LabelsSeen = std::unordered_map<std::string, std::pair<std::string, int>>;
+
+  void CheckDuplicateLabels(const ChatEpisode& episode, LabelsSeen& first) {
+    for (int i = 0; i < episode.StepCount(); ++i) {
+      const std::string& text = episode.fixedConversationStep[static_cast<size_t>(i)];
+      if (!SwoonixChatScript::IsLabelLine(text)) continue;
+      int line = episode.stepLines[static_cast<size_t>(i)];
+      auto [it, inserted] = first.emplace(text, std::make_pair(episode.file, line));
+      if (inserted) continue;
+      Add(episode.file, line, fmt::format("label {} repeats the one at {}:{}", text, it->second.first, it->second.second));
     }
   }
 
-  void CompareLanguages(const std::map<std::string, SwoonixChatLibrary>& languages, const std::string& from,
+  // Jumps that lead, through labels only, back to themselves: the player shows nothing and steps
+  // over the closing jump. Each step has one successor here (a jump's label, or the next step after
+  // a label), so one walk per step with colours finds every cycle once.
+  template <class AddFn, class LineFn>
+  static void CheckJumpCycles(const ChatEpisode& episode, const std::vector<ChatStep>& steps, AddFn& add,
+                              LineFn& lineOf) {
+    const int count = static_cast<int>(steps.size());
+    auto next = [&](int p) -> int {
+      const ChatStep& s = steps[static_cast<size_t>(p)];
+      if (s.command == ChatCommand::Label) return p + 1 < count ? p + 1 : -1;
+      if (s.command != ChatCommand::Goto) return -1;
+      int label = episode.LabelStep(s.gotoKey);
+      return label >= 0 && label + 1 < count ? label + 1 : -1;
+    };
+    std::vector<int> walk(static_cast<size_t>(count), -1);  // the walk that first reached a step
+    for (int start = 0; start < count; ++start) {
+      if (walk[static_cast<size_t>(start)] >= 0 || steps[static_cast<size_t>(start)].command != ChatCommand::Goto) {
+        continue;
+      }
+      int p = start;
+      while (p >= 0 && walk[static_cast<size_t>(p)] < 0) {
+        walk[static_cast<size_t>(p)] = start;
+        p = next(p);
+      }
+      if (p < 0 || walk[static_cast<size_t>(p)] != start) continue;
+      // p is on a cycle found by this walk: name its jumps in order.
+      std::vector<std::string> lines;
+      int q = p;
+      do {
+        if (steps[static_cast<size_t>(q)].command == ChatCommand::Goto) lines.push_back(std::to_string(lineOf(q)));
+        q = next(q);
+      } while (q != p && lines.size() < 10);
+      int shown = p;
+      while (steps[static_cast<size_t>(shown)].command != ChatCommand::Goto) shown = next(shown);
+      add(shown, fmt::format("jump cycle: the \"goto\" steps at lines {} lead back to one another and show nothing "
+                             "(the player steps over it)",
+                             fmt::join(lines, ", ")));
+    }
+  }
+
+  void CompareLanguages(const std::map<std::string, std::set<std::string>>& languages, const std::string& from,
                         const std::string& to) {
     auto source = languages.find(from);
-    if (source == languages.end() || source->second.chatData().empty()) return;
+    if (source == languages.end() || source->second.empty()) return;
     auto target = languages.find(to);
-    if (target == languages.end() || target->second.chatData().empty()) {
-      const ChatEpisode& firstFile = source->second.chatData().front();
-      Add(firstFile.file, 1, fmt::format("\"{}\" has scripts in \"{}\" but none in \"{}\"", group_->id, from, to));
+    auto fileOf = [&](const std::string& name) {
+      return DiskPath(group_->root, fmt::format("{}/{}/{}.txt", SwoonixChatLibrary::ChattingDataPath(group_->id), from,
+                                                name));
+    };
+    if (target == languages.end() || target->second.empty()) {
+      Add(fileOf(*source->second.begin()), 1,
+          fmt::format("\"{}\" has scripts in \"{}\" but none in \"{}\"", group_->id, from, to));
       return;
     }
-    for (const ChatEpisode& episode : source->second.chatData()) {
-      if (!target->second.SearchEpisode(episode.name)) {
-        Add(episode.file, 1, fmt::format("episode \"{}\" exists in \"{}\" but not in \"{}\"", episode.name, from, to));
+    for (const std::string& name : source->second) {
+      if (!target->second.count(name)) {
+        Add(fileOf(name), 1, fmt::format("episode \"{}\" exists in \"{}\" but not in \"{}\"", name, from, to));
       }
     }
   }
@@ -336,10 +474,8 @@ class Linter {
   LintReport& report_;
   std::vector<LintMessage> found_;
   const CharacterGroup* group_ = nullptr;
-  std::unordered_set<std::string> sprites_;
-  std::unordered_set<std::string> clips_;
+  std::vector<PhotoBehavior> photos_;
   bool haveMedia_ = false;
-  std::string looseCharacter_;
 };
 
 }  // namespace

@@ -52,7 +52,12 @@ struct LintOptions {
 // Room/SwoonixVoiceChat/<id>/<name>.wav or .ogg; a next episode with no file in the language; an
 // episode present in "id" or "en" and missing in the other; after a "setcooldown", a next step that
 // the return notification misreads ("spawnChat" and "spawnImage" are compared exactly as written,
-// and the sentence is taken from the third field); a line holding "||" (the game drops it).
+// and the sentence is taken from the third field); a line holding "||" (the game drops it);
+// "goto" steps that lead, through labels only, back to one another (a jump cycle); a line over
+// Limits::MaxMessageBytes. Files are read through Engine::Resources rooted at the content folder,
+// one at a time, as the game reads them: a file, picture or clip that the resource checks refuse
+// (a link out of the folder, a file over its size limit, a picture that is no PNG or over
+// Limits::MaxImageSide, a broken WAV) is reported on it.
 // Warned: an answer option whose label block does not start with the hero's own line (a
 // right-side message, picture or voice note), since the player's answer shows only through it;
 // "System.Skip" options say nothing and are exempt.

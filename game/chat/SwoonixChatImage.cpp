@@ -58,8 +58,7 @@ void SwoonixChatImage::BuyImage() {
   }
   if (price == ChatPriceLock::Unbuyable) return;
   int currency = ChatPriceLock::PriceCurrency(priceString);
-  int balance = currency < 0 ? 0 : CurrencyController::GetBalance(currency);
-  if (currency >= 0 && balance >= price && CurrencyController::DebitBalance(currency, price)) {
+  if (currency >= 0 && CurrencyController::Pay(currency, price)) {
     // Owned at once: nothing may stand between taking the price and recording the purchase.
     runtime().prefs().SetInt(OwnershipKey(), 1);
     if (chattingSystem) chattingSystem->UnlockSpritesData(photoName);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <system_error>
 
+#include "engine/core/Limits.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/resources/FileText.h"
@@ -47,6 +48,12 @@ ChatEpisode SwoonixChatLibrary::ReadEpisode(std::string name, std::string_view t
   episode.fixedConversationStep.reserve(lines.size());
   episode.stepLines.reserve(lines.size());
   for (ScriptLine& line : lines) {
+    if (line.text.size() > Engine::Limits::MaxMessageBytes) {
+      episode.loadProblems.emplace_back(
+          line.fileLine, fmt::format("a line of {} bytes is longer than the {} a message may have; dropped",
+                                     line.text.size(), Engine::Limits::MaxMessageBytes));
+      continue;
+    }
     int step = static_cast<int>(episode.fixedConversationStep.size());
     if (SwoonixChatScript::IsLabelLine(line.text)) {
       std::string_view t = line.text;
@@ -65,40 +72,28 @@ bool SwoonixChatLibrary::Load(const Engine::Resources& resources, std::string_vi
   characterID_ = std::string(characterID);
   language_ = std::string(language);
   chatData_.clear();
-  std::string folder = fmt::format("{}/{}", ChattingDataPath(characterID), language);
-  for (const std::string& fileName : resources.List(folder, ScriptExtension)) {
-    std::string path = fmt::format("{}/{}", folder, fileName);
-    std::optional<std::string> text = resources.LoadText(path);
-    if (!text) continue;
-    chatData_.push_back(ReadEpisode(fileName.substr(0, fileName.size() - ScriptExtension.size()), *text, path));
-  }
+  ForEachFile(resources, characterID, language, [this](ChatEpisode& episode) {
+    for (const auto& [line, message] : episode.loadProblems) Engine::Log::Warn("{}:{}: {}", episode.file, line, message);
+    chatData_.push_back(std::move(episode));
+  });
   return !chatData_.empty();
 }
 
-bool SwoonixChatLibrary::LoadFolder(const std::filesystem::path& folder, std::string_view characterID,
-                                    std::string_view language) {
-  characterID_ = std::string(characterID);
-  language_ = std::string(language);
-  chatData_.clear();
-  std::vector<std::filesystem::path> files;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string fileName = it->path().filename().string();
-    if (fileName.starts_with(".") || !fileName.ends_with(ScriptExtension)) continue;
-    if (!it->is_regular_file(ec)) continue;
-    files.push_back(it->path());
-  }
-  std::sort(files.begin(), files.end(),
-            [](const auto& a, const auto& b) { return a.filename().string() < b.filename().string(); });
-  for (const auto& path : files) {
-    std::optional<std::string> text = Engine::ReadFileText(path);
+void SwoonixChatLibrary::ForEachFile(const Engine::Resources& resources, std::string_view characterID,
+                                     std::string_view language, const std::function<void(ChatEpisode&)>& each,
+                                     const std::function<void(const std::string&)>& refused) {
+  std::string folder = fmt::format("{}/{}", ChattingDataPath(characterID), language);
+  for (const std::string& fileName : resources.List(folder, ScriptExtension)) {
+    std::string path = fmt::format("{}/{}", folder, fileName);
+    std::optional<std::string> text = resources.LoadText(path, Engine::Limits::MaxScriptFileBytes);
     if (!text) {
-      Engine::Log::Error("{}: cannot be read", path.string());
+      if (refused) refused(path);
       continue;
     }
-    chatData_.push_back(ReadEpisode(path.stem().string(), *text, path.string()));
+    ChatEpisode episode = ReadEpisode(fileName.substr(0, fileName.size() - ScriptExtension.size()), *text, path);
+    text.reset();
+    each(episode);
   }
-  return !chatData_.empty();
 }
 
 void SwoonixChatLibrary::AddEpisode(std::string name, std::string_view text, std::string file) {

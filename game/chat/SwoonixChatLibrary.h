@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,6 +26,8 @@ struct ChatEpisode {
   std::vector<int> stepLines;
   // Label key to step number, the later of two equal labels winning (the file-scoped lookup).
   std::unordered_map<std::string, int> labelSteps;
+  // What reading the file refused (a line over the message limit): 1-based line and message.
+  std::vector<std::pair<int, std::string>> loadProblems;
 
   int StepCount() const { return static_cast<int>(fixedConversationStep.size()); }
   // "file:line" of a step.
@@ -50,11 +53,16 @@ class SwoonixChatLibrary {
   static ChatEpisode ReadEpisode(std::string name, std::string_view text, std::string file = {});
 
   // Loads every ".txt" under ChattingDataPath(characterID) + "/" + language, sorted byte-wise,
-  // replacing what was loaded. Returns false when the folder holds no file. Nothing is logged
-  // about the steps here: the reader of a file logs its faults (LogFaults) or those of a step.
+  // replacing what was loaded, through the resource checks (confined to the content root, at most
+  // Limits::MaxScriptFileBytes a file). Returns false when the folder holds no file. What a file
+  // refused is logged here with file and line; the faults of its steps are logged by the reader of
+  // a file (LogFaults) or of a step.
   bool Load(const Engine::Resources& resources, std::string_view characterID, std::string_view language);
-  // The same from a folder on disk (authoring tools).
-  bool LoadFolder(const std::filesystem::path& folder, std::string_view characterID, std::string_view language);
+  // The same one file at a time, without keeping them (the linter): `each` gets every file read,
+  // `refused` every file listed but not read (its resource path).
+  static void ForEachFile(const Engine::Resources& resources, std::string_view characterID, std::string_view language,
+                          const std::function<void(ChatEpisode&)>& each,
+                          const std::function<void(const std::string&)>& refused = {});
   // Appends one file (tests, tools).
   void AddEpisode(std::string name, std::string_view text, std::string file = {});
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "engine/core/Limits.h"
 #include "engine/core/Parse.h"
 #include "game/shared/PriceText.h"
 
@@ -468,6 +469,11 @@ ChatStep SwoonixChatScript::ReadStep(std::string_view stepText, int step, std::s
     case ChatCommand::SetCooldown:
       s.args = CutFields(argument);
       s.seconds = r.Decimal(0, "seconds");
+      if (s.seconds > Engine::Limits::MaxCooldownSeconds) {
+        r.Fault(fmt::format("\"setcooldown\" of {} seconds is longer than the {} allowed (30 days); {} is used",
+                            s.seconds, Engine::Limits::MaxCooldownSeconds, Engine::Limits::MaxCooldownSeconds));
+        s.seconds = Engine::Limits::MaxCooldownSeconds;
+      }
       s.price = std::string(r.Field(1, "price"));
       if (s.args.size() > 1) r.CheckPrice(s.price, "price");
       break;

@@ -1,8 +1,11 @@
 #include "game/chat/SwoonixChattingManager.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/core/Limits.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/tween/TweenManager.h"
@@ -152,10 +155,12 @@ CharacterChatting& SwoonixChattingManager::SetupCharacterChatting(const std::str
   record->profileSprite = profileSprite;
   record->characterPanelObject = &panel;
   record->characterButtonObject = button;
-  // "Sent a photo" stored in the language of that day reads in today's.
-  record->lastChatting = LocalizedText::InCurrentLanguage(prefs.GetString(ChatKeys::ButtonLastSentence(nameID), ""),
-                                                          {{"swoonix_photo_sent", "Send photo"},
-                                                           {"swoonix_voice_sent", "Send Voice"}});
+  // "Sent a photo" stored in the language of that day reads in today's; a message's worth of it:
+  // the store may hold a far longer text.
+  record->lastChatting = LocalizedText::InCurrentLanguage(
+      std::string(Engine::Limits::CutToBytes(prefs.GetString(ChatKeys::ButtonLastSentence(nameID), ""),
+                                             Engine::Limits::MaxMessageBytes)),
+      {{"swoonix_photo_sent", "Send photo"}, {"swoonix_voice_sent", "Send Voice"}});
   record->notifSended = prefs.GetInt(ChatKeys::NotificationSended(nameID), 1) == 1;
   record->autoChatStart = prefs.GetInt(ChatKeys::AutoStart(nameID), 0) == 1;
 
@@ -208,16 +213,14 @@ void SwoonixChattingManager::SetButtonCharacterNewMassage(const std::string& tar
 void SwoonixChattingManager::SetupCharacterButtonSwoonixOrder(bool unlock, const std::string& buttonID) {
   if (unlock && buttonID.empty()) return;
   std::erase(swoonixChatButtons, nullptr);
-  if (unlock) {
-    // Above every order there is, whatever the size of the cast.
-    int top = 0;
-    for (const SwoonixChatButton* button : swoonixChatButtons) top = std::max(top, button->itemOrder + 1);
-    for (SwoonixChatButton* button : swoonixChatButtons) {
-      if (button->nameID == buttonID) button->itemOrder = top;
-    }
-  }
   std::stable_sort(swoonixChatButtons.begin(), swoonixChatButtons.end(),
                    [](const SwoonixChatButton* a, const SwoonixChatButton* b) { return a->itemOrder < b->itemOrder; });
+  // Above every order there is, whatever the size of the cast or the orders stored: moved last,
+  // then everything is numbered afresh, so no stored order is ever added to.
+  if (unlock) {
+    std::stable_partition(swoonixChatButtons.begin(), swoonixChatButtons.end(),
+                          [&](const SwoonixChatButton* button) { return button->nameID != buttonID; });
+  }
   int order = 0;
   for (SwoonixChatButton* button : swoonixChatButtons) {
     if (unlock) button->itemOrder = order++;
@@ -241,7 +244,7 @@ void SwoonixChattingManager::SetButtonCharacterSentence(const std::string& sente
 void SwoonixChattingManager::SetCharacterCooldown(float duration, const std::string& idTarget) {
   CharacterChatting* record = FindCharacter(idTarget);
   if (!record) {
-    Engine::Log::Warn("SetCharacterCooldown: no chat of {}", idTarget);
+    Engine::Log::Warn("SetCharacterCooldown: no chat of {}", Engine::Log::Quote(idTarget));
     return;
   }
   record->cooldownTime = duration;
@@ -367,12 +370,12 @@ void SwoonixChattingManager::SelectCharacterToChat(const std::string& selected, 
   bool warnLanguage = false;
   if (first.empty()) {
     prefs.SetString(firstKey, language);
-    Engine::Log::Info("Set chat first language for {} to : {}", selected, language);
+    Engine::Log::Info("Set chat first language for {} to : {}", Engine::Log::Quote(selected), language);
     first = language;
   }
   if (first != language) {
     warnLanguage = true;
-    Engine::Log::Info("Change language from {} to : {}", first, language);
+    Engine::Log::Info("Change language from {} to : {}", Engine::Log::Quote(first), language);
   }
   SetupNotFirstPlay();
   prefs.SetInt(std::string(ChatKeys::FirstChatting), 1);
@@ -382,7 +385,7 @@ void SwoonixChattingManager::SelectCharacterToChat(const std::string& selected, 
 
   CharacterChatting* record = FindCharacter(selected);
   if (!record || !record->characterPanelObject) {
-    Engine::Log::Warn("SelectCharacterToChat: no chat of {}", selected);
+    Engine::Log::Warn("SelectCharacterToChat: no chat of {}", Engine::Log::Quote(selected));
     return;
   }
   CharacterSelected = selected;
@@ -406,7 +409,7 @@ void SwoonixChattingManager::SelectCharacterToChat(const std::string& selected, 
 void SwoonixChattingManager::SwipeLiked(const std::string& selected) {
   CharacterChatting* record = FindCharacter(selected);
   if (!record) {
-    Engine::Log::Warn("SwipeLiked: no chat of {}", selected);
+    Engine::Log::Warn("SwipeLiked: no chat of {}", Engine::Log::Quote(selected));
     return;
   }
   record->matched = runtime().prefs().GetInt(MatchKeys::Matched(selected), 1);
@@ -502,7 +505,7 @@ void SwoonixChattingManager::CheckFromRoomScene() {
 void SwoonixChattingManager::SetMessageNotif(int val) {
   Engine::Prefs& prefs = runtime().prefs();
   const std::string key(ChatKeys::MessageNewInfo);
-  int total = prefs.GetInt(key, 0) - val;
+  int total = Engine::SaturatingSub(prefs.GetInt(key, 0), val);
   prefs.SetInt(key, total);
   if (notifMessageText) notifMessageText->SetText(std::to_string(total));
   SetShown(notifMessage, total > 0);
@@ -523,9 +526,9 @@ void SwoonixChattingManager::SendNotification(size_t index) {
   prefs.SetInt(ChatKeys::NotificationSended(n), 1);
   SwoonixChattingSystem* panel = record.characterPanelObject.Get();
   if (!panel || !panel->gameObject().activeInHierarchy()) {
-    prefs.SetInt(ChatKeys::NewMessage(n), prefs.GetInt(ChatKeys::NewMessage(n), 0) + 1);
+    prefs.SetInt(ChatKeys::NewMessage(n), Engine::SaturatingAdd(prefs.GetInt(ChatKeys::NewMessage(n), 0), 1));
     const std::string total(ChatKeys::MessageNewInfo);
-    prefs.SetInt(total, prefs.GetInt(total, 0) + 1);
+    prefs.SetInt(total, Engine::SaturatingAdd(prefs.GetInt(total, 0), 1));
     if (SwoonixChatButton* button = record.characterButtonObject.Get()) button->Setup();
     record.notifSended = true;
     record.autoChatStart = true;
@@ -540,7 +543,8 @@ void SwoonixChattingManager::SetNotificationPanel(size_t index) {
   if (index >= characterChatData.size()) return;
   CharacterChatting& record = characterChatData[index];
   const std::string& n = record.nameID;
-  const std::string sentence = runtime().prefs().GetString(ChatKeys::NotificationSentence(n), "");
+  const std::string sentence(Engine::Limits::CutToBytes(runtime().prefs().GetString(ChatKeys::NotificationSentence(n), ""),
+                                                        Engine::Limits::MaxMessageBytes));
   if (notificationPanel && notificationTemplate) {
     Engine::Object& banner = runtime().Instantiate(notificationTemplate, notificationPanel, n);
     if (auto* behavior = banner.GetComponent<SwoonixNotificationBehavior>()) {
@@ -619,7 +623,14 @@ void SwoonixChattingManager::UpdateTimer() {
 void SwoonixChattingManager::LoadCooldownRemaining() {
   const Engine::Prefs& prefs = runtime().prefs();
   for (CharacterChatting& record : characterChatData) {
-    record.cooldownTime = prefs.GetFloat(ChatKeys::CharacterCooldown(record.nameID), 0);
+    float stored = prefs.GetFloat(ChatKeys::CharacterCooldown(record.nameID), 0);
+    // No script sets more than the limit; a wait that is not a number at all is over.
+    float remaining = std::isfinite(stored) ? std::min(stored, Engine::Limits::MaxCooldownSeconds) : -0.1f;
+    if (remaining != stored && !std::isnan(stored)) {
+      Engine::Log::Warn("{}: the stored cooldown {} is outside what a script can set; {} is used", record.nameID, stored,
+                        remaining);
+    }
+    record.cooldownTime = remaining;
     record.done = false;
   }
   cooldownsLoadedAt_ = time().time();

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/Prefs.h"
@@ -69,6 +71,16 @@ void SwoonixChattingSystem::Start() {
 
   if (selected.empty() && !chatData.chatData().empty()) selected = chatData.chatData().front().name;
   SearchEpisode(selected, false);
+  // A stored position is a step of the file, or its end.
+  const int steps = static_cast<int>(fixedConversationStep.size());
+  // Beyond the end is only repaired against a file that was found (content may be missing today).
+  if (!test && (conversationStepNum < 0 || (currentEpisode() && conversationStepNum > steps))) {
+    int repaired = conversationStepNum < 0 ? 0 : steps;
+    Engine::Log::Warn("{}: the stored position {} lies outside the {} steps of the file; repaired to {}", characterID,
+                      conversationStepNum, steps, repaired);
+    conversationStepNum = repaired;
+    prefs.SetInt(ChatKeys::StepNumber(characterID), repaired);
+  }
 
   energyManager = runtime().FindFirst<EnergyManager>();
   LoadVoiceChatAudio();
@@ -184,9 +196,15 @@ void SwoonixChattingSystem::PlayChatting(const std::string& target, bool history
   bool store = false;
   bool reorder = false;
   if (history && !IsBubbleCommand(step.command)) {
-    // Only bubbles are stored; anything else in a history line is not replayed.
-    Engine::Log::Warn("PlayChatting Command Not Found : {} ({} history entry {})", step.rawWord, characterID, order);
+    // Only bubbles are stored; anything else in a history line is not replayed (counted, and said
+    // once when the replay ends).
+    if (replayUnknown_++ == 0) replayFirstUnknown_ = order;
     return;
+  }
+  if (!history && step.command != ChatCommand::Goto && step.command != ChatCommand::LoadOption &&
+      step.command != ChatCommand::Label && step.command != ChatCommand::Unknown) {
+    jumpChain_.clear();
+    jumpCycleReported_ = false;
   }
   switch (step.command) {
     case ChatCommand::SpawnChatBtn:
@@ -697,7 +715,16 @@ void SwoonixChattingSystem::CommandLoadOption(const std::string& target) {
   // Only the labels of the file being played (an earlier file's step numbers mean nothing
   // here), through its index: a scan of every label costs more the longer the chat.
   int found = episode ? episode->LabelStep(key) : -1;
-  if (found >= 0) {
+  if (found >= 0 && std::find(jumpChain_.begin(), jumpChain_.end(), conversationStepNum) != jumpChain_.end()) {
+    // Back at a jump already taken with nothing shown since: the jumps would go round for ever.
+    // Every jump of the cycle is stepped over until something plays; it is said once.
+    if (!jumpCycleReported_) {
+      Engine::Log::Warn("{}: the jump to \"{}\" closes a cycle of jumps that shows nothing; playback goes on after it",
+                        Where(conversationStepNum), key);
+      jumpCycleReported_ = true;
+    }
+  } else if (found >= 0) {
+    jumpChain_.push_back(conversationStepNum);
     conversationStepNum = found;
   } else if (!key.empty()) {
     Engine::Log::Warn("{}: no label \"{}\" in this file; playback goes on after the jump", Where(conversationStepNum),

@@ -286,6 +286,12 @@ class SwoonixChattingSystem : public Engine::Component {
   int spawnHistoryIndex_ = -1;
   Engine::Ref<SwoonixChatBox> typingBubble_;
   int currentEpisodeIndex_ = -1;
+  // The jumps played since the last step that showed or waited: one met again closes a cycle.
+  std::vector<int> jumpChain_;
+  bool jumpCycleReported_ = false;
+  // History lines met by the replay that are not bubbles: counted, said once.
+  int replayUnknown_ = 0;
+  int replayFirstUnknown_ = -1;
   bool scrollRunning_ = false;
   bool scrollAgain_ = false;
   bool scrollSetAgain_ = false;

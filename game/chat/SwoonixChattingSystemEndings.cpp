@@ -1,5 +1,6 @@
 // SwoonixChattingSystem: cooldowns, episode changes, endings, the shortage panel, navigation and audio.
 
+#include "engine/core/Limits.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/Prefs.h"
@@ -123,7 +124,7 @@ void SwoonixChattingSystem::SetupCooldownPanel(bool set) { SetShown(cooldownPane
 
 void SwoonixChattingSystem::SkipCooldown() {
   int currency = skipPricedDiamond ? Currency::Diamond : Currency::Coin;
-  if (CurrencyController::GetBalance(currency) < skipPrice || !CurrencyController::DebitBalance(currency, skipPrice)) {
+  if (!CurrencyController::Pay(currency, skipPrice)) {
     Shortage::ToShop(currency);
     return;
   }
@@ -216,7 +217,8 @@ void SwoonixChattingSystem::CheckEndConversation() {
 
 void SwoonixChattingSystem::SetEndPanel() {
   if (endChatMassageText) {
-    endChatMassageText->SetText(runtime().prefs().GetString(ChatKeys::EndConversationMassage(characterID), ""));
+    endChatMassageText->SetText(Engine::Limits::CutToBytes(
+        runtime().prefs().GetString(ChatKeys::EndConversationMassage(characterID), ""), Engine::Limits::MaxMessageBytes));
   }
   // The buttons follow the stored result, also when the panel is shown again later.
   std::string state = runtime().prefs().GetString(ChatKeys::EndConversationState(characterID), "");

@@ -1,6 +1,7 @@
 // SwoonixChattingSystem: script files, history, replay, restore, reset and restart.
 #include <algorithm>
 
+#include "engine/core/Limits.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/Prefs.h"
@@ -17,7 +18,7 @@ bool SwoonixChattingSystem::SearchEpisode(const std::string& episodeSelected, bo
   const ChatEpisode* episode = chatData.SearchEpisode(episodeSelected);
   if (!episode) {
     // Nothing changes: the position, the history and the episode bookkeeping stay as they are.
-    Engine::Log::Warn("SearchEpisode: no episode \"{}\" for {} in {}/{}", episodeSelected, characterID,
+    Engine::Log::Warn("SearchEpisode: no episode {} for {} in {}/{}", Engine::Log::Quote(episodeSelected), characterID,
                       chattingDataPath, multiLangSelected);
     return false;
   }
@@ -36,6 +37,8 @@ void SwoonixChattingSystem::ReadString(const ChatEpisode& chatDataTarget) {
   conversationText = chatDataTarget.conversationText;
   fixedConversationStep = chatDataTarget.fixedConversationStep;
   SwoonixChatLibrary::RegisterLabels(optionChattings, chatDataTarget);
+  jumpChain_.clear();
+  jumpCycleReported_ = false;
   const auto& files = chatData.chatData();
   currentEpisodeIndex_ = -1;
   for (size_t i = 0; i < files.size(); ++i) {
@@ -54,16 +57,54 @@ const ChatEpisode* SwoonixChattingSystem::currentEpisode() const {
 
 void SwoonixChattingSystem::LoadHistoryData() {
   if (test) return;
-  const Engine::Prefs& prefs = runtime().prefs();
+  Engine::Prefs& prefs = runtime().prefs();
   historyConversation.clear();
-  historyConversation.reserve(static_cast<size_t>(std::max(historyconversationAmount, 0)));
+  // The stored count is trusted only as far as entries exist: a damaged or edited store may say
+  // anything. Entries are read from 0 until one is missing (or the count is reached); a count that
+  // disagrees is repaired to what was found.
+  const int stored = historyconversationAmount;
+  const int wanted = stored >= 0 ? std::min(stored, Engine::Limits::MaxHistoryEntries) : Engine::Limits::MaxHistoryEntries;
   // One key buffer for every entry: only the number at its end changes.
   std::string key = ChatKeys::HistoryEntry(characterID, 0);
   const size_t prefix = key.size() - 1;
-  for (int i = 0; i < historyconversationAmount; ++i) {
+  int tooLong = 0;
+  historyConversation.reserve(static_cast<size_t>(wanted));
+  for (int i = 0; i < wanted; ++i) {
     key.resize(prefix);
     key += std::to_string(i);
-    historyConversation.push_back(prefs.GetString(key, ""));
+    const std::string* entry = prefs.FindString(key);
+    if (!entry) {
+      // An entry of another type is there but unreadable: it counts, as an empty line.
+      if (!prefs.HasKey(key)) break;
+      historyConversation.emplace_back();
+      continue;
+    }
+    // Kept (the count stays true) but never laid out: no script line is this long.
+    if (entry->size() > Engine::Limits::MaxMessageBytes) {
+      ++tooLong;
+      historyConversation.emplace_back();
+      continue;
+    }
+    historyConversation.push_back(*entry);
+  }
+  const int found = static_cast<int>(historyConversation.size());
+  if (tooLong > 0) {
+    Engine::Log::Warn("{}: {} history entries longer than {} bytes are not shown", characterID, tooLong,
+                      Engine::Limits::MaxMessageBytes);
+  }
+  if (found != stored) {
+    Engine::Log::Warn("{}: the stored history count {} disagrees with the {} entries found; repaired to {}",
+                      characterID, stored, found, found);
+    historyconversationAmount = historyconversationAmountTemp = found;
+    prefs.SetInt(ChatKeys::HistoryAmount(characterID), found);
+  }
+  // The episode beginning lies within the history.
+  const int beginning = prefs.GetInt(ChatKeys::EpisodeBeginning(characterID), 0);
+  if (beginning < 0 || beginning > found) {
+    int repaired = std::clamp(beginning, 0, found);
+    Engine::Log::Warn("{}: the stored episode beginning {} lies outside the {} history entries; repaired to {}",
+                      characterID, beginning, found, repaired);
+    prefs.SetInt(ChatKeys::EpisodeBeginning(characterID), repaired);
   }
 }
 
@@ -95,14 +136,23 @@ void SwoonixChattingSystem::SetupChattingItemHistory() {
   // The screen is rebuilt from the history, however often the panel is shown.
   SetChattingItemToPool(-1);
   Engine::Prefs& prefs = runtime().prefs();
-  int beginning = prefs.GetInt(ChatKeys::EpisodeBeginning(characterID), 0);
+  const int size = static_cast<int>(historyConversation.size());
+  int beginning = std::clamp(prefs.GetInt(ChatKeys::EpisodeBeginning(characterID), 0), 0, size);
   int start = 0;
   if (beginning - HistoryWindow > 0) {
     start = beginning - HistoryWindow;
     prefs.SetInt(ChatKeys::LimitDeduct(characterID), start);
   }
-  for (int i = start; i < static_cast<int>(historyConversation.size()); ++i) {
+  // Lines that are not bubbles are said once, with a count, not once per line.
+  replayUnknown_ = 0;
+  replayFirstUnknown_ = -1;
+  for (int i = start; i < size; ++i) {
     PlayChatting(historyConversation[static_cast<size_t>(i)], true, i);
+  }
+  if (replayUnknown_ > 0) {
+    Engine::Log::Warn("{}: {} history entries are not bubbles and are not shown (the first: entry {}, {})",
+                      characterID, replayUnknown_, replayFirstUnknown_,
+                      Engine::Log::Quote(historyConversation[static_cast<size_t>(replayFirstUnknown_)]));
   }
   spawnHistoryIndex_ = -1;
   // Before the panel's first start (the hub shows it, then it starts) the value is not read yet:
@@ -115,6 +165,7 @@ void SwoonixChattingSystem::CheckChattingHistory(bool) {
   // A file not yet begun is started by the hub or by a tap.
   if (conversationStepNum == 0 && lastCommandNextEpisode != 1) return;
   // A "setnextepisode" does not advance the position: it is the step itself that is pending.
+  // The position was clamped when read, so the subtraction cannot overflow.
   int index = lastCommandNextEpisode == 1 ? conversationStepNum : conversationStepNum - 1;
   if (index < 0 || index >= static_cast<int>(fixedConversationStep.size())) {
     Engine::Log::Warn("Check history command not found : step {} is outside {}", index, Where(index));

@@ -75,8 +75,7 @@ void SwoonixChoiceBox::SelectItemChatting() {
     return;
   }
   int currency = coin ? Currency::Coin : Currency::Diamond;
-  bool enough = CurrencyController::GetBalance(currency) >= price;
-  if (enough && price > 0) enough = CurrencyController::DebitBalance(currency, price);
+  bool enough = CurrencyController::Pay(currency, price);
   if (!coin) {
     if (!enough) {
       Shortage::ToShop(Currency::Diamond);

@@ -92,8 +92,7 @@ void SwoonixVoiceChat::BuyVoice() {
   }
   if (price == ChatPriceLock::Unbuyable) return;
   int currency = ChatPriceLock::PriceCurrency(priceString);
-  int balance = currency < 0 ? 0 : CurrencyController::GetBalance(currency);
-  if (currency >= 0 && balance >= price && CurrencyController::DebitBalance(currency, price)) {
+  if (currency >= 0 && CurrencyController::Pay(currency, price)) {
     runtime().prefs().SetInt(OwnershipKey(), 1);
     SetVoiceChatPrice();
     return;

@@ -21,7 +21,7 @@ bool CUtils::IsActionAvailable(const std::string& name, int seconds, bool availa
   if (prefs.HasKey(key)) {
     std::string text = prefs.GetString(key);
     recorded = DateTimeText::Parse(text);
-    if (!recorded) Engine::Log::Warn("CUtils: '{}' holds \"{}\", not a time; taken as no record", key, text);
+    if (!recorded) Engine::Log::Warn("CUtils: '{}' holds {}, not a time; taken as no record", key, Engine::Log::Quote(text));
   }
   if (!recorded) {
     if (!availableFirstTime) SetActionTime(name);

@@ -16,8 +16,15 @@ class CurrencyController {
   static std::string BalanceKey(int currency);
   static int GetBalance(int currency);
   // False, and nothing changes, when the balance would go below 0; else subtracts and raises
-  // onBalanceChanged.
+  // onBalanceChanged. An amount of 0 is free whatever the balance (true, nothing changes); a
+  // negative amount is refused.
   static bool DebitBalance(int currency, int amount);
+  // A purchase at `price`: free (true, nothing debited) when the price is 0 or less, whatever the
+  // balance; else DebitBalance.
+  static bool Pay(int currency, int price);
+  // Whether `amount` can be added without passing the largest balance: a purchase that credits
+  // asks first and is refused, before anything is debited, when it cannot.
+  static bool CanCredit(int currency, int amount);
   // Adds, raises onBalanceChanged, then onBallanceIncreased(amount).
   static void CreditBalance(int currency, int amount);
 

@@ -62,6 +62,11 @@ bool ShopExchange::ChangeCoin(const std::vector<ChangeDiamondItem>& table, int i
     Shortage::Say(Currency::Diamond);
     return false;
   }
+  // At the ceiling the diamond would buy nothing: refused before it is taken.
+  if (!CurrencyController::CanCredit(Currency::Coin, e->coinValue)) {
+    ShowToast(FullMessage, ToastType::toast_Default);
+    return false;
+  }
   if (!CurrencyController::DebitBalance(Currency::Diamond, e->DiamondValue)) return false;
   CurrencyController::CreditBalance(Currency::Coin, e->coinValue);
   return true;
@@ -73,6 +78,10 @@ bool ShopExchange::ChangeKey(const std::vector<ChangeDiamondKeyItem>& table, int
   if (!e) return false;
   if (CurrencyController::GetBalance(Currency::Diamond) < e->DiamondValue) {
     Shortage::Say(Currency::Diamond);
+    return false;
+  }
+  if (!CurrencyController::CanCredit(Currency::Key, e->keyValue)) {
+    ShowToast(FullMessage, ToastType::toast_Default);
     return false;
   }
   if (!CurrencyController::DebitBalance(Currency::Diamond, e->DiamondValue)) return false;

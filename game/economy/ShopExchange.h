@@ -34,6 +34,8 @@ struct ChangeDiamondKeyItem {
 struct ShopExchange {
   static constexpr const char* CoinTablePath = "Shop/ExchangeCoin.json";
   static constexpr const char* KeyTablePath = "Shop/ExchangeKey.json";
+  // The toast of an exchange refused because the balance it credits is full.
+  static constexpr const char* FullMessage = "You cannot hold any more";
 
   std::vector<ChangeDiamondItem> coinItems;
   std::vector<ChangeDiamondKeyItem> keyItems;

@@ -11,7 +11,7 @@ void LocalizedText::Awake() { Apply(); }
 
 void LocalizedText::Start() {
   Engine::Log::Info("LocalizedText '{}': LangPref {}", key,
-                    runtime().prefs().GetString(Language::PrefKey, Language::Indonesian));
+                    Engine::Log::Quote(runtime().prefs().GetString(Language::PrefKey, Language::Indonesian)));
   Apply();
 }
 

@@ -67,7 +67,7 @@ void UITransition::FadeOutWithoutScene() {
 
 void UITransition::FadeOut(const std::string& sceneName) {
   if (sceneName.empty() || (!BundleLoader() && !runtime().scenes().Has(sceneName))) {
-    Engine::Log::Error("UITransition: '{}' is not a built-in scene; no fade", sceneName);
+    Engine::Log::Error("UITransition: {} is not a built-in scene; no fade", Engine::Log::Quote(sceneName));
     return;
   }
   FadeOutWithoutScene();

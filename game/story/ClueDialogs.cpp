@@ -32,7 +32,7 @@ bool PlainName(const std::string& name) {
 
 std::optional<std::string> ButtonOpenClueDialog::ClueText(const std::string& language, const std::string& scene) {
   if ((language != "id" && language != "en") || !PlainName(scene)) {
-    Engine::Log::Warn("clue: no clue path for language '{}' and scene '{}'", language, scene);
+    Engine::Log::Warn("clue: no clue path for language {} and scene {}", Engine::Log::Quote(language), Engine::Log::Quote(scene));
     return std::nullopt;
   }
   Engine::Runtime* runtime = Engine::Runtime::Current();

@@ -347,6 +347,11 @@ TEST(KillTest, TwoHundredKillsWhilePlayingLoseAndCorruptNothing) {
     store = OpenAndCheck(save, cast, faults);
     for (std::string& f : faults) f.insert(0, where);
     if (!faults.empty()) break;
+    // The stores after the kills seed the fuzzing of the chat app on a store (fuzz/corpus/README.md).
+    if (const char* keep = std::getenv("SWOONIX_KILL_TEST_STORES"); keep && *keep) {
+      fs::create_directories(keep);
+      std::ofstream(fs::path(keep) / ("store-" + std::to_string(runs) + ".json"), std::ios::binary) << store->ToJson();
+    }
 
     // The stored balances are ones the game wrote: where the run started, or after one of the
     // changes it logged, in their order, each from the balance before it.

@@ -77,6 +77,10 @@ TEST(Script, NamesTheFirstLineThatDoesNotParse) {
       {"key home", 1, "usage: key back"},
       {"pref int Coins lots", 1, "pref int"},
       {"pref float Volume x", 1, "pref float"},
+      // Stored as a float: what it cannot hold is no value.
+      {"pref float Volume 1e39", 1, "pref float: VALUE 1e39 is out of the range of a float"},
+      {"show\npref float Volume 1e-50", 2, "pref float: VALUE 1e-50 is out of the range of a float"},
+      {"pref float Volume -1e39", 1, "out of the range of a float"},
       {"pref bool Music 1", 1, "usage: pref"},
       {"show everything", 1, "usage: show"},
       {"\n\nexpect \"open", 3, "unterminated quote"},
@@ -93,6 +97,11 @@ TEST(Script, NamesTheFirstLineThatDoesNotParse) {
     EXPECT_EQ(s.errorLine, c.line) << c.text;
     EXPECT_NE(s.error.find(c.error), std::string::npos) << c.text << " -> " << s.error;
   }
+}
+
+TEST(Script, TakesEveryFloatAFloatCanHold) {
+  ParsedScript s = ParseScript("pref float A 0\npref float B 3.4e38\npref float C -1e-30\npref float D 0.0\n");
+  EXPECT_TRUE(s.ok()) << s.error;
 }
 
 TEST(CommandLine, AcceptsEachModeAndRefusesMisplacedOrUnknownOptions) {

@@ -246,4 +246,17 @@ TEST(PrefsDefaultFile, FollowsXdgDataHomeThenHome) {
   }
 }
 
+TEST_F(PrefsStore, AStoredStringOverTheLimitReadsAsAbsent) {
+  PrefsSnapshot initial;
+  initial.values.emplace("huge", std::string(256 * 1024 + 1, 'x'));
+  initial.values.emplace("fits", std::string(256 * 1024, 'y'));
+  initial.values.emplace("coins", 3);
+  LogCapture log;
+  Open(std::move(initial));
+  EXPECT_FALSE(prefs->HasKey("huge"));
+  EXPECT_EQ(prefs->GetString("fits").size(), 256u * 1024);
+  EXPECT_EQ(prefs->GetInt("coins"), 3);
+  EXPECT_TRUE(log.Contains("1 stored string(s) longer than 262144 bytes ignored (the first: key \"huge\")")) << log.text();
+}
+
 }  // namespace

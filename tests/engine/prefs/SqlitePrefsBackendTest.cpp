@@ -332,3 +332,29 @@ TEST_F(SqlitePrefs, FileWithoutWritePermissionOpensReadOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A damaged or edited file may hold a string of any size: one over the limit reads as absent, is
+// said once with a count, and everything else loads.
+TEST_F(SqlitePrefs, AStoredStringOverTheLimitIsIgnoredAndSaidOnce) {
+  {
+    auto prefs = Open();
+    prefs->SetString("fits", std::string(256 * 1024, 'a'));
+    prefs->SetInt("coins", 7);
+    prefs->Save();
+  }
+  RunSql(file, "INSERT INTO prefs (key, type, value) VALUES ('LangPref', 'string', zeroblob(50 * 1024 * 1024));"
+               "INSERT INTO prefs (key, type, value) VALUES ('Big\nKey', 'string', '" + std::string(256 * 1024 + 1, 'b') +
+                   "');");
+  LogCapture log;
+  auto prefs = Open();
+  EXPECT_FALSE(prefs->HasKey("LangPref"));
+  EXPECT_FALSE(prefs->HasKey("Big\nKey"));
+  EXPECT_EQ(prefs->GetString("fits").size(), 256u * 1024);
+  EXPECT_EQ(prefs->GetInt("coins"), 7);
+  EXPECT_TRUE(log.Contains("2 stored string(s) longer than 262144 bytes ignored")) << log.text().substr(0, 500);
+  EXPECT_LT(log.text().size(), 1000u);
+}
+
+}  // namespace

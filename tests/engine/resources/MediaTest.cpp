@@ -130,8 +130,10 @@ TEST_F(ResourcesMedia, BrokenPngsAreLoggedAndGiveNull) {
       {"longihdr", PngSignature + PngChunk("IHDR", std::string(14, '\1')), "the first chunk is not a 13-byte IHDR"},
       {"crc", badCrc, "IHDR checksum mismatch"},
       {"zero", Png(0, 20), "implausible size 0x20"},
-      {"huge", Png(100000, 20), "implausible size 100000x20"},
-      {"negative", Png(0x80000000u, 1), "implausible size 2147483648x1"},
+      {"huge", Png(100000, 20), "100000x20 is larger than 4096 on a side"},
+      {"square", Png(16384, 16384), "16384x16384 is larger than 4096 on a side"},
+      {"tall", Png(10, 4097), "10x4097 is larger than 4096 on a side"},
+      {"negative", Png(0x80000000u, 1), "2147483648x1 is larger than 4096 on a side"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,6 +143,8 @@ TEST_F(ResourcesMedia, BrokenPngsAreLoggedAndGiveNull) {
     EXPECT_EQ(resources.LoadSprite(path), nullptr);
     EXPECT_TRUE(log.Contains("error: sprite '" + path + "' is broken: " + c.reason)) << log.text();
   }
+  Put("Sprites/edge.png", Png(4096, 4096));
+  EXPECT_TRUE(resources.LoadSprite("Sprites/edge"));
   Put("Sprites/good.png", good);
   auto sprite = resources.LoadSprite("Sprites/good");
   ASSERT_TRUE(sprite);
@@ -184,6 +188,64 @@ TEST_F(ResourcesMedia, BorderThatCannotApplyIsLoggedAndTheSpriteLoadsWithoutIt) 
   ASSERT_TRUE(sprite);
   EXPECT_EQ(sprite->border.right, 5);
   EXPECT_EQ(sprite->border.bottom, 19.5f);
+}
+
+// The batch reads a folder's listing instead of looking at each file: every case must come out
+// as LoadSprite gives it one by one, with the same log, links and refusals included.
+TEST_F(ResourcesMedia, LoadSpritesGivesWhatLoadSpriteGivesOneByOne) {
+  Put("Rig/a.png", Png(10, 20));
+  Put("Rig/bordered.png", Png(10, 20));
+  Put("Rig/bordered.png.json", R"({"left": 2, "right": 3})");
+  Put("Rig/misfit.png", Png(10, 20));
+  Put("Rig/misfit.png.json", R"({"left": 20})");
+  Put("Rig/broken.png", "not a png at all, just text");
+  Put("top.png", Png(3, 4));
+  fs::create_directories(root / "Rig/folder.png");
+  fs::path outside = MakeTempDir();
+  std::ofstream(outside / "secret.png", std::ios::binary) << Png(5, 5);
+  fs::create_symlink(root / "Rig/a.png", root / "Rig/alias.png");
+  fs::create_symlink(outside / "secret.png", root / "Rig/leak.png");
+  fs::create_directory_symlink(outside, root / "Escape");
+  const std::vector<std::string> paths = {
+      "Rig/a.png", "Rig/a",         "Rig/bordered.png", "Rig/misfit.png", "Rig/broken.png", "Rig/missing.png",
+      "top.png",   "Rig/alias.png", "Rig/leak.png",     "Escape/secret.png", "Rig/../top.png", "Rig/folder.png",
+      "Nowhere/x.png", "Rig//a.png", "Rig/a.png",
+  };
+  std::vector<std::shared_ptr<const Engine::Sprite>> batch;
+  std::string batchLog;
+  {
+    LogCapture log;
+    batch = resources.LoadSprites(paths);
+    batchLog = log.text();
+  }
+  Resources single{root};
+  LogCapture log;
+  ASSERT_EQ(batch.size(), paths.size());
+  for (size_t i = 0; i < paths.size(); ++i) {
+    SCOPED_TRACE(paths[i]);
+    auto one = single.LoadSprite(paths[i]);
+    ASSERT_EQ(batch[i] != nullptr, one != nullptr);
+    if (!one) continue;
+    EXPECT_EQ(batch[i]->name, one->name);
+    EXPECT_EQ(batch[i]->width, one->width);
+    EXPECT_EQ(batch[i]->height, one->height);
+    EXPECT_EQ(batch[i]->file, one->file);
+    EXPECT_EQ(batch[i]->border.left, one->border.left);
+    EXPECT_EQ(batch[i]->border.right, one->border.right);
+  }
+  EXPECT_EQ(batchLog, log.text());
+  // Spot checks that the comparison above compares something.
+  EXPECT_EQ(batch[2]->border.right, 3);
+  EXPECT_EQ(batch[0], batch[1]);
+  EXPECT_EQ(batch[0], batch[14]);
+  EXPECT_TRUE(batch[7]);
+  EXPECT_FALSE(batch[8]);
+  EXPECT_FALSE(batch[9]);
+  EXPECT_TRUE(log.Contains("symbolic link leads outside")) << log.text();
+  // Loaded once, then cached for LoadSprite too.
+  EXPECT_EQ(resources.LoadSprite("Rig/bordered"), batch[2]);
+  std::error_code ec;
+  fs::remove_all(outside, ec);
 }
 
 TEST(ResourcesAudioFixture, WavWrittenByAnotherToolHasItsLength) {

@@ -63,7 +63,7 @@ TEST(RigJson, RefusesWhatIsNotJsonWithItsOffset) {
                  Case{"[1 2]", 3, "a ',' or ']' was expected after an element"},
                  Case{"{\"a\": 1, \"a\": 2}", 14, "a second member named \"a\""}, Case{"01", 1, "more text after the value"},
                  Case{"\"tab\there\"", 4, "a control character inside a string"}, Case{"\"\\ud800\"", 7, "a lone surrogate"},
-                 Case{"-", 0, "a malformed number"}, Case{"1.", 0, "a malformed number"}, Case{"nul", 0, "an unexpected character"},
+                 Case{"-", 0, "a malformed number"}, Case{"1.", 0, "a malformed number"}, Case{"-1.5e+", 0, "a malformed number"}, Case{"nul", 0, "an unexpected character"},
                  Case{"[", 1, "the text ends where a value should be"}, Case{"\"open", 0, "a string is not closed"},
                  Case{"{} {}", 3, "more text after the value"}}) {
     RigJson json;

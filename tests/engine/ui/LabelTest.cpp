@@ -58,3 +58,25 @@ TEST_F(LabelTest, PreferredHeightCountsTheLinesWrappedAtTheCurrentWidth) {
 }
 
 }  // namespace
+
+namespace {
+
+// Laying text out costs hundreds of bytes a character: whatever reaches a label is cut, at a
+// character boundary, at 16 KB.
+TEST_F(LabelTest, ATextBeyondTheLimitIsCutAtACharacterBoundary) {
+  auto& label = Child(root, "L").AddComponent<Label>("");
+  // "é" is two bytes: the limit falls inside the last one.
+  std::string text = "a";
+  while (text.size() < 20000) text += "\xC3\xA9";
+  Engine::LogCapture log;
+  label.SetText(text);
+  EXPECT_EQ(label.text().size(), 16383u);
+  EXPECT_EQ(label.text(), text.substr(0, 16383));
+  EXPECT_TRUE(log.Contains("a text of 20001 bytes cut to 16383")) << log.text();
+  label.SetText(text);
+  EXPECT_EQ(log.text().find("cut", log.text().find("cut") + 1), std::string::npos) << "said again for the same text";
+  label.SetText("short");
+  EXPECT_EQ(label.text(), "short");
+}
+
+}  // namespace

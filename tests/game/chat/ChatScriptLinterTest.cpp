@@ -97,6 +97,36 @@ TEST(ChatScriptLinter, ChecksLooseFilesOnTheirOwn) {
   fs::remove(file);
 }
 
+// Jumps that lead, through labels only, back to one another: each cycle once, at its first jump.
+TEST(ChatScriptLinter, ReportsEachJumpCycleOnce) {
+  struct Case {
+    const char* name;
+    const char* script;
+    std::vector<std::string> found;  // "line: message start"
+  };
+  const Case cases[] = {
+      {"self", "::OptionChat == \"a\"::\ngoto(a)\n", {"2: jump cycle: the \"goto\" steps at lines 2 lead"}},
+      {"two", "goto(a)\n::OptionChat == \"a\"::\ngoto(b)\n::OptionChat == \"b\"::\ngoto(a)\n",
+       {"3: jump cycle: the \"goto\" steps at lines 3, 5 lead"}},
+      {"labels between", "::OptionChat == \"a\"::\n::OptionChat == \"x\"::\ngoto(a)\n",
+       {"3: jump cycle: the \"goto\" steps at lines 3 lead"}},
+      {"a bubble in the loop", "::OptionChat == \"a\"::\nspawnChat(LeftChat;\"x\")\ngoto(a)\n", {}},
+      {"a chain that ends", "goto(a)\n::OptionChat == \"a\"::\ngoto(b)\n::OptionChat == \"b\"::\nwaitForClick()\n", {}},
+      {"a label at the end", "goto(a)\n::OptionChat == \"a\"::\n", {}},
+  };
+  fs::path file = fs::path(testing::TempDir()) / "cycle_script.txt";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(file, std::ios::trunc) << c.script;
+    std::vector<std::string> lines = Lines(LintScripts({file}));
+    ASSERT_EQ(lines.size(), c.found.size()) << ::testing::PrintToString(lines);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(lines[i].rfind(file.string() + ":" + c.found[i], 0), 0u) << lines[i];
+    }
+  }
+  fs::remove(file);
+}
+
 // The game drops a line holding "||"; an answer whose block never posts it leaves the player's
 // answer unseen (a warning: the check still passes).
 TEST(ChatScriptLinter, ReportsDroppedLinesAndWarnsOfAnswersTheHeroNeverSays) {
@@ -130,6 +160,7 @@ TEST(ChatScriptLinter, ReportsDroppedLinesAndWarnsOfAnswersTheHeroNeverSays) {
                                 "spawnChat(RightChat;\"...\")"}));
   EXPECT_EQ(report.Problems(), 1);
   EXPECT_EQ(report.Warnings(), 1);
+  fs::remove(file);
 }
 
 TEST(ChatScriptLinter, ListsStepsWithTheirLineTheWordAndFieldsThePlayerReads) {

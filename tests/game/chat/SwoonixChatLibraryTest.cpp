@@ -46,8 +46,8 @@ TEST(SwoonixChatLibrary, ReadsTheLanguageAndEpisodeKeys) {
 
 TEST(SwoonixChatLibrary, ReadsStepsWithTheirCharacterAndFileLine) {
   SwoonixChatLibrary library;
-  library.LoadFolder(SceneFixture::TestData() / "chat" / "loader" / "Room" / "SwoonixChat" / "Dewi" / "id", "Dewi",
-                     "id");
+  Engine::Resources resources(SceneFixture::TestData() / "chat" / "loader");
+  library.Load(resources, "Dewi", "id");
   library.AddEpisode("Extra", "\n\nspawnChat(LeftChat;\"x\")\nspawnChta()\n::OptionChat == \"k\"::\n", "Extra.txt");
   const ChatEpisode& extra = *library.SearchEpisode("Extra");
   EXPECT_EQ(extra.stepLines, (std::vector<int>{3, 4, 5}));

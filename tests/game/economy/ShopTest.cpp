@@ -69,6 +69,40 @@ TEST_F(ShopTest, ExchangeButtonsTradeDiamondsOrToastTheShortage) {
   }
 }
 
+// At the largest balance a diamond would buy nothing: refused before it is taken, with a toast.
+TEST_F(ShopTest, AnExchangeThatWouldPassTheLargestBalanceTakesNoDiamond) {
+  constexpr int Max = 2147483647;
+  struct Case {
+    const char* button;
+    int coins, keys;
+    int coinsAfter, diamondsAfter, keysAfter;
+    const char* toast;
+  };
+  const Case cases[] = {
+      {"ExchangeCoin0", Max - 99, 0, Max - 99, 3, 0, "You cannot hold any more"},
+      {"ExchangeCoin0", Max, 0, Max, 3, 0, "You cannot hold any more"},
+      {"ExchangeCoin0", Max - 100, 0, Max, 2, 0, ""},
+      {"ExchangeKey0", 50, Max, 50, 3, Max, "You cannot hold any more"},
+      {"ExchangeKey0", 50, Max - 1, 50, 1, Max, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + " at " + std::to_string(c.coins) + "/" + std::to_string(c.keys));
+    SetBalances(c.coins, 3, c.keys);
+    toast().toastText->SetText("");
+    Dialog* shop = OpenShop(DialogType::ShopDiamond);
+    ASSERT_TRUE(shop);
+    Engine::LogCapture log;
+    Click(shop->gameObject().Path() + "/Panel/" + c.button);
+    EXPECT_EQ(CurrencyController::GetBalance(0), c.coinsAfter);
+    EXPECT_EQ(CurrencyController::GetBalance(1), c.diamondsAfter);
+    EXPECT_EQ(CurrencyController::GetBalance(2), c.keysAfter);
+    EXPECT_EQ(ToastText(), c.toast);
+    // No sum in the log that is not true.
+    EXPECT_FALSE(log.Contains("is held at")) << log.text();
+    RunFor(0.5);
+  }
+}
+
 TEST_F(ShopTest, ExchangeOutsideItsTableIsLoggedAndDebitsNothing) {
   SetBalances(50, 100, 0);
   auto* shop = dynamic_cast<ShopKeyDialog*>(OpenShop(DialogType::ShopKey));

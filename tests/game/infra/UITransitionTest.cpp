@@ -153,12 +153,12 @@ TEST_F(UITransitionTest, TargetsThatAreNoBuiltInSceneAreIgnored) {
     const char* logged;
   };
   const Case cases[] = {
-      {"unknown name", nullptr, "", [](UITransition& f) { f.FadeOut("../secret"); }, "'../secret' is not a built-in"},
+      {"unknown name", nullptr, "", [](UITransition& f) { f.FadeOut("../secret"); }, "\"../secret\" is not a built-in"},
       {"no story scene", nullptr, "", [](UITransition& f) { f.FadeOutToScenePlot(); }, "currentSceneName"},
       {"empty story scene", "", "", [](UITransition& f) { f.FadeOutToScenePlot(); }, "currentSceneName"},
-      {"unknown story scene", "scene99", "", [](UITransition& f) { f.FadeOutToScenePlot(); }, "'scene99'"},
-      {"no scene before", nullptr, "", [](UITransition& f) { f.FadeOutToSceneBefore(); }, "'' is not"},
-      {"unknown scene before", nullptr, "Lobby", [](UITransition& f) { f.FadeOutToSceneBefore(); }, "'Lobby'"},
+      {"unknown story scene", "scene99", "", [](UITransition& f) { f.FadeOutToScenePlot(); }, "\"scene99\""},
+      {"no scene before", nullptr, "", [](UITransition& f) { f.FadeOutToSceneBefore(); }, "\"\" is not"},
+      {"unknown scene before", nullptr, "Lobby", [](UITransition& f) { f.FadeOutToSceneBefore(); }, "\"Lobby\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
