@@ -119,7 +119,7 @@ TEST_F(EpisodeE2E, ALostFirstDateEndsInTheGameOverAndItsRetryResumesAtTheChat) {
        Line("Keesokan harinya") + Line("Ini bukumu") + Line("harus pergi sekarang") + Line("Kursi di depanmu") +
        "until \"Game Over\" 20\nwait 3.5\nexpect \"Level 9\"\n"
        // The retry, paid with a rewarded video watched to its end, plays the chat again.
-       "until \"Coba Lagi\" 10\nwait 0.5\ntap PlayRewardedAgain\nuntil \"Reward in\" 3\n"
+       "until \"Coba Lagi\" 10\nwait 0.5\ntap PlayRewardedAgain\nuntil \"Hadiah dalam\" 3\n"
        "ads house-rewarded-play-again earn\n" +
        Line("Malam itu, ponsel") + "until \"" + Indonesian.chatOpen + "\" 20\nexpect-not \"Kafe itu penuh\"\nquit\n";
   AppRun run = Play(s);
