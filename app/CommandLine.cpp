@@ -25,6 +25,8 @@ std::string UsageText() {
       Checks story scenes (episode, layout, lines): prints file:line: message, exits 1 if any.
   swoonix story steps FILE
       Prints an episode's commands as JSON, each with its block and line.
+  swoonix story play [--content DIR] [--episode NAME] [--lang id|en] [--fps N] [--verbose]
+      A bot plays every episode through every branch; prints the coverage, exits 1 if one gets stuck.
   swoonix rig check [--content DIR] PATH...
       Checks skeleton rigs: prints file:line:column: message for every problem, exits 1 on errors.
   swoonix rig show FILE [--skin NAME[,NAME...]] [--anim NAME] [--time T] [--size WxH] --out FILE.png

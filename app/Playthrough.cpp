@@ -1,14 +1,17 @@
 #include "app/Playthrough.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 
 #include "app/CommandLine.h"
 #include "app/GameSetup.h"
@@ -104,6 +107,13 @@ std::vector<std::string> CastWithScripts(const fs::path& content, const std::str
   return cast;
 }
 
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
 class Bot {
  public:
   Bot(const Options& options, std::ostream& out)
@@ -147,6 +157,7 @@ class Bot {
         return 1;
       }
       CheckEconomy(language, cast);
+      if (options_.character.empty() && language == options_.languages.front()) CheckStoryEconomy(content);
       if (options_.economyOnly) continue;
       if (!PlayLanguage(language, cast)) return 1;
     }
@@ -573,6 +584,39 @@ class Bot {
       ++problems_;
       for (const std::string& paid : r.payments) out_ << "  paid at " << paid << "\n";
     }
+  }
+
+  // The story's obligatory spends: the keys that open the map's worlds after the first. A new player
+  // has none; rewarded videos pay them. What an episode sells on the way is optional (`swoonix
+  // story play` checks that every success is reached with nothing to spend).
+  void CheckStoryEconomy(const fs::path& content) {
+    int episodes = 0;
+    std::error_code ec;
+    while (episodes < 15 && fs::is_regular_file(content / "Story" / fmt::format("scene{}", episodes + 1) / "episode.txt", ec))
+      ++episodes;
+    if (episodes == 0) return;
+    // The settings as the game reads them (defaults 1 and 1; the game bounds them the same way).
+    int openEpisodeCost = 1, rewardedVideoAmount = 1;
+    auto settings = nlohmann::json::parse(ReadText(content / "Config/GameConfig.json"), nullptr, false);
+    if (settings.is_object()) {
+      openEpisodeCost = std::clamp(settings.value("openEpisodeCost", 1), 0, 1'000'000);
+      rewardedVideoAmount = std::clamp(settings.value("rewardedVideoAmount", 1), 0, 1'000'000);
+    }
+    const int keys = std::max(0, episodes - 1) * openEpisodeCost;
+    const int perVideo = rewardedVideoAmount;
+    if (keys == 0) {
+      out_ << fmt::format("economy story: {} episode(s), nothing to pay to open them\n", episodes);
+      return;
+    }
+    if (perVideo <= 0) {
+      out_ << fmt::format("economy story: opening episodes 2 to {} needs {} keys, and a rewarded video pays none\n",
+                          episodes, keys);
+      ++problems_;
+      return;
+    }
+    out_ << fmt::format("economy story: opening episodes 2 to {} needs {} keys; a new player has 0 and earns {} a "
+                        "rewarded video: {} videos\n",
+                        episodes, keys, perVideo, (keys + perVideo - 1) / perVideo);
   }
 
   void Summary() {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/StoryPlay.h"
 #include "game/story/StoryLint.h"
 
 namespace {
@@ -10,7 +11,8 @@ namespace {
 constexpr const char* Usage =
     "usage: swoonix story check PATH...   check story scenes (a content root, its Story folder, a scene folder or an "
     "episode file)\n"
-    "       swoonix story steps FILE      print an episode's commands as JSON, with their lines\n";
+    "       swoonix story steps FILE      print an episode's commands as JSON, with their lines\n"
+    "       swoonix story play [--episode NAME] [--lang id|en]   a bot plays every episode through every branch\n";
 
 int Check(const std::vector<std::string>& paths) {
   std::vector<std::filesystem::path> files(paths.begin(), paths.end());
@@ -35,6 +37,7 @@ int Check(const std::vector<std::string>& paths) {
 }  // namespace
 
 int RunStoryCommand(const std::vector<std::string>& args) {
+  if (!args.empty() && args[0] == "play") return RunStoryPlayCommand({args.begin() + 1, args.end()});
   if (args.size() >= 2 && args[0] == "check") return Check({args.begin() + 1, args.end()});
   if (args.size() == 2 && args[0] == "steps") {
     std::error_code ec;

@@ -33,6 +33,10 @@ if [[ -d content/Story ]]; then
   echo "== story checker"
   "build/${presets[-1]}/app/swoonix" story check content
 fi
+if [[ -d content/Story ]]; then
+  echo "== story bot (every episode through every branch, both languages)"
+  "build/${presets[-1]}/app/swoonix" story play
+fi
 if [[ -d content/Room/Rigs ]]; then
   echo "== rig checker"
   "build/${presets[-1]}/app/swoonix" rig check content

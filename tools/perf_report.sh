@@ -172,6 +172,18 @@ for lines in 500 1000 5000 10000; do
   rm -rf "$long"
 done
 
+# --- The same while the story bot plays every episode through every branch in both languages.
+rss=()
+for ((i = 0; i < 3; i++)); do
+  env -u DISPLAY /usr/bin/time -f '%M' -o "$work/rss" "$game" story play >"$work/story.out" 2>"$work/story.err" ||
+    { echo "perf_report: the story bot failed:" >&2; cat "$work/story.out" "$work/story.err" >&2; exit 1; }
+  rss+=("$(tail -n 1 "$work/rss")")
+done
+peak=$(printf '%s\n' "${rss[@]}" | median_of)
+runs_played=$(awk 'NR > 1 && NF >= 5 { n += $3 } END { print n + 0 }' "$work/story.out")
+story_what="the game after the story bot played every episode through every branch ($runs_played runs)"
+rows+=("| Peak resident memory: $story_what, median of 3 | \`/usr/bin/time -f %M swoonix story play\` | $(awk -v k="$peak" 'BEGIN { printf "%.1f MiB", k / 1024 }') |")
+
 table=$(
   echo "| What | Measured by | Median |"
   echo "|---|---|---|"

@@ -226,6 +226,7 @@ void Flowchart::RunExecution(Execution& e) {
     }
     ++stepsThisFrame_;
     ++stepsRun_;
+    if (onStep) onStep(e.stack.back().block, e.stack.back().pc);
     Execute(e, *Current(e));
   }
 }
@@ -299,6 +300,7 @@ void Flowchart::Execute(Execution& e, const Step& step) {
     }
     case StepKind::If: {
       if (Truthy(Evaluate(*step.expr, step.line))) {
+        if (onBranch) onBranch(e.stack.back().block, pc);
         ++pc;
         return;
       }
@@ -311,6 +313,7 @@ void Flowchart::Execute(Execution& e, const Step& step) {
         }
         break;
       }
+      if (onBranch) onBranch(e.stack.back().block, at);
       pc = at < 0 ? static_cast<int>(block.steps.size()) : at + 1;
       return;
     }

@@ -47,6 +47,11 @@ class Flowchart : public Component {
   std::function<void(const std::string& scene)> onLoadScene;
   /// Every block that starts running (ExecuteBlock, call, jump).
   std::function<void(const std::string& block)> onBlockStarted;
+  /// Every step about to run, by block and step index (what a coverage tool counts).
+  std::function<void(int block, int step)> onStep;
+  /// The arm an `if` chain takes: the index of its if, elseif or else, or of its `end` when no
+  /// arm runs.
+  std::function<void(int block, int arm)> onBranch;
   int maxStepsPerFrame = 1000;
   int maxCallDepth = 32;
   int maxRunningBlocks = 16;

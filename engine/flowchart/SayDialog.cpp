@@ -81,6 +81,7 @@ void SayDialog::RaiseNextLine() {
   auto done = std::move(done_);
   done_ = nullptr;
   if (continueMark) continueMark->SetActive(false);
+  if (onContinued) onContinued();
   done();
 }
 

@@ -43,6 +43,8 @@ class SayDialog : public Component {
   /// Letters per second; 0 shows the whole line at once.
   float writingSpeed = 45;
   ClickMode clickMode = ClickMode::ClickAnywhere;
+  /// Each time a complete line is continued (the scene plays its page-turn sound).
+  std::function<void()> onContinued;
 
   /// Shows the line; `done` runs once, at the tap (or RaiseNextLine) after the line is complete.
   void Say(Line line, std::function<void()> done);

@@ -83,6 +83,8 @@ void StoryCamera::FadeScreenTo(float alpha, float seconds, std::function<void()>
   auto finish = [image, out, alpha, done = std::move(done)] {
     if (image) {
       image->color.a = alpha;
+      // Only a black screen holds taps back: a half-faded one leaves the story playable.
+      image->raycastTarget = alpha >= 1.f;
       // A clear fader lets taps through and draws nothing.
       if (!out) image->gameObject().SetActive(false);
     }

@@ -89,6 +89,8 @@ void BuildGameOver(Engine::Scene& scene) {
   Engine::Ref<LoadLevelScript> loader = c.loader;
   SetGameOverImage& image = c.root->AddComponent<SetGameOverImage>();
   image.imageGameOver = c.picture;
+  image.firstDateImageGameOver = OptionalSprite(runtime, "UI/Story/result_firstdate");
+  image.teesImageGameOver = OptionalSprite(runtime, "UI/Story/result_tees");
 
   GameOverManager& manager = c.root->AddComponent<GameOverManager>();
   manager.internetInfo = &AddText(*c.canvas, "InternetInfo", "", 40, Soft, Bottom, {1000, 70}, {0, 760});
@@ -124,6 +126,7 @@ void BuildGameSuccess(Engine::Scene& scene) {
   Engine::Ref<LoadLevelScript> loader = c.loader;
   SetSuccessImage& image = c.root->AddComponent<SetSuccessImage>();
   image.imageSuccess = c.picture;
+  image.continueImageSuccess = OptionalSprite(runtime, "UI/Story/result_continue");
   GameSuccessManager& manager = c.root->AddComponent<GameSuccessManager>();
   manager.btnPlayAgain = &Hidden(AddButton(*c.canvas, "PlayAgain", "Lanjut", 54, Green, Bottom, {620, 140}, {0, 620},
                                            "result_next", nullptr, Shape::Capsule));

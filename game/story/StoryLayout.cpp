@@ -133,6 +133,14 @@ void CheckLayout(const Engine::Resources& resources, StoryContent& content) {
     if (!resources.Exists(png)) fail("the image '" + path + "' of " + what + " is not in the content");
   };
   image(l.background, "the background");
+  std::set<std::string> backgrounds;
+  for (auto& b : l.backgrounds) {
+    if (b.name.empty() || b.name.size() > 64) fail("a background has no name (or one over 64 letters)");
+    else if (!backgrounds.insert(b.name).second) fail("the background '" + b.name + "' is there twice");
+    if (b.image.empty()) fail("the background '" + b.name + "' has no image");
+    image(b.image, "the background '" + b.name + "'");
+  }
+  if (l.backgrounds.size() > 16) fail("more than 16 backgrounds");
   Engine::Color color;
   if (!ParseColor(l.backgroundTop, color)) fail("backgroundTop is no colour like \"#8fc9ec\"");
   if (!ParseColor(l.backgroundBottom, color)) fail("backgroundBottom is no colour like \"#f7dcb0\"");

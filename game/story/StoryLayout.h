@@ -98,6 +98,16 @@ struct StoryCharacterRecord {
   }
 };
 
+// One of the places a story moves between (`StoryBackdrop`): a name and a sprite path.
+struct StoryBackgroundRecord {
+  std::string name;
+  std::string image;
+  template <class V> void Fields(V& v) {
+    v("name", name);
+    v("image", image);
+  }
+};
+
 struct StoryMusicRecord {
   std::string name;
   std::string clip;
@@ -109,6 +119,8 @@ struct StoryMusicRecord {
 
 struct StoryLayout {
   std::string background;
+  // Named backgrounds; the first shows at the start (then `background` is not used).
+  std::vector<StoryBackgroundRecord> backgrounds;
   std::string backgroundTop = "#8fc9ec", backgroundBottom = "#f7dcb0";
   std::vector<StoryPositionRecord> positions;
   std::vector<StoryViewRecord> views;
@@ -122,6 +134,7 @@ struct StoryLayout {
   template <class V> void Fields(V& v) {
     v("checkpointBlocks", checkpointBlocks);
     v("background", background);
+    v("backgrounds", backgrounds);
     v("backgroundTop", backgroundTop);
     v("backgroundBottom", backgroundBottom);
     v("positions", positions);

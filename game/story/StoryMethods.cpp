@@ -8,10 +8,11 @@
 #include "game/shared/ToastType.h"
 #include "game/story/ChattingManager.h"
 #include "game/story/GameController.h"
-#include "game/story/ImageConversation.h"
-#include "game/story/StoryHandOver.h"
 #include "game/story/PlayRigAnim.h"
 #include "game/story/StoryStaging.h"
+#include "game/story/StoryBackdrop.h"
+#include "game/story/ImageConversation.h"
+#include "game/story/StoryHandOver.h"
 
 namespace {
 
@@ -64,12 +65,50 @@ Engine::MethodRegistry Build() {
   r.Register("Flowchart", "ExecuteBlock", &Engine::Flowchart::ExecuteBlock);
   r.Register("Flowchart", "HasBlock", &Engine::Flowchart::HasBlock);
   r.Register("Flowchart", "StopAll", &Engine::Flowchart::StopAll);
+  // A tagged invoke translates its last text: how a reply offered in the chat gets the wording
+  // the player's choice is compared with.
+  r.Register("Flowchart", "SetStringVariable", &Engine::Flowchart::SetStringVariable);
   r.Register("SayDialog", "RaiseNextLine", &Engine::SayDialog::RaiseNextLine);
   r.Register("StoryMusic", "Play", &Engine::StoryMusic::Play);
   r.Register("StoryMusic", "Stop", &Engine::StoryMusic::Stop);
   r.Register("Toast", "ShowMessage", &Toast::ShowMessage);
   r.Register("UITransition", "FadeOut", &UITransition::FadeOut);
   r.Register("UITransition", "FadeOutToSceneBefore", &UITransition::FadeOutToSceneBefore);
+  r.RegisterEnum<ItemType>("ItemType",
+                           {{"Outfit", 0}, {"Pants", 1}, {"Jacket", 2}, {"Shoe", 3}, {"Bag", 4}, {"Hat", 5}});
+  RegisterRig<PlayRigAnim>(r, "PlayRigAnim");
+  RegisterRig<PlayRigAnimGraphics>(r, "PlayRigAnimGraphics");
+  r.Register("PlayRigAnim", "SetBlushSkin", &PlayRigAnim::SetBlushSkin);
+  r.Register("PlayRigAnim", "SetBrowSkin", &PlayRigAnim::SetBrowSkin);
+  r.Register("PlayRigAnim", "SetSideCut", &PlayRigAnim::SetSideCut);
+  r.Register("PlayRigAnim", "SetFrontCut", &PlayRigAnim::SetFrontCut);
+  r.Register("PlayRigAnim", "SetSide", &PlayRigAnim::SetSide);
+  r.Register("PlayRigAnim", "SetFront", &PlayRigAnim::SetFront);
+  r.Register("PlayRigAnim", "StartBlinkAnimation", &PlayRigAnim::StartBlinkAnimation);
+  r.Register("PlayRigAnim", "StopBlinkAnimation", &PlayRigAnim::StopBlinkAnimation);
+  r.Register("PlayRigAnimGraphics", "StartBlinkAnimation", &PlayRigAnimGraphics::StartBlinkAnimation);
+  r.Register("PlayRigAnimGraphics", "SetSideCut", &PlayRigAnimGraphics::SetSideCut);
+  r.Register("PlayRigAnimGraphics", "SetFrontCut", &PlayRigAnimGraphics::SetFrontCut);
+  r.Register("PlayRigAnimGraphics", "SetSide", &PlayRigAnimGraphics::SetSide);
+  r.Register("PlayRigAnimGraphics", "SetFront", &PlayRigAnimGraphics::SetFront);
+  r.Register("PlayRigAnimGraphics", "RotateTo", &PlayRigAnimGraphics::RotateTo);
+  r.Register("CharacterThumbnail", "SetPosition", &CharacterThumbnail::SetPosition);
+  r.Register("CharacterThumbnail", "HideShowCharacters", &CharacterThumbnail::HideShowCharacters);
+  r.Register("CharacterThumbnail", "Setup", &CharacterThumbnail::Setup);
+  r.Register("StoryCameraSystem", "ZoomIn", &StoryCameraSystem::ZoomIn);
+  r.Register("StoryCameraSystem", "ZoomOut", &StoryCameraSystem::ZoomOut);
+  r.Register("StoryCameraSystem", "SetDynamicViewParameter", &StoryCameraSystem::SetDynamicViewParameter);
+  r.Register("StoryCameraSystem", "DynamicZoom", &StoryCameraSystem::DynamicZoom);
+  r.Register("StoryCameraSystem", "SetCameraPosition", &StoryCameraSystem::SetCameraPosition);
+  r.Register("StoryCameraSystem", "MoveToView", &StoryCameraSystem::MoveToView);
+  r.Register("StoryCameraSystem", "FadeToView", &StoryCameraSystem::FadeToView);
+  r.Register("StoryCameraSystem", "FadeScreen", &StoryCameraSystem::FadeScreen);
+  r.Register("ParticleStorySystem", "ShowOrStopParticle", &ParticleStorySystem::ShowOrStopParticle);
+  r.Register("CustomParticle", "like", &CustomParticle::like);
+  r.Register("CustomParticle", "Verylike", &CustomParticle::Verylike);
+  r.Register("CustomParticle", "Dislike", &CustomParticle::Dislike);
+
+  r.Register("StoryBackdrop", "Show", &StoryBackdrop::Show);
 
   // The in-story chat.
   r.Register("ChattingManager", "SetChat", &ChattingManager::SetChat);
@@ -113,39 +152,6 @@ Engine::MethodRegistry Build() {
   // The hand-over with the chat app.
   r.Register("StoryHandOver", "Begin", &StoryHandOver::Begin);
   r.Register("StoryHandOver", "Finish", &StoryHandOver::Finish);
-  r.RegisterEnum<ItemType>("ItemType",
-                           {{"Outfit", 0}, {"Pants", 1}, {"Jacket", 2}, {"Shoe", 3}, {"Bag", 4}, {"Hat", 5}});
-  RegisterRig<PlayRigAnim>(r, "PlayRigAnim");
-  RegisterRig<PlayRigAnimGraphics>(r, "PlayRigAnimGraphics");
-  r.Register("PlayRigAnim", "SetBlushSkin", &PlayRigAnim::SetBlushSkin);
-  r.Register("PlayRigAnim", "SetBrowSkin", &PlayRigAnim::SetBrowSkin);
-  r.Register("PlayRigAnim", "SetSideCut", &PlayRigAnim::SetSideCut);
-  r.Register("PlayRigAnim", "SetFrontCut", &PlayRigAnim::SetFrontCut);
-  r.Register("PlayRigAnim", "SetSide", &PlayRigAnim::SetSide);
-  r.Register("PlayRigAnim", "SetFront", &PlayRigAnim::SetFront);
-  r.Register("PlayRigAnim", "StartBlinkAnimation", &PlayRigAnim::StartBlinkAnimation);
-  r.Register("PlayRigAnim", "StopBlinkAnimation", &PlayRigAnim::StopBlinkAnimation);
-  r.Register("PlayRigAnimGraphics", "StartBlinkAnimation", &PlayRigAnimGraphics::StartBlinkAnimation);
-  r.Register("PlayRigAnimGraphics", "SetSideCut", &PlayRigAnimGraphics::SetSideCut);
-  r.Register("PlayRigAnimGraphics", "SetFrontCut", &PlayRigAnimGraphics::SetFrontCut);
-  r.Register("PlayRigAnimGraphics", "SetSide", &PlayRigAnimGraphics::SetSide);
-  r.Register("PlayRigAnimGraphics", "SetFront", &PlayRigAnimGraphics::SetFront);
-  r.Register("PlayRigAnimGraphics", "RotateTo", &PlayRigAnimGraphics::RotateTo);
-  r.Register("CharacterThumbnail", "SetPosition", &CharacterThumbnail::SetPosition);
-  r.Register("CharacterThumbnail", "HideShowCharacters", &CharacterThumbnail::HideShowCharacters);
-  r.Register("CharacterThumbnail", "Setup", &CharacterThumbnail::Setup);
-  r.Register("StoryCameraSystem", "ZoomIn", &StoryCameraSystem::ZoomIn);
-  r.Register("StoryCameraSystem", "ZoomOut", &StoryCameraSystem::ZoomOut);
-  r.Register("StoryCameraSystem", "SetDynamicViewParameter", &StoryCameraSystem::SetDynamicViewParameter);
-  r.Register("StoryCameraSystem", "DynamicZoom", &StoryCameraSystem::DynamicZoom);
-  r.Register("StoryCameraSystem", "SetCameraPosition", &StoryCameraSystem::SetCameraPosition);
-  r.Register("StoryCameraSystem", "MoveToView", &StoryCameraSystem::MoveToView);
-  r.Register("StoryCameraSystem", "FadeToView", &StoryCameraSystem::FadeToView);
-  r.Register("StoryCameraSystem", "FadeScreen", &StoryCameraSystem::FadeScreen);
-  r.Register("ParticleStorySystem", "ShowOrStopParticle", &ParticleStorySystem::ShowOrStopParticle);
-  r.Register("CustomParticle", "like", &CustomParticle::like);
-  r.Register("CustomParticle", "Verylike", &CustomParticle::Verylike);
-  r.Register("CustomParticle", "Dislike", &CustomParticle::Dislike);
   return r;
 }
 
@@ -158,6 +164,7 @@ const Engine::MethodRegistry& StoryMethods() {
 
 std::map<std::string, std::set<std::string>> StorySceneObjects() {
   return {{"GameController", {"GameController"}},
+          {"Backdrop", {"StoryBackdrop"}},
           {"Flowchart", {"Flowchart", "VariableManager"}},
           {"SayDialog", {"SayDialog", "DialogCaller"}},
           {"ChattingManager", {"ChattingManager"}},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/flowchart/Flowchart.h"
 #include "engine/flowchart/SayDialog.h"
@@ -17,10 +18,11 @@
 #include "game/infra/VariableManager.h"
 #include "game/scenes/SceneParts.h"
 #include "game/shared/Language.h"
+#include "game/story/GameController.h"
+#include "game/story/StoryBackdrop.h"
+#include "game/story/StoryKeys.h"
 #include "game/story/StoryLayout.h"
 #include "game/story/StoryMethods.h"
-#include "game/story/GameController.h"
-#include "game/story/StoryKeys.h"
 #include "game/story/PlayRigAnim.h"
 #include "game/story/StoryPhone.h"
 #include "game/story/StoryPortraitArt.h"
@@ -52,6 +54,19 @@ Color ColorOr(const std::string& text, Color fallback) {
 
 void BuildBackground(Engine::Runtime& runtime, Object& world, const StoryLayout& layout) {
   Object& bg = Place(world, "Background", Centre, WorldSize, {0, 0});
+  StoryBackdrop& backdrop = runtime.CreateObject("Backdrop").AddComponent<StoryBackdrop>();
+  for (size_t i = 0; i < layout.backgrounds.size() && i < 16; ++i) {
+    const StoryBackgroundRecord& b = layout.backgrounds[i];
+    auto sprite = OptionalSprite(runtime, b.image);
+    if (!sprite) continue;
+    Object& place = Place(bg, b.name, Centre, WorldSize, {0, 0});
+    Engine::Image& image = place.AddComponent<Engine::Image>();
+    image.sprite = sprite;
+    image.raycastTarget = false;
+    backdrop.backgrounds.push_back({b.name, &image});
+    place.SetActive(backdrop.backgrounds.size() == 1);
+  }
+  if (!backdrop.backgrounds.empty()) return;
   auto sprite = layout.background.empty() ? nullptr : OptionalSprite(runtime, layout.background);
   if (sprite) {
     Engine::Image& image = bg.AddComponent<Engine::Image>();
@@ -258,6 +273,15 @@ void BuildStoryScene(Engine::Scene& scene, const std::string& sceneName) {
   Engine::SayDialog& dialog = dialogObject.AddComponent<Engine::SayDialog>();
   dialog.writingSpeed = layout.writingSpeed >= 0 && layout.writingSpeed <= 1000 ? layout.writingSpeed : 45;
   BuildSayDialog(runtime, canvas, dialog);
+  if (auto tick = runtime.resources().Exists("Audio/Story/Sfx/SayNext.ogg")
+                      ? runtime.resources().LoadAudioClip("Audio/Story/Sfx/SayNext")
+                      : nullptr) {
+    Engine::AudioSource& voice = dialogObject.AddComponent<Engine::AudioSource>();
+    Engine::Ref<Engine::AudioSource> voiceRef = &voice;
+    dialog.onContinued = [voiceRef, tick] {
+      if (voiceRef) voiceRef->PlayOneShot(tick, 0.6f);
+    };
+  }
 
   Engine::Button& menu = AddButton(canvas, "MenuButton", "Menu", 40, MenuFace, Top, {200, 90}, {-420, -80}, "",
                                    nullptr, Shape::Capsule);

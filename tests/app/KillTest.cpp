@@ -28,9 +28,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
+#include "engine/flowchart/EpisodeReader.h"
 #include "engine/prefs/MemoryPrefsBackend.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/SqlitePrefsBackend.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/UiQuery.h"
 #include "engine/ui/UiSystem.h"
 #include "game/chat/ChatKeys.h"
@@ -418,4 +420,163 @@ TEST(KillTest, TwoHundredKillsWhilePlayingLoseAndCorruptNothing) {
               runs, kills, longRuns, up, reachedHub, historyAtEnd, debits, owned.size(), elapsed);
 }
 
+
+// --- The story: killed while a monkey plays the episode map and the episodes on one save.
+
+// The blocks of every episode of the map ("scene<n>" -> its block names), read from the content.
+std::map<std::string, std::set<std::string>> EpisodeBlocks(const fs::path& content) {
+  std::map<std::string, std::set<std::string>> out;
+  for (int n = 1; n <= 15; ++n) {
+    fs::path file = content / "Story" / ("scene" + std::to_string(n)) / "episode.txt";
+    if (!fs::exists(file)) break;
+    Engine::EpisodeReadResult read = Engine::ReadEpisode(ReadFile(file), file.string());
+    for (const Engine::Block& b : read.episode.blocks) out["scene" + std::to_string(n)].insert(b.name);
+  }
+  return out;
+}
+
+// Points worth tapping on the main menu, the map and an episode, read from the scenes.
+std::vector<Engine::Vec2> StoryPoints(std::string& missing) {
+  Engine::LogCapture quiet;
+  AppOptions options;
+  Engine::Runtime runtime(GameConfig(options, std::make_unique<Engine::MemoryPrefsBackend>(),
+                                     std::make_unique<Engine::SilentAudioBackend>()));
+  StartGame(runtime);
+  std::vector<Engine::Vec2> points;
+  auto at = [&](const std::string& scene, const std::vector<std::string>& paths) {
+    runtime.LoadScene(scene);
+    for (int i = 0; i < 60; ++i) runtime.Tick(Engine::Time::Frame60Micros);
+    runtime.ui().RebuildLayout();
+    for (const std::string& path : paths) {
+      Engine::Object* o = runtime.activeScene().Find(path);
+      if (o) points.push_back(Engine::ScreenRect(*o).center());
+      else missing += " " + scene + ":" + path;
+    }
+  };
+  at("mainMenu", {});
+  for (Engine::Label* label : runtime.activeScene().FindAll<Engine::Label>())
+    if (label->text() == "Cerita" && label->gameObject().parent())
+      points.push_back(Engine::ScreenRect(*label->gameObject().parent()).center());
+  const std::string entry = "Canvas/Worlds/World%/Entries/Entry0/";
+  auto world = [&](int w, const std::string& what) {
+    std::string p = entry;
+    p.replace(p.find('%'), 1, std::to_string(w));
+    return p + what + std::to_string(w + 1);
+  };
+  at("selectEpisode", {world(0, "Play"), world(1, "Play"), world(1, "Unlock"), world(2, "Play"),
+                       world(2, "Unlock"), world(0, "Restart")});
+  return points;
+}
+
+TEST(KillTest, KillsWhilePlayingTheStoryLoseAndCorruptNothing) {
+  const fs::path content = ContentRoot(AppOptions{});
+  const auto episodes = EpisodeBlocks(content);
+  ASSERT_GE(episodes.size(), 3u);
+  std::string missing;
+  std::vector<Engine::Vec2> points = StoryPoints(missing);
+  ASSERT_TRUE(missing.empty()) << "missing:" << missing;
+  // In an episode: the say dialog, below the chat's bubbles, the replies, a locked picture's
+  // price, the picture viewer's close button, the menu button now and then.
+  const std::vector<Engine::Vec2> episodePoints{{540, 1000}, {540, 1700}, {540, 1377}, {540, 1505}, {540, 1670},
+                                                {440, 1020}, {540, 1800}, {100, 80}};
+
+  ScratchDir dir;
+  const fs::path save = dir / "prefs.db";
+  const fs::path script = dir / "monkey.swx";
+  const fs::path errFile = dir / "stderr.txt";
+  {
+    AppRun setup = RunScript(dir, "pref int Currency_Balance_0 500\npref int Currency_Balance_1 20\n"
+                                  "pref int Currency_Balance_2 3\n",
+                             {"--save", save.string()});
+    ASSERT_EQ(setup.exitCode, 0) << setup.err;
+  }
+  std::mt19937 random(20261225);
+  std::uniform_int_distribution<int> life(50, 2500);
+  const std::map<std::string, Character> noCast;
+  std::vector<std::string> faults;
+  std::unique_ptr<Engine::Prefs> store = OpenAndCheck(save, noCast, faults);
+  ASSERT_TRUE(faults.empty()) << faults.front();
+  int kills = 0, runs = 0, keyDebits = 0, storyDebits = 0;
+  std::set<std::string> blocksSeen;
+  const auto start = Clock::now();
+  constexpr int StoryKills = 60;
+  while (kills < StoryKills && Clock::now() - start < std::chrono::seconds(120) && faults.empty()) {
+    ++runs;
+    const Balances atStart = Read(*store);
+    store.reset();
+    std::ostringstream s;
+    s << "scene mainMenu\nwait 0.5\n";
+    for (int i = 0; i < 300; ++i) {
+      bool episode = random() % 3 != 0;
+      Engine::Vec2 p = episode ? episodePoints[random() % episodePoints.size()] : points[random() % points.size()];
+      // The menu button leaves the episode: rarely.
+      if (p.y < 100 && random() % 4 != 0) p = episodePoints[0];
+      s << "tap-at " << static_cast<int>(p.x) << " " << static_cast<int>(p.y) << "\nwait "
+        << (random() % 5 == 0 ? "2" : "0.3") << "\n";
+    }
+    std::ofstream(script, std::ios::binary) << s.str();
+    KilledRun run = PlayAndKill(script, save, errFile, std::chrono::milliseconds(life(random)));
+    const std::string where = "story run " + std::to_string(runs) + ": ";
+    if (run.killed) {
+      ++kills;
+    } else if (run.signal != 0 || run.exitCode != 0) {
+      faults.push_back(where + "the game ended by itself (signal " + std::to_string(run.signal) + ", exit " +
+                       std::to_string(run.exitCode) + "):\n" + run.err);
+      break;
+    }
+    store = OpenAndCheck(save, noCast, faults);
+    for (std::string& f : faults) f.insert(0, where);
+    if (!faults.empty()) break;
+
+    // Balances only as the logged changes left them, each from the balance before it.
+    const Balances atEnd = Read(*store);
+    std::vector<Change> changes[Currencies];
+    for (const Change& change : Changes(run.err))
+      if (change.currency >= 0 && change.currency < Currencies) changes[change.currency].push_back(change);
+    for (int c = 0; c < Currencies; ++c) {
+      int now = atStart.value[c], committed = -1;
+      for (size_t i = 0; i < changes[c].size(); ++i) {
+        const Change& change = changes[c][i];
+        int expected = change.op == '-' ? change.before - change.amount : change.before + change.amount;
+        if (change.before != now || change.after != expected || change.after < 0)
+          faults.push_back(where + "balance " + std::to_string(c) + " went from " + std::to_string(now) +
+                           " to a change from " + std::to_string(change.before));
+        now = change.after;
+        if (now == atEnd.value[c]) committed = static_cast<int>(i);
+      }
+      if (committed < 0 && atEnd.value[c] != atStart.value[c])
+        faults.push_back(where + "balance " + std::to_string(c) + " is " + std::to_string(atEnd.value[c]) +
+                         ", which the game never wrote");
+      for (int i = 0; i <= committed; ++i)
+        if (changes[c][static_cast<size_t>(i)].op == '-') (c == 2 ? keyDebits : storyDebits) += 1;
+    }
+    // Every world bought was paid with a key; none opens past the ones bought.
+    int paid = 0;
+    for (int w = 1; w < 15; ++w) paid += store->GetInt("paidWorld_" + std::to_string(w), 0) != 0;
+    if (paid > keyDebits)
+      faults.push_back(where + std::to_string(paid) + " worlds bought with " + std::to_string(keyDebits) + " key debits");
+    if (store->GetInt("unlockedWorld", 0) > paid)
+      faults.push_back(where + "unlockedWorld " + std::to_string(store->GetInt("unlockedWorld", 0)) + " with " +
+                       std::to_string(paid) + " worlds bought");
+    // A stored resume block is a block of that world's episode.
+    for (int w = 0; w < static_cast<int>(episodes.size()); ++w) {
+      std::string block = store->GetString("SkipIntroBlock" + std::to_string(w), "");
+      if (block.empty()) continue;
+      blocksSeen.insert("scene" + std::to_string(w + 1) + "/" + block);
+      if (!episodes.at("scene" + std::to_string(w + 1)).count(block))
+        faults.push_back(where + "SkipIntroBlock" + std::to_string(w) + " is \"" + block + "\", no block of its episode");
+    }
+    if (store->GetInt("story_ulva_sketch_Unlocked", 0) != 0 && storyDebits == 0)
+      faults.push_back(where + "her sketch is owned but nothing was ever paid");
+  }
+  ASSERT_TRUE(faults.empty()) << faults.front() << "\n(" << faults.size() << " faults)";
+  EXPECT_GE(kills, StoryKills / 2) << "only " << kills << " kills in " << runs << " runs";
+  // The monkey got into the episodes: some run stored a block to resume at.
+  EXPECT_FALSE(blocksSeen.empty());
+  AppRun last = RunScript(dir, "scene selectEpisode\nwait 1\ntap Play1\nwait 3\n", {"--save", save.string()});
+  EXPECT_EQ(last.exitCode, 0) << last.err;
+  std::string seen;
+  for (const std::string& b : blocksSeen) seen += " " + b;
+  std::printf("%d story runs, %d kills, %d key debits, resume blocks stored:%s\n", runs, kills, keyDebits, seen.c_str());
+}
 }  // namespace

@@ -2,6 +2,7 @@
 // rewarded video from the key shop, is credited, and unlocks the next episode.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/app/AppProcess.h"
@@ -85,13 +86,18 @@ TEST_F(StoryMapE2E, TheMapsNoticesAreInThePlayersLanguage) {
                          "BARU SAMPE : Level 0", "*Episode Terkunci (1 kunci)"},
                         {"en", "Insufficient key, 1 key is needed.", "Episode is not available yet.", "Reward in 5 s",
                          "REACHED : Level 0", "*Episode Locked (1 key )"}};
+  // A content pack whose first episode is not there yet: the map refuses it with the notice.
+  const std::filesystem::path content = dir / "content";
+  std::filesystem::copy(SWOONIX_SOURCE_DIR "/content", content, std::filesystem::copy_options::recursive);
+  std::filesystem::remove_all(content / "Story/scene1");
   for (const Case& c : cases) {
     auto expect = [](const char* text) { return std::string("expect \"") + text + "\"\n"; };
-    AppRun run = Play(std::string("pref string LangPref ") + c.language + "\n" + "pref int CurrScoreLevel -5\n" +
+    AppRun run = RunScript(dir, std::string("pref string LangPref ") + c.language + "\n" + "pref int CurrScoreLevel -5\n" +
                       "until Swoonix 6\nwait 0.6\n" + "tap StoryButton\nwait 1.5\n" + expect(c.locked) +
                       "tap Play1\nwait 0.3\n" + expect(c.notYet) + "wait 2.5\ntap Unlock2\nwait 0.3\n" +
                       expect(c.keyShort) + "tap WatchVideo\nwait 0.2\n" + expect(c.countdown) +
-                      "ads house-rewarded-keys close\nwait 0.5\nscene gameOver\nwait 1\n" + expect(c.reached));
+                      "ads house-rewarded-keys close\nwait 0.5\nscene gameOver\nwait 1\n" + expect(c.reached),
+                           {"--save", save, "--content", content.string()});
     EXPECT_EQ(run.exitCode, 0) << c.language << run.err << run.out;
   }
 }

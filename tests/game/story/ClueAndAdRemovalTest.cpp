@@ -60,7 +60,7 @@ TEST_F(ClueTest, AClueIsChargedOnceAndShownInThePlayersLanguage) {
   Click("Canvas/Clue");
   RunFor(0.5);
   EXPECT_EQ(Keys(), 2);
-  EXPECT_NE(ClueShown().find("Remember what she told you"), std::string::npos);
+  EXPECT_NE(ClueShown().find("tell her where you are"), std::string::npos);
 }
 
 TEST_F(ClueTest, ADoubleTapOnTheClueButtonChargesOnce) {

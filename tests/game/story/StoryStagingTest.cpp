@@ -162,6 +162,37 @@ TEST_F(CameraSystemTest, DefaultViewNamesAndTheDynamicViewsStart) {
   EXPECT_EQ(camera->currentView(), "dynamic");
 }
 
+// A half-faded screen (FadeScreen(0.6)) used to keep the fader taking every tap: the story could
+// not be moved on. Only a black screen holds taps back, and a clear one is gone.
+TEST_F(CameraSystemTest, OnlyABlackScreenHoldsTapsBack) {
+  Engine::StoryCamera* camera = nullptr;
+  StoryCameraSystem* system = nullptr;
+  Engine::Image* fader = nullptr;
+  LoadScene("Fade", [&](Engine::Scene&) {
+    Engine::Object& canvas = Engine::Canvas::Create(runtime(), "Canvas").gameObject();
+    Engine::Object& fade = canvas.CreateChild("ScreenFader");
+    fader = &fade.AddComponent<Engine::Image>();
+    fader->color = Engine::Color::Clear();
+    fade.SetActive(false);
+    Engine::Object& object = runtime().CreateObject("StoryCamera");
+    camera = &object.AddComponent<Engine::StoryCamera>();
+    camera->world = &canvas.CreateChild("World");
+    camera->fader = fader;
+    system = &object.AddComponent<StoryCameraSystem>();
+  });
+  struct Case {
+    float alpha;
+    bool active, holdsTaps;
+  };
+  for (Case c : {Case{0.6f, true, false}, Case{1, true, true}, Case{0.3f, true, false}, Case{0, false, false}}) {
+    system->FadeScreen(c.alpha);
+    RunFor(2);
+    EXPECT_FLOAT_EQ(fader->color.a, c.alpha);
+    EXPECT_EQ(fader->gameObject().activeSelf(), c.active) << c.alpha;
+    EXPECT_EQ(fader->raycastTarget, c.holdsTaps) << c.alpha;
+  }
+}
+
 TEST_F(CameraSystemTest, EachReactionIsTimedFromWhenItIsAskedFor) {
   CustomParticle* reaction = nullptr;
   LoadScene("React", [&](Engine::Scene&) {

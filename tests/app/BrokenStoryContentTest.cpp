@@ -1,0 +1,64 @@
+// A content pack with a corrupted episode and a corrupted rig: the checkers name the files and
+// lines, and the game still starts, shows the map and plays the episode that is intact.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/app/AppProcess.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Has(const std::string& haystack, const std::string& needle) { return haystack.find(needle) != std::string::npos; }
+
+class BrokenStoryContent : public ::testing::Test {
+ protected:
+  ScratchDir dir;
+  fs::path content = dir / "content";
+  void SetUp() override {
+    fs::copy(SWOONIX_SOURCE_DIR "/content", content, fs::copy_options::recursive);
+    // Episode 2: half a file of garbage after a valid start, a command nobody knows, an if
+    // never closed, bytes that are no text.
+    std::ofstream(content / "Story/scene2/episode.txt", std::ios::binary)
+        << "var int score = 0\n== Start\n: Malam festival. #line:f1\nfly to the moon\nif score >\n"
+        << std::string("\xff\xfe\x00\x01garbage", 11) << "\ncall Nowhere\n";
+    // The hero's rig cut off in the middle.
+    std::string rig = ReadFile(content / "Room/Rigs/tovan.json");
+    std::ofstream(content / "Room/Rigs/tovan.json", std::ios::binary) << rig.substr(0, rig.size() / 3);
+  }
+};
+
+TEST_F(BrokenStoryContent, TheCheckersNameTheBrokenFilesAndLines) {
+  AppRun story = RunApp({"story", "check", content.string()});
+  EXPECT_EQ(story.exitCode, 1);
+  EXPECT_TRUE(Has(story.out, "Story/scene2/episode.txt:4:")) << story.out;
+  EXPECT_TRUE(Has(story.out, "Story/scene2/episode.txt:6:")) << "the bytes that are no text";
+  EXPECT_FALSE(Has(story.out, "scene1/episode.txt")) << "the intact episode has no problems: " << story.out;
+
+  AppRun rig = RunApp({"rig", "check", "--content", content.string(), (content / "Room/Rigs/tovan.json").string()});
+  EXPECT_EQ(rig.exitCode, 1);
+  EXPECT_TRUE(Has(rig.out + rig.err, "tovan.json:")) << rig.out << rig.err;
+}
+
+TEST_F(BrokenStoryContent, TheMapStillOpensAndTheIntactEpisodePlays) {
+  std::string save = (dir / "prefs.db").string();
+  AppRun run = RunScript(dir,
+                         "until Swoonix 6\nwait 0.6\ntap StoryButton\nuntil \"Episode 1\" 4\nwait 0.6\n"
+                         "tap Play1\nuntil \"Sore itu hujan\" 20\nwait 3.2\ntap-at 540 1000\n"
+                         "until \"Payung ketinggalan\" 20\nquit\n",
+                         {"--save", save, "--content", content.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
+  // The hero's figure could not be read: said once, with the file.
+  EXPECT_TRUE(Has(run.err, "tovan.json")) << run.err;
+
+  // The broken episode plays what it could read, and says where the rest went wrong.
+  AppRun broken = RunScript(dir, "scene scene2\nuntil \"Malam festival.\" 10\nquit\n",
+                            {"--save", save, "--content", content.string()});
+  EXPECT_EQ(broken.exitCode, 0) << broken.err << broken.out;
+  EXPECT_TRUE(Has(broken.err, "scene2/episode.txt:4")) << broken.err;
+}
+
+}  // namespace

@@ -1,0 +1,360 @@
+#!/usr/bin/env python3
+"""Writes the SVG sources of the illustrated story's art into tools/content/svg/ and renders them.
+
+Drawn from art.py's palette and figures so the story looks like the rest of the game:
+- the locations' backgrounds, UI/StoryBackgrounds/<place> (900 x 1400: the story world is 1800 x 2800
+  and the screen shows its middle, so what matters sits in the middle 540 x 960);
+- Ulva's chat avatar (Room/SwoonixAvatar/Ulva) and the photos she sends (Room/AlbumImage/Story);
+- the result screens' pictures of the progress classes (UI/Story/result_*).
+
+Run: python3 tools/content/story_scenes.py  (needs rsvg-convert; optipng when present)
+"""
+import math
+import os
+import random
+import shutil
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import art  # noqa: E402
+from art import (CREAM, GOLD, GOLD_DARK, INK, LAVENDER, NIGHT, PINK, PLUM, SKY, SOFT, WHITE, WOOD, WOOD_DARK,
+                 COFFEE, LATTE, LEAF, LEAF_DARK, CORAL, PEACH, BLUSH, BERRY, Girl, heart_path, linear, radial,
+                 shade, star, svg)
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.abspath(os.path.join(HERE, "..", ".."))
+W, H = 900, 1400
+
+ULVA = Girl("Ulva", "light", "#B5552E", "bob", "#F2C230", ("#FFE9D6", "#F7B9C8"), "ribbons",
+            earrings=WHITE, accent=PINK, lip="#D9546E")
+
+
+def rain(rnd, count, opacity=0.35, color=WHITE):
+    out = []
+    for _ in range(count):
+        x, y, l = rnd.uniform(0, W), rnd.uniform(0, H), rnd.uniform(30, 70)
+        out.append(f'<path d="M {x:.0f} {y:.0f} l -8 {l:.0f}" stroke="{color}" stroke-width="3" '
+                   f'stroke-linecap="round" opacity="{opacity}"/>')
+    return "".join(out)
+
+
+def stars(rnd, count, top, bottom):
+    return "".join(star(round(rnd.uniform(10, W - 10)), round(rnd.uniform(top, bottom)), rnd.randint(4, 10), WHITE,
+                        rnd.choice((0.4, 0.7, 1.0))) for _ in range(count))
+
+
+def floor(y, top, bottom, gid):
+    return linear(gid, top, bottom), f'<rect x="0" y="{y}" width="{W}" height="{H - y}" fill="url(#{gid})"/>'
+
+
+def lantern(x, y, s, color, glow=True):
+    g = (f'<circle cx="{x}" cy="{y}" r="{s * 1.6:.0f}" fill="{GOLD}" opacity="0.18"/>' if glow else "")
+    return (g + f'<ellipse cx="{x}" cy="{y}" rx="{s:.0f}" ry="{s * 1.15:.0f}" fill="{color}"/>'
+            f'<rect x="{x - s * 0.45:.0f}" y="{y - s * 1.3:.0f}" width="{s * 0.9:.0f}" height="{s * 0.25:.0f}" fill="{INK}"/>'
+            f'<rect x="{x - s * 0.45:.0f}" y="{y + s * 1.05:.0f}" width="{s * 0.9:.0f}" height="{s * 0.25:.0f}" fill="{INK}"/>'
+            f'<path d="M {x} {y - s * 1.1:.0f} L {x} {y + s * 1.1:.0f}" stroke="{shade(color, 0.8)}" stroke-width="3"/>')
+
+
+def cafe():
+    """Kafe Gerimis: a warm café, a big rainy window behind the tables."""
+    rnd = random.Random(3)
+    defs = (linear("wall", "#F3D9BE", "#E2B98F") + linear("glass", "#6E8FB8", "#3E5A86")
+            + '<clipPath id="pane"><rect x="218" y="218" width="464" height="384" rx="10"/></clipPath>')
+    fd, fl = floor(880, "#B97A4E", "#8A5434", "floor")
+    defs += fd
+    body = [f'<rect width="{W}" height="{H}" fill="url(#wall)"/>']
+    # Wallpaper stripes and a shelf of cups.
+    body += [f'<rect x="{x}" y="0" width="24" height="880" fill="{WHITE}" opacity="0.12"/>' for x in range(0, W, 70)]
+    body.append(f'<rect x="0" y="700" width="{W}" height="180" fill="{WOOD}" opacity="0.55"/>')
+    body += [f'<rect x="{x}" y="720" width="90" height="140" rx="6" fill="none" stroke="{WOOD_DARK}" stroke-width="4" '
+             f'opacity="0.5"/>' for x in range(20, W, 110)]
+    body.append(f'<rect x="200" y="200" width="500" height="420" rx="18" fill="{WOOD_DARK}"/>')
+    body.append(f'<rect x="218" y="218" width="464" height="384" rx="10" fill="url(#glass)"/>')
+    body.append(f'<g clip-path="url(#pane)">{rain(rnd, 90, 0.45)}</g>')
+    body.append(f'<path d="M 450 218 L 450 602 M 218 410 L 682 410" stroke="{WOOD_DARK}" stroke-width="14"/>')
+    # Blurred street lights outside.
+    for x, y, r, c in ((270, 540, 40, GOLD), (620, 500, 30, CORAL), (380, 570, 22, GOLD), (560, 300, 26, WHITE)):
+        body.append(f'<circle cx="{x}" cy="{y}" r="{r}" fill="{c}" opacity="0.35"/>')
+    body.append(f'<rect x="190" y="602" width="520" height="26" rx="8" fill="{WOOD}"/>')
+    # A chalkboard with the day's menu.
+    body.append(f'<rect x="740" y="300" width="120" height="170" rx="8" fill="#3B3B3B" stroke="{WOOD}" stroke-width="8"/>'
+                f'<path d="M 760 345 h 70 M 760 380 h 50 M 760 415 h 64" stroke="{WHITE}" stroke-width="4" opacity="0.7"/>'
+                f'<path d="{heart_path(800, 445, 10)}" fill="{PINK}"/>')
+    # A shelf of cups on the left.
+    body.append(f'<rect x="40" y="380" width="130" height="12" fill="{WOOD_DARK}"/>')
+    body += [f'<rect x="{x}" y="352" width="26" height="28" rx="6" fill="{c}"/>'
+             for x, c in ((50, CREAM), (84, CORAL), (118, LATTE), (146, PINK))]
+    # Plants at the sides.
+    for cx in (60, 840):
+        body.append(f'<rect x="{cx - 34}" y="760" width="68" height="120" rx="10" fill="{CORAL}"/>')
+        for a in (-60, -30, 0, 30, 60):
+            body.append(art.leaf(cx, 760, 90, -90 + a, LEAF if a % 60 else "#67B982", LEAF_DARK))
+    body.append(fl)
+    body += [f'<path d="M 0 {y} L {W} {y}" stroke="{WOOD_DARK}" stroke-width="4" opacity="0.5"/>'
+             for y in range(940, H, 70)]
+    # A table with two cups in front.
+    body.append(f'<ellipse cx="450" cy="1240" rx="300" ry="46" fill="#000" opacity="0.15"/>'
+                f'<rect x="180" y="1150" width="540" height="40" rx="14" fill="{WOOD}"/>'
+                f'<rect x="420" y="1190" width="60" height="200" fill="{WOOD_DARK}"/>')
+    for x in (330, 560):
+        body.append(f'<rect x="{x - 28}" y="1100" width="56" height="52" rx="10" fill="{CREAM}"/>'
+                    f'<path d="M {x + 28} 1112 q 22 4 0 28" stroke="{CREAM}" stroke-width="8" fill="none"/>'
+                    f'<path d="M {x - 10} 1080 q 10 -16 0 -30 M {x + 8} 1085 q 10 -16 0 -30" stroke="{WHITE}" '
+                    f'stroke-width="4" fill="none" opacity="0.6"/>')
+    return svg(W, H, "".join(body), defs)
+
+
+def street():
+    """The rainy street outside the café, at dusk."""
+    rnd = random.Random(8)
+    defs = linear("sky", "#4B5E8C", "#9A7FB0") + linear("road", "#4A4560", "#2E2A40")
+    body = [f'<rect width="{W}" height="{H}" fill="url(#sky)"/>']
+    for x, w, h, c in ((0, 220, 700, "#3A3558"), (200, 180, 820, "#463F68"), (560, 200, 760, "#3A3558"),
+                       (740, 160, 880, "#463F68")):
+        body.append(f'<rect x="{x}" y="{880 - h}" width="{w}" height="{h}" fill="{c}"/>')
+        for wy in range(880 - h + 40, 840, 90):
+            for wx in range(x + 25, x + w - 30, 55):
+                if rnd.random() < 0.55:
+                    body.append(f'<rect x="{wx}" y="{wy}" width="28" height="40" rx="4" fill="{GOLD}" opacity="0.75"/>')
+    # The café's front with its awning.
+    body.append(f'<rect x="520" y="500" width="260" height="380" fill="{CREAM}"/>'
+                f'<rect x="550" y="580" width="200" height="200" rx="8" fill="{GOLD}" opacity="0.8"/>')
+    body += [f'<path d="M {x} 460 L {x + 40} 460 L {x + 40} 530 Q {x + 20} 560 {x} 530 Z" '
+             f'fill="{PINK if i % 2 else CREAM}"/>' for i, x in enumerate(range(500, 800, 40))]
+    body.append(f'<rect x="0" y="880" width="{W}" height="{H - 880}" fill="url(#road)"/>')
+    # Puddles reflecting the lights, a lamp post.
+    for x, y, rx in ((300, 1000, 120), (640, 1080, 150), (470, 940, 80)):
+        body.append(f'<ellipse cx="{x}" cy="{y}" rx="{rx}" ry="{rx // 5}" fill="{SKY}" opacity="0.35"/>')
+    body.append(f'<rect x="250" y="360" width="16" height="540" fill="{INK}"/>'
+                f'<circle cx="258" cy="350" r="30" fill="{GOLD}"/><circle cx="258" cy="350" r="90" fill="{GOLD}" opacity="0.18"/>')
+    body.append(rain(rnd, 160, 0.4))
+    return svg(W, H, "".join(body), defs)
+
+
+def festival():
+    """The lantern festival in the park at night: strings of lanterns and food stalls."""
+    rnd = random.Random(21)
+    defs = linear("sky", NIGHT, PLUM) + linear("grass", "#3E5C4A", "#22382C")
+    body = [f'<rect width="{W}" height="{H}" fill="url(#sky)"/>', stars(rnd, 40, 20, 500)]
+    body.append(f'<circle cx="720" cy="180" r="70" fill="{CREAM}" opacity="0.9"/>')
+    # Trees in the dark.
+    for x, r in ((60, 160), (250, 120), (650, 140), (860, 170)):
+        body.append(f'<circle cx="{x}" cy="{720 - r // 2}" r="{r}" fill="#243A3A"/>')
+    # Stalls.
+    for x, c in ((120, CORAL), (390, PINK), (660, GOLD_DARK)):
+        body.append(f'<rect x="{x}" y="660" width="200" height="220" fill="{WOOD_DARK}"/>'
+                    f'<rect x="{x + 20}" y="710" width="160" height="100" fill="{GOLD}" opacity="0.55"/>'
+                    f'<path d="M {x - 20} 670 L {x + 100} 590 L {x + 220} 670 Z" fill="{c}"/>')
+    body.append(f'<rect x="0" y="880" width="{W}" height="{H - 880}" fill="url(#grass)"/>')
+    # Garlands of lanterns.
+    for y0, sag, colors in ((250, 80, (CORAL, GOLD, PINK)), (430, 60, (PINK, GOLD_DARK, CORAL))):
+        body.append(f'<path d="M -20 {y0} Q {W / 2} {y0 + sag * 2} {W + 20} {y0}" stroke="{INK}" stroke-width="3" fill="none"/>')
+        for i, x in enumerate(range(40, W, 110)):
+            t = x / W
+            y = (1 - t) ** 2 * y0 + 2 * (1 - t) * t * (y0 + sag * 2) + t ** 2 * y0
+            body.append(lantern(x, round(y + 30), 24, colors[i % 3]))
+    # Paper path lights on the grass.
+    for x, y in ((220, 1000), (320, 1120), (600, 1100), (700, 990), (450, 1250)):
+        body.append(f'<circle cx="{x}" cy="{y}" r="40" fill="{GOLD}" opacity="0.15"/>'
+                    f'<rect x="{x - 14}" y="{y - 20}" width="28" height="36" rx="6" fill="{CREAM}"/>')
+    return svg(W, H, "".join(body), defs)
+
+
+def river():
+    """The river bank where the wish lanterns float away."""
+    rnd = random.Random(34)
+    defs = linear("sky", "#1E1A46", "#5A3F8A") + linear("water", "#2D3A78", "#161A3E")
+    body = [f'<rect width="{W}" height="{H}" fill="url(#sky)"/>', stars(rnd, 50, 10, 600)]
+    # Lanterns rising into the sky.
+    for _ in range(22):
+        x, y, s = rnd.uniform(40, W - 40), rnd.uniform(200, 560), rnd.uniform(10, 24)
+        body.append(lantern(round(x), round(y), round(s), rnd.choice((CORAL, GOLD, PEACH)), glow=True))
+    # A bridge far away.
+    body.append(f'<path d="M 0 640 Q 450 500 900 640 L 900 670 Q 450 530 0 670 Z" fill="#2B234F"/>')
+    body += [f'<rect x="{x}" y="{600 - abs(450 - x) // 6}" width="10" height="60" fill="#2B234F"/>'
+             for x in range(60, 860, 80)]
+    body.append(f'<rect x="0" y="680" width="{W}" height="220" fill="url(#water)"/>')
+    for _ in range(14):
+        x, y = rnd.uniform(40, W - 40), rnd.uniform(700, 880)
+        body.append(f'<path d="M {x - 30:.0f} {y:.0f} h 60" stroke="{GOLD}" stroke-width="4" opacity="0.4"/>')
+    # The stone bank with a railing in front.
+    body.append(f'<rect x="0" y="900" width="{W}" height="{H - 900}" fill="#5B5270"/>')
+    body += [f'<path d="M 0 {y} L {W} {y}" stroke="#4A4260" stroke-width="4"/>' for y in range(960, H, 80)]
+    body.append(f'<rect x="0" y="860" width="{W}" height="16" fill="{INK}"/>')
+    body += [f'<rect x="{x}" y="860" width="12" height="60" fill="{INK}"/>' for x in range(20, W, 90)]
+    return svg(W, H, "".join(body), defs)
+
+
+def rooftop(night):
+    """The rooftop garden over the city, at sunset or under the stars."""
+    rnd = random.Random(55 if night else 50)
+    if night:
+        defs = linear("sky", "#141033", "#3D2D6E")
+    else:
+        defs = linear("sky", "#FF9E7A", "#FFD9A0")
+    body = [f'<rect width="{W}" height="{H}" fill="url(#sky)"/>']
+    if night:
+        body.append(stars(rnd, 70, 10, 700))
+        body.append(f'<circle cx="600" cy="330" r="56" fill="{CREAM}"/><circle cx="623" cy="316" r="52" fill="#18123A"/>')
+    else:
+        body.append(f'<circle cx="450" cy="640" r="150" fill="{GOLD}" opacity="0.85"/>')
+        body += [f'<ellipse cx="{x}" cy="{y}" rx="{r}" ry="{r // 3}" fill="{WHITE}" opacity="0.5"/>'
+                 for x, y, r in ((180, 260, 110), (700, 340, 130), (520, 180, 80))]
+    # The skyline.
+    city = "#2A2350" if night else "#8A4A6E"
+    for x in range(0, W, 90):
+        h = rnd.randint(160, 420)
+        body.append(f'<rect x="{x}" y="{900 - h}" width="84" height="{h}" fill="{city}"/>')
+        for wy in range(900 - h + 20, 880, 50):
+            for wx in (x + 14, x + 48):
+                if rnd.random() < (0.6 if night else 0.25):
+                    body.append(f'<rect x="{wx}" y="{wy}" width="20" height="24" fill="{GOLD}" opacity="0.8"/>')
+    # The roof: a parapet, fairy lights, potted plants and a bench.
+    body.append(f'<rect x="0" y="900" width="{W}" height="{H - 900}" fill="{"#3C3552" if night else "#B58A78"}"/>')
+    body.append(f'<rect x="0" y="880" width="{W}" height="60" fill="{"#4E4568" if night else "#C99C88"}"/>')
+    body.append(f'<path d="M 0 760 Q 225 830 450 760 T 900 760" stroke="{INK}" stroke-width="3" fill="none"/>')
+    for i, x in enumerate(range(30, W, 60)):
+        y = 760 + 30 * math.sin((x / W) * math.pi * 2 + math.pi / 2) * -1
+        body.append(f'<circle cx="{x}" cy="{y + 22:.0f}" r="9" fill="{GOLD if i % 2 else PINK}"/>'
+                    f'<circle cx="{x}" cy="{y + 22:.0f}" r="22" fill="{GOLD}" opacity="{0.25 if night else 0.12}"/>')
+    for cx in (90, 810):
+        body.append(f'<rect x="{cx - 40}" y="1060" width="80" height="110" rx="10" fill="{CORAL}"/>')
+        for a in (-70, -35, 0, 35, 70):
+            body.append(art.leaf(cx, 1060, 100, -90 + a, LEAF, LEAF_DARK))
+    body.append(f'<rect x="230" y="1230" width="440" height="30" rx="10" fill="{WOOD}"/>'
+                f'<rect x="260" y="1260" width="24" height="100" fill="{WOOD_DARK}"/>'
+                f'<rect x="616" y="1260" width="24" height="100" fill="{WOOD_DARK}"/>')
+    return svg(W, H, "".join(body), defs)
+
+
+def map_background():
+    """The episode map: a soft evening sky over the three places of the story."""
+    rnd = random.Random(77)
+    defs = linear("sky", "#FFE3EC", "#C9B8F5")
+    body = [f'<rect width="{W}" height="{H}" fill="url(#sky)"/>', stars(rnd, 30, 20, 1300)]
+    body += [f'<path d="{heart_path(rnd.uniform(40, W - 40), rnd.uniform(40, H - 40), rnd.uniform(12, 26))}" '
+             f'fill="{WHITE}" opacity="0.35"/>' for _ in range(24)]
+    body.append(f'<path d="M 120 1300 C 120 1000 780 1000 780 760 C 780 520 120 560 120 300" stroke="{WHITE}" '
+                f'stroke-width="26" stroke-dasharray="2 40" stroke-linecap="round" fill="none" opacity="0.8"/>')
+    return svg(W, H, "".join(body), defs)
+
+
+# ----------------------------------------------------------------------------------------------
+# Ulva's photos: what she sends in the story's chats (480 x 640, like the chat pictures).
+
+def story_ulva_sketch():
+    """Her sketch of the hero in the café, on a page of her sketchbook."""
+    d = linear("paper", "#FFF9EE", "#F1E6D0")
+    lines = "".join(f'<path d="M 40 {y} L 440 {y}" stroke="{SKY}" stroke-width="2" opacity="0.35"/>'
+                    for y in range(80, 640, 40))
+    head = (f'<circle cx="240" cy="270" r="110" fill="none" stroke="{INK}" stroke-width="5"/>'
+            f'<path d="M 150 230 Q 240 120 330 230" fill="none" stroke="{INK}" stroke-width="9"/>'
+            f'<circle cx="200" cy="280" r="9" fill="{INK}"/><circle cx="280" cy="280" r="9" fill="{INK}"/>'
+            f'<path d="M 205 330 Q 240 355 275 330" fill="none" stroke="{INK}" stroke-width="5"/>'
+            f'<path d="M 130 520 Q 240 400 350 520" fill="none" stroke="{INK}" stroke-width="5"/>')
+    rain_ = "".join(f'<path d="M {x} {y} l -6 24" stroke="{art.SEA}" stroke-width="4" opacity="0.6"/>'
+                    for x, y in ((70, 120), (400, 150), (90, 420), (420, 460), (380, 90)))
+    body = (f'<rect width="480" height="640" fill="url(#paper)"/>{lines}{head}{rain_}'
+            f'<path d="{heart_path(380, 560, 26)}" fill="{PINK}"/>'
+            f'<rect x="20" y="0" width="12" height="640" fill="{CORAL}" opacity="0.6"/>')
+    return art.picture(body, d)
+
+
+def story_ulva_lantern():
+    """Her selfie with a lantern at the festival."""
+    d = linear("night", NIGHT, PLUM)
+    rnd = random.Random(9)
+    glow = "".join(lantern(round(rnd.uniform(30, 450)), round(rnd.uniform(40, 300)), round(rnd.uniform(12, 22)),
+                           rnd.choice((CORAL, GOLD, PINK))) for _ in range(9))
+    front = lantern(400, 560, 46, GOLD)
+    return art.selfie(ULVA, d, f'<rect width="480" height="640" fill="url(#night)"/>{glow}', extra_front=front,
+                      eyes="happy")
+
+
+def story_ulva_rooftop():
+    """Her finished picture book's cover: the two of them under an umbrella."""
+    d = linear("cover", "#FFD9A0", "#FF9E7A")
+    body = (f'<rect width="480" height="640" fill="url(#cover)"/>'
+            f'<rect x="30" y="30" width="420" height="580" rx="16" fill="none" stroke="{WHITE}" stroke-width="8"/>'
+            f'<path d="M 110 300 Q 240 160 370 300 Z" fill="{PINK}"/><path d="M 240 300 L 240 440" stroke="{INK}" stroke-width="8"/>'
+            f'<circle cx="195" cy="360" r="36" fill="{PEACH}"/><circle cx="285" cy="360" r="36" fill="{PEACH}"/>'
+            f'<path d="M 160 350 Q 195 300 230 350 Z" fill="#B5552E"/><path d="M 250 350 Q 285 310 320 350 Z" fill="{COFFEE}"/>'
+            f'<rect x="160" y="396" width="70" height="120" rx="20" fill="#F2C230"/>'
+            f'<rect x="250" y="396" width="70" height="120" rx="20" fill="{PLUM}"/>'
+            f'<path d="{heart_path(240, 560, 24)}" fill="{BERRY}"/>'
+            + "".join(f'<path d="M {x} {y} l -6 22" stroke="{WHITE}" stroke-width="5" opacity="0.8"/>'
+                      for x, y in ((80, 120), (150, 80), (330, 110), (400, 160), (90, 220), (390, 240))))
+    return art.picture(body, d)
+
+
+# ----------------------------------------------------------------------------------------------
+# Result pictures (420 x 420) of the progress classes the result screens tell apart.
+
+def result(body, defs=""):
+    return svg(420, 420, f'<circle cx="210" cy="210" r="205" fill="{WHITE}" opacity="0.12"/>{body}', defs)
+
+
+def result_firstdate():
+    """A first date gone wrong: two cups, one knocked over."""
+    return result(f'<rect x="90" y="250" width="90" height="90" rx="16" fill="{CREAM}"/>'
+                  f'<path d="M 180 270 q 34 8 0 48" stroke="{CREAM}" stroke-width="12" fill="none"/>'
+                  f'<g transform="rotate(80 300 300)"><rect x="255" y="255" width="90" height="90" rx="16" fill="{CREAM}"/></g>'
+                  f'<ellipse cx="300" cy="360" rx="90" ry="18" fill="{COFFEE}"/>'
+                  f'<path d="{heart_path(210, 130, 60)}" fill="#7A2B4A"/>'
+                  f'<path d="M 210 90 L 196 128 L 222 150 L 206 186" stroke="#1D0B36" stroke-width="9" fill="none"/>')
+
+
+def result_tees():
+    """Lost in the crowd: a lantern drifting away alone."""
+    return result(lantern(210, 190, 70, CORAL)
+                  + f'<path d="M 60 360 Q 210 300 360 360" stroke="{LAVENDER}" stroke-width="14" fill="none" opacity="0.7"/>'
+                  + star(90, 90, 14, WHITE, 0.7) + star(340, 120, 10, WHITE, 0.6))
+
+
+def result_continue():
+    """To be continued: an open sketchbook with a heart and an arrow."""
+    return result(f'<path d="M 60 120 L 205 150 L 205 340 L 60 310 Z" fill="{CREAM}"/>'
+                  f'<path d="M 360 120 L 215 150 L 215 340 L 360 310 Z" fill="{SOFT}"/>'
+                  f'<path d="{heart_path(135, 225, 36)}" fill="{PINK}"/>'
+                  f'<path d="M 250 240 L 320 240 M 300 215 L 325 240 L 300 265" stroke="{BERRY}" stroke-width="12" '
+                  f'stroke-linecap="round" fill="none"/>' + star(350, 70, 20, GOLD))
+
+
+ART = {
+    "UI/StoryBackgrounds/cafe": cafe,
+    "UI/StoryBackgrounds/street": street,
+    "UI/StoryBackgrounds/festival": festival,
+    "UI/StoryBackgrounds/river": river,
+    "UI/StoryBackgrounds/rooftop_dusk": lambda: rooftop(False),
+    "UI/StoryBackgrounds/rooftop_night": lambda: rooftop(True),
+    "UI/StoryBackgrounds/episode_map": map_background,
+    "Room/SwoonixAvatar/Ulva": lambda: art.avatar_svg(ULVA),
+    "Room/AlbumImage/Story/story_ulva_sketch": story_ulva_sketch,
+    "Room/AlbumImage/Story/story_ulva_lantern": story_ulva_lantern,
+    "Room/AlbumImage/Story/story_ulva_rooftop": story_ulva_rooftop,
+    "UI/Story/result_firstdate": result_firstdate,
+    "UI/Story/result_tees": result_tees,
+    "UI/Story/result_continue": result_continue,
+}
+
+
+def main():
+    if not shutil.which("rsvg-convert"):
+        sys.exit("story_scenes: rsvg-convert missing (apt-get install librsvg2-bin)")
+    only = set(sys.argv[1:])
+    for path, fn in ART.items():
+        if only and path not in only:
+            continue
+        src = os.path.join(art.OUT, path + ".svg")
+        art.write(path, fn())
+        out = os.path.join(REPO, "content", path + ".png")
+        os.makedirs(os.path.dirname(out), exist_ok=True)
+        subprocess.run(["rsvg-convert", "-o", out, src], check=True)
+        if shutil.which("optipng"):
+            subprocess.run(["optipng", "-quiet", "-o2", "-strip", "all", out], check=True)
+    print(f"story_scenes: {len(only) or len(ART)} picture(s) written under content/")
+
+
+if __name__ == "__main__":
+    main()
