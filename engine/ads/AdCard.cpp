@@ -33,8 +33,15 @@ Label& Text(Object& parent, const std::string& name, const std::string& text, fl
 
 }  // namespace
 
+std::string AdCard::Say(const std::string& key, const std::string& english, const std::string& number) const {
+  std::string text = texts_ ? texts_(key, english, number) : english;
+  if (text.empty()) text = english;
+  if (size_t at = text.find("{name}"); at != std::string::npos) text.replace(at, 6, number);
+  return text;
+}
+
 AdCard& AdCard::Open(Runtime& runtime, const std::string& unit, const std::string& network, bool rewarded,
-                     double watchSeconds) {
+                     double watchSeconds, Texts texts) {
   Canvas& canvas = Canvas::Create(runtime, "AdCanvas", AdSimulator::CardSortOrder);
   Object& root = canvas.gameObject();
   runtime.DontDestroyOnLoad(root);
@@ -48,12 +55,15 @@ AdCard& AdCard::Open(Runtime& runtime, const std::string& unit, const std::strin
   Object& band = Child(cardObject, "Band", {860, 260}, {0, 420});
   band.AddComponent<Image>().color = Color::Hex(rewarded ? 0x3fbf6a : 0x6a2f86);
   band.GetComponent<Image>()->raycastTarget = false;
-  Label& title = Text(cardObject, "Title", rewarded ? "Rewarded advert" : "Advert", 54, {600, 120}, {-110, 400},
-                      Color::White());
+  AdCard& card = root.AddComponent<AdCard>();
+  card.texts_ = std::move(texts);
+  Label& title = Text(cardObject, "Title",
+                      rewarded ? card.Say("ad_title_rewarded", "Rewarded advert") : card.Say("ad_title", "Advert"), 54,
+                      {600, 120}, {-110, 400}, Color::White());
   title.bold = true;
   title.wrap = false;
-  Label& body = Text(cardObject, "Body", "A message from the house.\nThank you for playing!", 44, {760, 300},
-                     {0, 100}, Color::Hex(0x2a0e40));
+  Label& body = Text(cardObject, "Body", card.Say("ad_body", "A message from the house.\nThank you for playing!"), 44,
+                     {760, 300}, {0, 100}, Color::Hex(0x2a0e40));
   body.wrap = true;
   Label& count = Text(cardObject, "Countdown", "", 52, {760, 120}, {0, -190}, Color::Hex(0x6a2f86));
 
@@ -62,9 +72,8 @@ AdCard& AdCard::Open(Runtime& runtime, const std::string& unit, const std::strin
   Object& closeObject = Child(cardObject, "Close", {200, 90}, {310, 490});
   closeObject.AddComponent<Image>().color = Color::Hex(0xff4f8b);
   Button& close = closeObject.AddComponent<Button>();
-  Text(closeObject, "Label", "Close", 40, {200, 90}, {0, 0}, Color::White()).bold = true;
+  Text(closeObject, "Label", card.Say("ad_close", "Close"), 40, {200, 90}, {0, 0}, Color::White()).bold = true;
 
-  AdCard& card = root.AddComponent<AdCard>();
   card.unit = unit;
   card.network = network;
   card.rewarded = rewarded;
@@ -95,10 +104,12 @@ void AdCard::Update() {
 void AdCard::Refresh() {
   if (!countdown) return;
   auto seconds = static_cast<int>(std::ceil(remaining()));
+  std::string n = std::to_string(seconds);
   if (rewarded)
-    countdown->SetText(completed_ ? "Reward earned" : "Reward in " + std::to_string(seconds) + " s");
+    countdown->SetText(completed_ ? Say("ad_reward_earned", "Reward earned")
+                                  : Say("ad_reward_in", "Reward in {name} s", n));
   else
-    countdown->SetText(completed_ ? "Thanks for watching" : "Ends in " + std::to_string(seconds) + " s");
+    countdown->SetText(completed_ ? Say("ad_thanks", "Thanks for watching") : Say("ad_ends_in", "Ends in {name} s", n));
 }
 
 void AdCard::Complete() {

@@ -14,6 +14,11 @@ namespace Engine {
 /// "Body", "Countdown" and the button "Close".
 class AdCard : public Component {
  public:
+  /// The card's texts in the device's language: (key, English text, number) → the text to show,
+  /// where "{name}" in the result stands for the number. Without one the English texts show.
+  using Texts =
+      std::function<std::string(const std::string& key, const std::string& english, const std::string& number)>;
+
   std::string unit;
   std::string network;
   bool rewarded = false;
@@ -26,7 +31,7 @@ class AdCard : public Component {
 
   /// Builds the card on a persistent canvas of its own.
   static AdCard& Open(Runtime& runtime, const std::string& unit, const std::string& network, bool rewarded,
-                      double watchSeconds);
+                      double watchSeconds, Texts texts = {});
 
   bool earned() const { return earned_; }
   bool closed() const { return closed_; }
@@ -41,6 +46,8 @@ class AdCard : public Component {
 
  private:
   void Refresh();
+  std::string Say(const std::string& key, const std::string& english, const std::string& number = {}) const;
+  Texts texts_;
   double startedAt_ = -1;
   bool earned_ = false;
   bool closed_ = false;

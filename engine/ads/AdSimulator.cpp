@@ -114,7 +114,7 @@ void AdSimulator::Update() {
 
 void AdSimulator::OpenCard(const std::string& unit, const std::string& network, bool rewarded,
                            std::function<void()> onEarned, std::function<void()> onClosed) {
-  AdCard& card = AdCard::Open(runtime(), unit, network, rewarded, settings_.watchSeconds);
+  AdCard& card = AdCard::Open(runtime(), unit, network, rewarded, settings_.watchSeconds, cardTexts);
   Ref<AdSimulator> self = this;
   card.onEarned = [self, onEarned] {
     if (self && onEarned) self->Post(onEarned);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ads/AdCard.h"
 #include "engine/ads/AdTypes.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -46,6 +47,9 @@ class AdSimulator : public Component {
   /// run in the order they were posted.
   void Post(std::function<void()> task, double delaySeconds = 0, const Component* owner = nullptr);
   size_t pendingTasks() const { return queue_.size(); }
+
+  /// The cards' texts in the device's language (the game hands in its text table).
+  AdCard::Texts cardTexts;
 
   /// Opens a card for `unit`. `rewarded`: the countdown pays `onEarned` when it reaches 0.
   /// `onClosed(earned)` runs when the player closes it. Both run through the queue.

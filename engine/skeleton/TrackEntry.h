@@ -64,7 +64,6 @@ class TrackEntry {
   int64_t trackMicros_ = 0;
   int64_t mixMicros_ = 0;
   int64_t lastEventMicros_ = -1;  // events and completes are raised for times after this
-  bool started_ = false;
   bool ended_ = false;
   bool relativeDelay_ = false;
   int64_t queuedEndMicros_ = 0;  // queued with delay <= 0: the previous entry's end it counts from

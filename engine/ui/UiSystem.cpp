@@ -114,7 +114,7 @@ void SetLayouts(Object& node, Axis axis, const Changes& changes) {
 
 }  // namespace
 
-UiSystem::UiSystem(Runtime& runtime) : runtime_(runtime), fonts_(&FontLibrary::Shared()) {}
+UiSystem::UiSystem(Runtime&) : fonts_(&FontLibrary::Shared()) {}
 UiSystem::~UiSystem() = default;
 
 void UiSystem::SetFonts(FontLibrary* fonts) { fonts_ = fonts ? fonts : &FontLibrary::Shared(); }

@@ -70,7 +70,6 @@ class UiSystem : public FrameSystem {
   std::vector<Object*> LayoutRoots(Object* scope) const;
 
   std::vector<Mark> marks_;
-  Runtime& runtime_;
   FontLibrary* fonts_;
   std::vector<Canvas*> canvases_;
   std::vector<Component*> controllers_;

@@ -11,5 +11,11 @@ void CurrencyBallanceGlyph::Start() {
 }
 
 void CurrencyBallanceGlyph::Refresh() {
-  if (label) label->SetText(std::to_string(CurrencyController::GetBalance(currencyIndex)));
+  if (!label) return;
+  if (fullSize_ <= 0) fullSize_ = label->fontSize;
+  label->SetText(std::to_string(CurrencyController::GetBalance(currencyIndex)));
+  label->fontSize = fullSize_;
+  float room = label->rect().rect().width;
+  float wide = label->preferredWidth();
+  if (room > 0 && wide > room) label->fontSize = fullSize_ * room / wide;
 }

@@ -4,7 +4,8 @@
 #include "engine/ui/Label.h"
 
 // A balance label: shows the balance of `currencyIndex` (0 coin, 1 diamond, 2 key) in decimal
-// from its start on and follows every change until it is destroyed.
+// from its start on and follows every change until it is destroyed. A number too wide for the
+// label is drawn smaller, so it never runs over the pill's icon or "+".
 class CurrencyBallanceGlyph : public Engine::Component {
  public:
   int currencyIndex = 0;
@@ -17,4 +18,5 @@ class CurrencyBallanceGlyph : public Engine::Component {
 
  private:
   Engine::ScopedConnection changed_;
+  float fullSize_ = 0;
 };

@@ -19,6 +19,18 @@ bool DialogLayout::Skin(Engine::Image& image, const char* art) {
   return true;
 }
 
+bool DialogLayout::Round(Engine::Image& image) {
+  Engine::Resources& resources = image.gameObject().runtime().resources();
+  std::string file = std::string(PanelArt) + ".png";
+  if (!resources.Exists(file)) return false;
+  auto sprite = resources.LoadSprite(file);
+  if (!sprite) return false;
+  image.sprite = sprite;
+  image.type = Engine::Image::Type::Sliced;
+  image.preserveAspect = false;
+  return true;
+}
+
 Engine::Object& DialogLayout::AddRect(Engine::Object& parent, const std::string& name, Engine::Vec2 size,
                                       Engine::Vec2 at) {
   Engine::Object& o = parent.CreateChild(name);
@@ -50,6 +62,7 @@ Engine::Button& DialogLayout::AddButton(Engine::Object& parent, const std::strin
                                         Engine::Vec2 size, Engine::Vec2 at, Engine::Color color,
                                         const std::string& key) {
   Engine::Image& background = AddImage(parent, name, color, size, at);
+  Round(background);
   Engine::Object& o = background.gameObject();
   Engine::Button& button = o.AddComponent<Engine::Button>();
   Engine::Label& caption = AddLabel(o, "Label", text, 40, size, {0, 0}, key);

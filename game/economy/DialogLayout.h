@@ -25,6 +25,9 @@ struct DialogLayout {
   // The content's art on the image, in its own colours (9-sliced when it has borders); without
   // the art the image keeps its colour. True when the art was found.
   static bool Skin(Engine::Image& image, const char* art);
+  // The panel's rounded art under the image, tinted with the image's own colour (the art is
+  // white), so a plain button has the panel's corners. False without the art.
+  static bool Round(Engine::Image& image);
 
   // The parts every dialog template shares.
   struct Frame {
@@ -45,7 +48,7 @@ struct DialogLayout {
   // An empty `key` leaves the label unlocalised.
   static Engine::Label& AddLabel(Engine::Object& parent, const std::string& name, const std::string& text,
                                  float fontSize, Engine::Vec2 size, Engine::Vec2 at, const std::string& key = "");
-  // A coloured rect with a centred caption "Label".
+  // A coloured, rounded face with a centred caption "Label".
   static Engine::Button& AddButton(Engine::Object& parent, const std::string& name, const std::string& text,
                                    Engine::Vec2 size, Engine::Vec2 at, Engine::Color color = YesColor,
                                    const std::string& key = "");

@@ -10,6 +10,7 @@
 #include "game/economy/Timer.h"
 #include "game/economy/Toast.h"
 #include "game/infra/AdNetworkController.h"
+#include "game/infra/LocalizedText.h"
 #include "game/room/sfxManager.h"
 #include "game/shared/Currency.h"
 
@@ -36,7 +37,9 @@ void RewardedVideoButton::showRewardedAd2() {
     ads->ShowRewardedAd2();
     return;
   }
-  if (Toast::instance) Toast::instance->ShowMessage("Reward is not available yet.", 2, ToastType::toast_Default);
+  if (Toast::instance)
+    Toast::instance->ShowMessage(LocalizedText::Lookup("reward_not_available", "Reward is not available yet."), 2,
+                                 ToastType::toast_Default);
   if (ads) ads->InitRewardedVideo2();
 }
 

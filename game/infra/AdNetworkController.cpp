@@ -10,6 +10,7 @@
 #include "engine/core/SingleInstance.h"
 #include "game/economy/ConfigController.h"
 #include "game/economy/Toast.h"
+#include "game/infra/LocalizedText.h"
 #include "game/infra/Reachability.h"
 
 AdNetworkController* AdNetworkController::instance = nullptr;
@@ -58,6 +59,10 @@ void AdNetworkController::Awake() {
   if (!gameObject().parent()) runtime().DontDestroyOnLoad(gameObject());
   Engine::AdSimulator& sim = Engine::AdSimulator::Of(runtime());
   if (!sim.configured()) sim.Configure(ConfigController::Config().adSimulation);
+  // The house's card speaks the player's language, as a device's advert would.
+  sim.cardTexts = [](const std::string& key, const std::string& english, const std::string& number) {
+    return LocalizedText::Lookup(key, english, number);
+  };
 }
 
 void AdNetworkController::OnDestroy() { Engine::ReleaseSingleInstance(instance, *this); }
@@ -150,7 +155,9 @@ Engine::Routine AdNetworkController::RetryAfter(double seconds, int unit) {
 void AdNetworkController::ShowRewarded(int unit) {
   Unit u = UnitRefs(unit);
   if (!u.ad || !u.ad->CanShowAd()) {
-    if (Toast::instance) Toast::instance->ShowMessage("Video ad is not available", 2, ToastType::toast_Default);
+    if (Toast::instance)
+      Toast::instance->ShowMessage(LocalizedText::Lookup("video_not_available", "Video ad is not available"), 2,
+                                   ToastType::toast_Default);
     return;
   }
   // Showing from the request on: a press before the network reports the opening must not

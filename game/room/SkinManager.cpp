@@ -20,6 +20,9 @@ constexpr const char* FlirtScene = "Flirt";
 // Blink pauses are kept within these bounds whatever a template says.
 constexpr float ShortestBlinkPause = 0.1f;
 constexpr float LongestBlinkPause = 600.f;
+// A character template's and a rig template's scale.
+constexpr float MinimumScale = 0.01f;
+constexpr float MaximumScale = 100.f;
 
 void CopyLook(const Model& from, Model& to) {
   to.defaultBody.baseSkin = from.defaultBody.baseSkin;
@@ -343,9 +346,17 @@ Engine::Object* Spawn(Engine::Runtime& runtime, const std::string& name, Engine:
   Engine::ReadRecord(*json, t, path);
   std::shared_ptr<const Engine::SkeletonData> data = RigTemplates::FromBundle(t.nameID);
   if (!data && !t.rigTemplate.empty()) data = RigTemplates::Load(t.rigTemplate);
-  float scale = t.scale;
-  if (const RigTemplate* rig = t.rigTemplate.empty() ? nullptr : RigTemplates::Find(t.rigTemplate)) scale *= rig->scale;
-  if (!(scale > 0.01f && scale < 100.f)) scale = 1;
+  // Each factor on its own: a template's absurd scale falls back to 1 (and says so), the rig's
+  // own scale stays, so the figure keeps the size the scene was laid out for.
+  auto sane = [](float f, const std::string& file) {
+    if (f > MinimumScale && f < MaximumScale) return f;
+    Engine::Log::Error("{}: scale {} is out of range ({} to {}); 1 is used", file, f, MinimumScale, MaximumScale);
+    return 1.f;
+  };
+  float scale = sane(t.scale, path);
+  if (const RigTemplate* rig = t.rigTemplate.empty() ? nullptr : RigTemplates::Find(t.rigTemplate))
+    scale *= sane(rig->scale, t.rigTemplate + ".json");
+  scale = std::clamp(scale, MinimumScale, MaximumScale);
 
   Engine::Runtime::BuildScope build(runtime);
   Engine::Object& object = parent ? parent->CreateChild(name) : runtime.CreateObject(name);

@@ -28,7 +28,6 @@ constexpr Color SkyBottom = Color::Hex(0x5a2470);
 constexpr Color CardFace = Color::Hex(0x2f1450);
 constexpr Color CardTitle = Color::Hex(0xffc93c);
 constexpr Color NameInk = Color::Hex(0xffe3f0);
-constexpr Color Rose = Color::Hex(0xff4f8b);
 constexpr Color Plum = Color::Hex(0x8a3fb0);
 constexpr Color Lock = Color::Hex(0x5b5364);
 constexpr Color PillFace = Color::Hex(0x2a0e40);

@@ -10,6 +10,7 @@
 #include "game/economy/DialogController.h"
 #include "game/economy/Toast.h"
 #include "game/infra/AdNetworkController.h"
+#include "game/infra/LocalizedText.h"
 #include "game/shared/Currency.h"
 #include "game/story/StoryKeys.h"
 
@@ -65,20 +66,21 @@ void ButtonOpenClueDialog::OnButtonClick() {
   std::string language = prefs.GetString("LangPref", "id");
   if (!ClueText(language, scene_name)) {
     // Nothing to show, so nothing to sell.
-    Toasted("Clue is not available for this episode.");
+    Toasted(LocalizedText::Lookup("clue_not_available", "Clue is not available for this episode."));
     return;
   }
   if (prefs.GetInt(StoryKeys::ClueOpened + scene_name, 0) != 1) {
     int cost = ConfigController::Config().openClueCost;
     if (CurrencyController::GetBalance(Currency::Key) < cost) {
-      Toasted("Key is not enough, you need " + std::to_string(cost) + " key.");
+      Toasted(
+          LocalizedText::Lookup("clue_key_needed", "Key is not enough, you need {name} key.", std::to_string(cost)));
       if (DialogController::instance) DialogController::instance->ShowDialog(DialogType::ShopKey, DialogShow::REPLACE_CURRENT);
       return;
     }
     if (!CurrencyController::DebitBalance(Currency::Key, cost)) return;
     prefs.SetInt(StoryKeys::ClueOpened + scene_name, 1);
     prefs.Save();
-    Toasted("Successfully Opened Clue Episode.");
+    Toasted(LocalizedText::Lookup("clue_opened", "Successfully Opened Clue Episode."));
   }
   hold_.Take(time());
   if (DialogController::instance) DialogController::instance->ShowDialog(dialogType, dialogShow);
@@ -127,7 +129,8 @@ void ButtonRemoveAdDialog::OnButtonClick() {
   if (prefs.GetInt(StoryKeys::AdsRemoved + scene_name, 0) == 1 || !hold_.Free(time())) return;
   int cost = ConfigController::Config().removeEpisodeAdCost;
   if (CurrencyController::GetBalance(Currency::Diamond) < cost) {
-    Toasted("Insufficient diamond, you need " + std::to_string(cost) + " diamond.");
+    Toasted(LocalizedText::Lookup("remove_ads_diamond_needed", "Insufficient diamond, you need {name} diamond.",
+                                  std::to_string(cost)));
     // Diamonds are short: the diamond shop, not the coin shop.
     if (DialogController::instance)
       DialogController::instance->ShowDialog(DialogType::ShopDiamond, DialogShow::REPLACE_CURRENT);
@@ -138,7 +141,7 @@ void ButtonRemoveAdDialog::OnButtonClick() {
   prefs.SetInt(StoryKeys::AdsRemoved + scene_name, 1);
   prefs.Save();
   ShowBought();
-  Toasted("Ads has been removed for this episode.");
+  Toasted(LocalizedText::Lookup("remove_ads_done", "Ads has been removed for this episode."));
 }
 
 void MobileAdController::Update() {

@@ -5,6 +5,7 @@
 #include "engine/prefs/Prefs.h"
 #include "game/economy/Toast.h"
 #include "game/infra/AdNetworkController.h"
+#include "game/infra/LocalizedText.h"
 #include "game/infra/Reachability.h"
 #include "game/infra/UITransition.h"
 #include "game/infra/VideoAdNetworkController.h"
@@ -53,7 +54,9 @@ void LoadLevelScript::ShowRewardedAd() {
     ads->ShowRewardBasedVideo();
     return;
   }
-  if (Toast::instance) Toast::instance->ShowMessage("Video ad is not available", 2, ToastType::toast_Default);
+  if (Toast::instance)
+    Toast::instance->ShowMessage(LocalizedText::Lookup("video_not_available", "Video ad is not available"), 2,
+                                 ToastType::toast_Default);
   if (ads) ads->InitRewardedVideo();
 }
 
@@ -93,7 +96,9 @@ Engine::Routine LoadLevelScript::EpisodeLoad(bool isRewarded) {
   if (!runtime().scenes().Has(target)) {
     // Nothing to go to: the player stays, and may ask again.
     Engine::Log::Warn("level loader: no scene '{}'", target);
-    if (Toast::instance) Toast::instance->ShowMessage("Episode is not available yet.", 2, ToastType::toast_Default);
+    if (Toast::instance)
+      Toast::instance->ShowMessage(LocalizedText::Lookup("story_not_available", "Episode is not available yet."), 2,
+                                   ToastType::toast_Default);
     pending_ = false;
     co_return;
   }

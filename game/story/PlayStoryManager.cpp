@@ -6,6 +6,7 @@
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
 #include "game/economy/Toast.h"
+#include "game/infra/LocalizedText.h"
 #include "game/infra/UITransition.h"
 #include "game/shared/Currency.h"
 #include "game/story/StoryKeys.h"
@@ -66,16 +67,16 @@ void PlayStoryManager::BuyEpisode() {
   prefs.SetInt(StoryKeys::LevelPaid + scene_name, 1);
   prefs.Save();
   ShowPaid();
-  Toasted("Episode Opened", ToastType::toast_Costume);
+  Toasted(LocalizedText::Lookup("story_opened", "Episode Opened"), ToastType::toast_Costume);
 }
 
 void PlayStoryManager::ButtonPlayClick() {
   if (runtime().prefs().GetInt(StoryKeys::LevelPaid + scene_name, 0) == 0) {
-    Toasted("Episode is not opened.");
+    Toasted(LocalizedText::Lookup("story_not_opened", "Episode is not opened."));
     return;
   }
   if (!runtime().scenes().Has(scene_name)) {
-    Toasted("Episode is not available yet.");
+    Toasted(LocalizedText::Lookup("story_not_available", "Episode is not available yet."));
     return;
   }
   if (uITransition)

@@ -1,5 +1,6 @@
 #include "game/story/SetScore.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Runtime.h"
@@ -7,6 +8,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Image.h"
 #include "game/economy/Music.h"
+#include "game/infra/LocalizedText.h"
 #include "game/infra/UITransition.h"
 #include "game/story/EpisodeProgress.h"
 #include "game/story/StoryKeys.h"
@@ -30,7 +32,10 @@ void SetScore::refreshScore() {
   prefs.Save();
   if (hiScoreLevelLabel) hiScoreLevelLabel->SetText(high);
   if (currScoreLevelLabel)
-    currScoreLevelLabel->SetText("BARU SAMPE : Level " + std::to_string(prefs.GetInt(StoryKeys::CurrScoreLevel, 0)));
+    // A damaged store's negative level reads as no progress.
+    currScoreLevelLabel->SetText(
+        LocalizedText::Lookup("result_reached", "BARU SAMPE : Level {name}",
+                              std::to_string(std::max(0, prefs.GetInt(StoryKeys::CurrScoreLevel, 0)))));
 }
 
 void SetScore::BackToMainMenu() {

@@ -8,6 +8,7 @@
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
 #include "game/economy/Toast.h"
+#include "game/infra/LocalizedText.h"
 #include "game/infra/UITransition.h"
 #include "game/shared/Currency.h"
 #include "game/story/EpisodeProgress.h"
@@ -23,7 +24,9 @@ void OpenKeyShop() {
 }
 }  // namespace
 
-std::string WorldItem::LockText(int cost) { return "*Episode Locked (" + std::to_string(cost) + " key )"; }
+std::string WorldItem::LockText(int cost) {
+  return LocalizedText::Lookup("story_locked", "*Episode Locked ({name} key )", std::to_string(cost));
+}
 
 void WorldItem::SetPlaySprite(const std::shared_ptr<const Engine::Sprite>& sprite) {
   if (play && sprite) play->sprite = sprite;
@@ -88,18 +91,19 @@ void WorldItem::OnUnlockButtonClick() {
   int u = prefs.GetInt(StoryKeys::UnlockedWorld, 0);
   std::string w = std::to_string(world);
   if (world - u > 1) {
-    Toasted("Please open previous level.");
+    Toasted(LocalizedText::Lookup("story_open_previous", "Please open previous level."));
     return;
   }
   bool paid = world > 0 && prefs.GetInt(StoryKeys::PaidWorld + w, 0) == 1;
   if (!paid) {
     if (keys < cost) {
-      Toasted("Insufficient key, " + std::to_string(cost) + " key is needed.");
+      Toasted(
+          LocalizedText::Lookup("story_key_needed", "Insufficient key, {name} key is needed.", std::to_string(cost)));
       OpenKeyShop();
       return;
     }
     if (world <= 0) {
-      Toasted("Failed open episode.");
+      Toasted(LocalizedText::Lookup("story_open_failed", "Failed open episode."));
       OpenKeyShop();
       return;
     }
@@ -129,7 +133,7 @@ void WorldItem::Launch(bool restart) {
   if (!runtime().scenes().Has(scene)) {
     // Not in this build of the game: the player stays on the map, nothing is written.
     Engine::Log::Warn("episode map: no scene '{}'", scene);
-    Toasted("Episode is not available yet.");
+    Toasted(LocalizedText::Lookup("story_not_available", "Episode is not available yet."));
     return;
   }
   launching_ = true;

@@ -36,7 +36,7 @@ class WorldItem : public Engine::Component {
   void OnUnlockButtonClick();
 
   bool locked() const { return locked_; }
-  // "*Episode Locked (" + cost + " key )".
+  // "*Episode Locked (" + cost + " key )", in the player's language.
   static std::string LockText(int cost);
 
   void Start() override;

@@ -5,6 +5,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/prefs/Prefs.h"
 #include "game/economy/Toast.h"
+#include "game/infra/LocalizedText.h"
 #include "game/infra/UITransition.h"
 #include "game/story/GameState.h"
 #include "game/story/StoryKeys.h"
@@ -28,7 +29,9 @@ void WorldItemOpen::OnButtonClick() {
     return;
   }
   if (!runtime().scenes().Has(OtherStoryScene)) {
-    if (Toast::instance) Toast::instance->ShowMessage("Episode is not available yet.", 2, ToastType::toast_Default);
+    if (Toast::instance)
+      Toast::instance->ShowMessage(LocalizedText::Lookup("story_not_available", "Episode is not available yet."), 2,
+                                   ToastType::toast_Default);
     return;
   }
   if (play && playLoading) play->sprite = playLoading;

@@ -29,16 +29,16 @@ TEST_F(StoryMapE2E, OutOfKeysAWatchedVideoPaysAKeyThatUnlocksTheNextEpisode) {
   AppRun run = Play(std::string(ToMap) +
                     "tap Unlock2\n"
                     "wait 0.6\n"
-                    "expect \"Insufficient key, 1 key is needed.\"\n"
+                    "expect \"Kunci tidak cukup, butuh 1 kunci.\"\n"
                     "expect \"Toko Kunci\"\n"
                     "tap \"Tonton video  +1 Kunci\"\n"
-                    "until \"Reward in 5 s\" 1\n"
+                    "until \"Hadiah dalam 5 dtk\" 1\n"
                     // Skipped: nothing paid, and the unit loads again.
                     "ads house-rewarded-keys close\n"
                     "wait 1.5\n"
                     "expect-not \"Kamu mendapatkan kunci\"\n"
                     "tap \"Tonton video  +1 Kunci\"\n"
-                    "until \"Reward in 5 s\" 1\n"
+                    "until \"Hadiah dalam 5 dtk\" 1\n"
                     "ads house-rewarded-keys earn\n"
                     "wait 0.6\n"
                     "expect \"Kamu mendapatkan kunci\"\n"
@@ -64,11 +64,36 @@ TEST_F(StoryMapE2E, NoFillMeansNoVideoAndAScriptedOutcomeThatNamesNoAdvertFails)
       "wait 0.6\n"
       "tap \"Tonton video  +1 Kunci\"\n"
       "wait 0.3\n"
-      "expect \"Reward is not available yet.\"\n"
+      "expect \"Hadiah belum tersedia.\"\n"
       "ads house-rewarded-keys earn\n");
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(Has(run.err, "no advert of unit \"house-rewarded-keys\" is on screen")) << run.err;
   EXPECT_FALSE(Has(Stored(), "Currency_Balance_2\":1"));
+}
+
+// The map's notices and the house's advert card follow the player's language, like every other text.
+TEST_F(StoryMapE2E, TheMapsNoticesAreInThePlayersLanguage) {
+  struct Case {
+    const char* language;
+    const char* keyShort;
+    const char* notYet;
+    const char* countdown;
+    const char* reached;  // a damaged store's negative level reads as 0
+    const char* locked;
+  };
+  const Case cases[] = {{"id", "Kunci tidak cukup, butuh 1 kunci.", "Episode belum tersedia.", "Hadiah dalam 5 dtk",
+                         "BARU SAMPE : Level 0", "*Episode Terkunci (1 kunci)"},
+                        {"en", "Insufficient key, 1 key is needed.", "Episode is not available yet.", "Reward in 5 s",
+                         "REACHED : Level 0", "*Episode Locked (1 key )"}};
+  for (const Case& c : cases) {
+    auto expect = [](const char* text) { return std::string("expect \"") + text + "\"\n"; };
+    AppRun run = Play(std::string("pref string LangPref ") + c.language + "\n" + "pref int CurrScoreLevel -5\n" +
+                      "until Swoonix 6\nwait 0.6\n" + "tap StoryButton\nwait 1.5\n" + expect(c.locked) +
+                      "tap Play1\nwait 0.3\n" + expect(c.notYet) + "wait 2.5\ntap Unlock2\nwait 0.3\n" +
+                      expect(c.keyShort) + "tap WatchVideo\nwait 0.2\n" + expect(c.countdown) +
+                      "ads house-rewarded-keys close\nwait 0.5\nscene gameOver\nwait 1\n" + expect(c.reached));
+    EXPECT_EQ(run.exitCode, 0) << c.language << run.err << run.out;
+  }
 }
 
 TEST_F(StoryMapE2E, TheAdsCommandRejectsWhatItDoesNotKnow) {

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/resources/Resources.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Skeleton.h"
-#include "engine/resources/Resources.h"
 #include "engine/skeleton/SkeletonLoader.h"
 #include "engine/skeleton/UiSkeletonView.h"
 #include "game/room/Composers.h"
@@ -421,13 +422,16 @@ TEST_F(SkinManagerTest, BrokenRecordsAndAMissingRigAreLoggedAndSurvived) {
   content.Write("Room/Prefabs/Characters/4.Mira.json",
                 R"({"nameID": "Mira", "scale": 1e30, "rigTemplate": "Room/Prefabs/RigDraft_Prefabs/Heroine_Rig",
                     "minimumDelay": -5, "maximumDelay": 1e9})");
-  content.Write("Room/Prefabs/RigDraft_Prefabs/Heroine_Rig.json", R"({"rig": "Room/Rigs/nowhere.json"})");
+  content.Write("Room/Prefabs/RigDraft_Prefabs/Heroine_Rig.json", R"({"rig": "Room/Rigs/nowhere.json", "scale": 0.5})");
   Reset(ConfigFor(content.root()));
+  Engine::LogCapture log;
   SkinManager& mira = Spawn("4.Mira");
+  // The template's absurd scale is reported and dropped; the rig's own scale still applies.
+  EXPECT_TRUE(log.Contains("Room/Prefabs/Characters/4.Mira.json: scale 1e+30 is out of range")) << log.text();
   ASSERT_EQ(mira.outfit.size(), 1u);
   EXPECT_EQ(mira.outfit[0].costumeType, CostumeType::outfit);
   EXPECT_EQ(mira.baseModel.outfit.clothesSkin, "Front/Mira/Outfit/Odd");
-  EXPECT_EQ(Get("4.Mira").rect().localScale.x, 1);
+  EXPECT_EQ(Get("4.Mira").rect().localScale.x, 0.5f);
   EXPECT_FALSE(mira.view().skeleton());
   RunFor(2);  // blinking with no skeleton and silly delays neither crashes nor spins
   mira.SaveCostume();

@@ -142,6 +142,24 @@ TEST_F(MainMenuSceneTest, BalancesShowTheStoredAmountsAndOpenTheirShop) {
   }
 }
 
+// A damaged or absurd store must not push a balance over its pill's icon and "+".
+TEST_F(MainMenuSceneTest, AHugeBalanceShrinksIntoItsLabelAndASmallOneGetsItsSizeBack) {
+  runtime().prefs().SetInt("Currency_Balance_0", 2147483647);
+  runtime().prefs().SetInt("Currency_Balance_1", -2147483647 - 1);
+  Open("mainMenu");
+  const char* paths[] = {"Canvas/TopBar/CoinButton/CoinBalance", "Canvas/TopBar/DiamondButton/DiamondBalance"};
+  float full = Get("Canvas/TopBar/KeyButton/KeyBalance").GetComponent<Engine::Label>()->fontSize;
+  for (const char* path : paths) {
+    Engine::Label& label = *Get(path).GetComponent<Engine::Label>();
+    EXPECT_LE(label.preferredWidth(), label.rect().rect().width + 0.5f) << path;
+    EXPECT_LT(label.fontSize, full) << path;
+  }
+  CurrencyController::DebitBalance(Currency::Coin, 2147483647 - 7);
+  Engine::Label& coins = *Get(paths[0]).GetComponent<Engine::Label>();
+  EXPECT_EQ(coins.text(), "7");
+  EXPECT_EQ(coins.fontSize, full);
+}
+
 TEST_F(MainMenuSceneTest, SceneLinksAppearOnlyForScenesThatExistAndFadeIntoThem) {
   Open("mainMenu");
   // The chat app and the episode map are built-in scenes; the room is not yet.
@@ -241,6 +259,19 @@ TEST_F(MainMenuSceneTest, UsesTheContentsArtAndDrawsShapesWhereItHasNone) {
     ASSERT_TRUE(art) << icon;
     EXPECT_TRUE(art->sprite) << icon;
   }
+  // A dialog's answers have the panel's rounded corners in their own colours.
+  PressBack();
+  ASSERT_TRUE(Current());
+  for (const char* answer : {"Panel/Yes", "Panel/No"}) {
+    Engine::Object* o = Current()->gameObject().Find(answer);
+    ASSERT_TRUE(o) << answer;
+    const Engine::Image& face = *o->GetComponent<Engine::Image>();
+    EXPECT_TRUE(face.sprite) << answer;
+    EXPECT_EQ(face.type, Engine::Image::Type::Sliced) << answer;
+    EXPECT_LT(face.color.g, 0.9f) << answer;  // tinted, not the art's white
+  }
+  DialogController::instance->CloseCurrentDialog();
+  RunFor(0.4);
 
   // The same scenes from a content pack with texts and shops but no interface art.
   TempContent bare;

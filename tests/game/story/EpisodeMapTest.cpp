@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EpisodeMapTest, TheLockLabelShowsTheConfiguredCost) {
   OpenMap();
-  EXPECT_EQ(UnlockText(1), "*Episode Locked (4 key )");
+  EXPECT_EQ(UnlockText(1), "*Episode Terkunci (4 kunci)");
 }
 
 struct UnlockCase {
@@ -188,10 +188,10 @@ INSTANTIATE_TEST_SUITE_P(
     Unlocks, UnlockTest,
     ::testing::Values(
         UnlockCase{"NextWorldForKeys", 0, 0, 5, 1, {}, "", 1, 1, 6, true, false},
-        UnlockCase{"TwoAheadIsRefused", 3, 18, 9, 5, {}, "Please open previous level.", 9, 3, 18, false, false},
+        UnlockCase{"TwoAheadIsRefused", 3, 18, 9, 5, {}, "Buka episode sebelumnya dulu.", 9, 3, 18, false, false},
         UnlockCase{"OneAheadIsAllowed", 3, 18, 9, 4, {}, "", 5, 4, 24, true, false},
         UnlockCase{"AnEarlierWorldLeavesProgressAlone", 5, 30, 4, 2, {}, "", 0, 5, 30, true, false},
-        UnlockCase{"ShortOfKeysOpensTheKeyShop", 0, 0, 3, 1, {}, "Insufficient key, 4 key is needed.", 3, 0, 0, false,
+        UnlockCase{"ShortOfKeysOpensTheKeyShop", 0, 0, 3, 1, {}, "Kunci tidak cukup, butuh 4 kunci.", 3, 0, 0, false,
                    true},
         // A world bought before (progress reset under it) opens again without keys.
         UnlockCase{"APaidWorldNeverChargesAgain", 0, 0, 0, 1, {1}, "", 0, 1, 6, true, false}),
@@ -212,7 +212,7 @@ TEST_F(EpisodeMapTest, PlayingAMissingEpisodeIsRefusedWithoutWritingAnything) {
   Click("Canvas/Worlds/World0/Entries/Entry0/Play1");
   RunFor(1);
   EXPECT_EQ(runtime().activeSceneName(), "selectEpisode");
-  EXPECT_EQ(ToastText(), "Episode is not available yet.");
+  EXPECT_EQ(ToastText(), "Episode belum tersedia.");  // the real content, in Indonesian
   EXPECT_EQ(prefs().GetInt("SkipIntro", 0), 7);
   EXPECT_EQ(LookOf(0).sprite, "active");
 }
