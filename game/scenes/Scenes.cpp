@@ -9,7 +9,7 @@
 void RegisterScenes(Engine::SceneRegistry& registry) {
   registry.Register("splash", BuildSplash);
   registry.Register("mainMenu", BuildMainMenu);
-  registry.Register("SwoonixMainmenu", BuildSwoonixMainmenu);
+  registry.Register("SwoonixMainmenu", [](Engine::Scene& scene) { BuildSwoonixMainmenu(scene); });
   registry.Register("selectEpisode", BuildSelectEpisode);
   registry.Register("gameOver", BuildGameOver);
   registry.Register("gameSuccess", BuildGameSuccess);

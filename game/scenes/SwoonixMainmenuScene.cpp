@@ -284,7 +284,7 @@ void BuildNotifications(Object& canvas, SwoonixChattingManager& hub) {
 
 }  // namespace
 
-void BuildSwoonixMainmenu(Engine::Scene& scene) {
+void BuildSwoonixMainmenu(Engine::Scene& scene, ChatPoolAmounts poolAmounts) {
   Engine::Runtime& runtime = scene.runtime();
   // First, so that its base makes the master object before any other part looks for it.
   Object& root = runtime.CreateObject("SwoonixMainmenu");
@@ -345,7 +345,7 @@ void BuildSwoonixMainmenu(Engine::Scene& scene) {
 
   BuildNotifications(canvas, hub);
 
-  AddChatPool(canvas, hub);
+  AddChatPool(canvas, hub, poolAmounts);
   // The hub's object last among the canvas's children: it draws nothing.
   hubObject.SetAsLastSibling();
 

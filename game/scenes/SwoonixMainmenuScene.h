@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Scene.h"
+#include "game/chat/ChatPanelPrefab.h"
 
 // The chat app "SwoonixMainmenu" (object names in quotes). The root "SwoonixMainmenu" carries the
 // SwoonixMainmenuController. The canvas "Canvas" holds, bottom to top:
@@ -21,4 +22,5 @@
 //   "EnergyManager" the energy manager, which also holds the server clock of the time away
 // The hub is built after the deck, so it starts after the deck has dealt its cards. The scene
 // services of SceneParts complete it.
-void BuildSwoonixMainmenu(Engine::Scene& scene);
+// The registered scene has the default bubble pool; tests of the pool build it with other sizes.
+void BuildSwoonixMainmenu(Engine::Scene& scene, ChatPoolAmounts poolAmounts = {});

@@ -5,17 +5,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioSource.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/UiQuery.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/ui/VerticalLayoutGroup.h"
 #include "game/chat/ChatPanelPrefab.h"
 #include "game/chat/SwoonixChatBox.h"
 #include "game/chat/SwoonixChatButton.h"
@@ -28,15 +25,15 @@
 #include "game/chat/SwoonixVoiceChat.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
-#include "game/economy/GameMasterPrefab.h"
 #include "game/economy/Toast.h"
-#include "game/economy/ToastPanel.h"
+#include "game/infra/UITransition.h"
+#include "game/scenes/Scenes.h"
+#include "game/scenes/SwoonixMainmenuScene.h"
 #include "tests/support/SceneFixture.h"
 
-// The chat scene as the hub lays it out, with the real hub: "Canvas" holding "ChatList" (the
-// character's button "Aira"), "Panels" (her panel "Aira"), "ChatPool", "Viewer" (the full-screen
-// picture) and "Toast"; the service layer's dialogs on the persistent "GameMaster". Scripts, photo
-// records and voice clips are written into a content folder of the test's own.
+// The real chat app scene "SwoonixMainmenu" on a content folder of the test's own: its characters'
+// profiles, scripts, photo records and voice clips are written there. Her chat opens as a player
+// opens it, from the chat tab and her button in the list.
 class ChatPanelFixture : public SceneFixture {
  public:
   static constexpr const char* Girl = "Aira";
@@ -100,58 +97,50 @@ class ChatPanelFixture : public SceneFixture {
     out << std::string(data, '\x80');
   }
 
-  // Builds the scene; `configure` sets Aira's panel up before it is first shown. `others` are more
-  // characters, each with her button and panel, registered after Aira.
+  // Loads the chat app as the game builds it, on this folder's characters: Aira first, then
+  // `others` in order, each matched, so her button and panel are the hub's own. `configure` sets
+  // Aira's panel up before it is first shown; `amounts` size the bubble pool.
   void LoadChatScene(ChatPoolAmounts amounts = {}, std::function<void(SwoonixChattingSystem&)> configure = {},
                      std::vector<std::string> others = {}) {
-    LoadScene(Scene, [this, amounts, configure, others](Engine::Scene&) {
-      Engine::Runtime& r = runtime();
-      Engine::Object& canvas = Engine::Canvas::Create(r, "Canvas").gameObject();
-      Engine::Object& hubObject = canvas.CreateChild("Hub");
-      auto& hub = hubObject.AddComponent<SwoonixChattingManager>();
-      hub.voiceChatPlayer = &hubObject.AddComponent<Engine::AudioSource>();
-
-      Engine::Object& list = canvas.CreateChild("ChatList");
-      list.rect().Stretch();
-      list.AddComponent<Engine::VerticalLayoutGroup>().childForceExpandHeight = false;
-      hub.scrollableChattingContainer = &list;
-      Engine::Object& buttonObject = r.Instantiate(MakeChatButton(), &list, Girl);
-      auto* button = buttonObject.GetComponent<SwoonixChatButton>();
-
-      Engine::Object& panels = canvas.CreateChild("Panels");
-      panels.rect().Stretch();
-      panels.SetActive(false);
-      hub.chattingPanelContainer = &panels;
-      Engine::Object& panelObject = r.Instantiate(MakeChatPanel(), &panels, Girl);
-      auto* panel = panelObject.GetComponent<SwoonixChattingSystem>();
-      panel->randMin = panel->randMax = 0.5f;
-      if (configure) configure(*panel);
-
-      // The game's own wiring of the pool and the viewer, as the chat scene builds them.
-      AddChatPool(canvas, hub, amounts);
-      AddFullscreenViewer(canvas, hub);
-      r.Instantiate(MakeToastPanel(), &canvas, "Toast");
-
-      hub.SetupCharacterChatting(Girl, *panel, button);
-      for (const std::string& other : others) {
-        auto* otherButton = r.Instantiate(MakeChatButton(), &list, other).GetComponent<SwoonixChatButton>();
-        auto* otherPanel = r.Instantiate(MakeChatPanel(), &panels, other).GetComponent<SwoonixChattingSystem>();
-        hub.SetupCharacterChatting(other, *otherPanel, otherButton);
-      }
-    });
-    if (!DialogController::instance) runtime().Instantiate(MakeGameMaster(), nullptr, "GameMaster");
+    others.insert(others.begin(), Girl);
+    for (size_t i = 0; i < others.size(); ++i) {
+      Write("Room/Swoonix/" + others[i] + ".json",
+            R"({"listOrder": )" + std::to_string(i) + R"(, "matched": 1, "unlocked": 1, "age": 21})");
+    }
+    RegisterScenes(runtime().scenes());
+    LoadScene(Scene, [amounts](Engine::Scene& scene) { BuildSwoonixMainmenu(scene, amounts); });
+    // The hub makes the panels when it starts; none has been shown yet.
     RunFrames(1);
+    SwoonixChattingSystem& aira = panel();
+    aira.randMin = aira.randMax = 0.5f;
+    if (configure) configure(aira);
+    // The scene takes taps once its fader has uncovered it. Nothing in the fade needs 60 Hz
+    // frames: a tenth of a second each keeps the many tests quick.
+    UITransition* fader = runtime().FindFirst<UITransition>(true);
+    ASSERT_TRUE(fader);
+    const int64_t frame = frameMicros;
+    frameMicros = Engine::Time::MicrosPerSecond / 10;
+    RunUntil([fader] { return !fader->isFading(); }, 2, "the fader to uncover the scene");
+    frameMicros = frame;
   }
 
-  SwoonixChattingManager& hub() { return *Get("Canvas/Hub").GetComponent<SwoonixChattingManager>(); }
+  SwoonixChattingManager& hub() { return *Get("Canvas/ChatHub").GetComponent<SwoonixChattingManager>(); }
   SwoonixChattingSystem& panel() { return *Get(PanelPath).GetComponent<SwoonixChattingSystem>(); }
   SwoonixObjectPoolManger& pool() { return *Get("Canvas/ChatPool").GetComponent<SwoonixObjectPoolManger>(); }
   Engine::Prefs& prefs() { return runtime().prefs(); }
   std::string Panel(const std::string& child) const { return std::string(PanelPath) + "/" + child; }
 
-  // Taps the character's chat-list button; the panel starts on the next frame.
+  static std::string ButtonPath(const std::string& name = Girl) { return "Canvas/ChatList/Viewport/Content/" + name; }
+  // The deck is the first screen: the chat tab shows the list, whose buttons start a frame later.
+  void ShowChatList() {
+    if (Get("Canvas/ChatList").activeInHierarchy()) return;
+    Click("Canvas/BottomBar/ChatTab");
+    RunFrames(1);
+  }
+  // Her button in the list; the panel starts on the next frame.
   void OpenChat() {
-    Click("Canvas/ChatList/Aira");
+    ShowChatList();
+    Click(ButtonPath());
     RunFrames(1);
   }
   void TapToContinue() { Click(Panel("ChatView/ClickToContinue")); }
@@ -195,7 +184,7 @@ class ChatPanelFixture : public SceneFixture {
   // The chat list from the top.
   std::vector<std::string> ChatList() {
     std::vector<std::string> out;
-    Engine::Object& list = Get("Canvas/ChatList");
+    Engine::Object& list = Get("Canvas/ChatList/Viewport/Content");
     for (size_t i = 0; i < list.childCount(); ++i) out.push_back(list.child(i)->name());
     return out;
   }

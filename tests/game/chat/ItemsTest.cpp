@@ -401,7 +401,8 @@ TEST_F(ItemsTest, TheChatButtonShowsTheNewMessagesAndClearsThemWhenTapped) {
   prefs().SetInt("Message_New_Info", 3);
   prefs().SetInt("Aira_Swoonix_AutoStart", 1);
   LoadChatScene();
-  SwoonixChatButton& button = *Get("Canvas/ChatList/Aira").GetComponent<SwoonixChatButton>();
+  ShowChatList();
+  SwoonixChatButton& button = *Get(ButtonPath()).GetComponent<SwoonixChatButton>();
   EXPECT_EQ(button.nameText->text(), "Aira");
   EXPECT_EQ(button.notificationText->text(), "2");
   EXPECT_TRUE(button.newMassage->gameObject().activeSelf());

@@ -101,7 +101,7 @@ TEST_F(PlayerHubTest, ACooldownEndingWhileThePlayerIsElsewhereRaisesTheBadges) {
   Begin();
   CloseChat();
   RunFor(6);
-  SwoonixChatButton& button = *Get("Canvas/ChatList/Aira").GetComponent<SwoonixChatButton>();
+  SwoonixChatButton& button = *Get(ButtonPath()).GetComponent<SwoonixChatButton>();
   EXPECT_EQ(prefs().GetInt("Aira_New_Message"), 1);
   EXPECT_EQ(prefs().GetInt("Message_New_Info"), 1);
   EXPECT_EQ(prefs().GetInt("Aira_Swoonix_AutoStart"), 1);

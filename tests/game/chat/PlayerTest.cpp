@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/input/InputSystem.h"
 #include "engine/ui/Label.h"
 #include "game/shared/DialogType.h"
 #include "game/story/StoryScene.h"
@@ -65,11 +66,20 @@ TEST_F(PlayerTest, IncomingMessagesTypeThenReadOneSecondBeforeTheNext) {
 
 TEST_F(PlayerTest, TypingDelaysComeFromTheSeededRandomSource) {
   Script("Episode 1", "spawnChat(LeftChat;\"One\")\nspawnChat(LeftChat;\"Two\")\nspawnChat(LeftChat;\"Three\")\n");
-  Begin({}, [](SwoonixChattingSystem& p) {
+  LoadChatScene({}, [](SwoonixChattingSystem& p) {
     p.randMin = 0.5f;
     p.randMax = 2.0f;
   });
-  Engine::Random expected(DefaultConfig().seed);
+  OpenChat();
+  // The first step plays on the tap's release. Its press has drawn the sparkle from the same
+  // source; the delays are the source's next draws.
+  runtime().ui().RebuildLayout();
+  Engine::Vec2 at = Engine::ScreenCenter(Get(Panel("ChatView/ClickToContinue")));
+  runtime().input().QueuePointer({Engine::PointerSample::Type::Down, at, 0});
+  RunFrames(1);
+  Engine::Random expected = runtime().random();
+  runtime().input().QueuePointer({Engine::PointerSample::Type::Up, at, 0});
+  RunFrames(1);
   float d1 = expected.Range(0.5f, 2.0f);
   float d2 = expected.Range(0.5f, 2.0f);
   EXPECT_FLOAT_EQ(panel().typingDelay, d1);
@@ -410,7 +420,7 @@ TEST_F(PlayerTest, EveryLiveStepMovesTheCharacterUpAndUpdatesThePreview) {
   prefs().SetInt("Aira_Swoonix_AutoStart", 1);
   LoadChatScene();
   OpenChat();
-  SwoonixChatButton& button = *Get("Canvas/ChatList/Aira").GetComponent<SwoonixChatButton>();
+  SwoonixChatButton& button = *Get(ButtonPath()).GetComponent<SwoonixChatButton>();
   EXPECT_EQ(prefs().GetString("Swoonix_Button_LastSentence_Aira"), "Monday");
   RunUntilWaiting();
   EXPECT_EQ(button.sentenceText->text(), "Hello you");
