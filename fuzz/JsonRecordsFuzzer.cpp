@@ -111,17 +111,13 @@ void CheckTimeAnswer(std::string_view body) {
   Engine::HttpResponse response;
   response.status = 200;
   response.body = std::string(body);
-  // A device clock far from the answer, and one that agrees with it.
+  // A well-formed answer is the time however far the device clock is from it; anything else is
+  // an unknown time, never the device's clock.
   for (int64_t deviceNow : {int64_t{1700000000}, seconds.value_or(0)}) {
     ServerTimeResult result = TimeService::Interpret(response, deviceNow);
-    FUZZ_CHECK(result.known);
-    if (result.source == ServerTimeSource::Server) {
-      FUZZ_CHECK(seconds && result.unixSeconds == *seconds);
-    } else {
-      FUZZ_CHECK(result.unixSeconds == deviceNow);
-    }
+    FUZZ_CHECK(result.known == seconds.has_value());
+    if (result.known) FUZZ_CHECK(result.source == ServerTimeSource::Server && result.unixSeconds == *seconds);
   }
-  if (seconds) FUZZ_CHECK(TimeService::Interpret(response, *seconds).source == ServerTimeSource::Server);
 }
 
 }  // namespace
