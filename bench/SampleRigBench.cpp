@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ProcessMemory.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -24,17 +25,6 @@ namespace {
 constexpr const char* HeroinesRig = "Room/Rigs/girls.json";
 constexpr const char* HeroRig = "Room/Rigs/tovan.json";
 
-long StatusKb(const char* field) {
-  FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return -1;
-  char line[256];
-  long value = -1;
-  size_t n = std::strlen(field);
-  while (std::fgets(line, sizeof line, f))
-    if (std::strncmp(line, field, n) == 0) value = std::atol(line + n + 1);
-  std::fclose(f);
-  return value;
-}
 
 // The whole load as the room pays it: a fresh resource loader (no cached images), the file,
 // validation, every image path confined and its header read.

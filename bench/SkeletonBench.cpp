@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ProcessMemory.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -195,17 +196,6 @@ void BM_SkeletonFrameOfEightFigures(benchmark::State& state) {
 }
 BENCHMARK(BM_SkeletonFrameOfEightFigures)->Unit(benchmark::kMicrosecond);
 
-long StatusKb(const char* field) {
-  FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return -1;
-  char line[256];
-  long value = -1;
-  size_t n = std::strlen(field);
-  while (std::fgets(line, sizeof line, f))
-    if (std::strncmp(line, field, n) == 0) value = std::atol(line + n + 1);
-  std::fclose(f);
-  return value;
-}
 
 // Eight distinct rigs of the cast's size held at once (the memory a scene with the whole cast
 // pays): the heap they hold, and the process's resident size after loading them.
