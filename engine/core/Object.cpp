@@ -25,18 +25,19 @@ Object& Object::CreateChild(std::string name) {
   child.parent_ = this;
   child.activeInHierarchy_ = activeInHierarchy_;
   children_.push_back(std::move(owned));
-  ++childrenVersion_;
+  ChildrenChanged(children_.size() - 1);
   runtime_.HierarchyChanged(this, &child);
   return child;
 }
 
 std::unique_ptr<Object> Object::DetachFromOwner() {
   auto& list = parent_ ? parent_->children_ : scene_->roots_;
-  auto it = std::find_if(list.begin(), list.end(), [this](auto& p) { return p.get() == this; });
-  assert(it != list.end());
+  int index = siblingIndex();
+  assert(index >= 0);
+  auto it = list.begin() + index;
   std::unique_ptr<Object> self = std::move(*it);
   list.erase(it);
-  if (parent_) ++parent_->childrenVersion_;
+  if (parent_) parent_->ChildrenChanged(static_cast<size_t>(index));
   Object* oldParent = parent_;
   parent_ = nullptr;
   scene_ = nullptr;
@@ -67,7 +68,8 @@ void Object::SetParent(Object* newParent, int index) {
   list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::move(self));
   parent_ = newParent;
   scene_ = newParent ? nullptr : targetScene;
-  if (newParent) ++newParent->childrenVersion_;
+  siblingHint_ = at;
+  if (newParent) newParent->ChildrenChanged(at);
   runtime_.HierarchyChanged(newParent, this);
 
   std::vector<Object*> changed;
@@ -77,9 +79,30 @@ void Object::SetParent(Object* newParent, int index) {
 
 int Object::siblingIndex() const {
   const auto& list = parent_ ? parent_->children_ : scene_->roots_;
-  for (size_t i = 0; i < list.size(); ++i)
-    if (list[i].get() == this) return static_cast<int>(i);
+  if (siblingHint_ < list.size() && list[siblingHint_].get() == this) return static_cast<int>(siblingHint_);
+  // From the end: objects are mostly added and looked up at the end of long lists.
+  for (size_t i = list.size(); i-- > 0;)
+    if (list[i].get() == this) {
+      siblingHint_ = i;
+      return static_cast<int>(i);
+    }
   return -1;
+}
+
+void Object::ChildrenChanged(size_t from) {
+  ++childrenVersion_;
+  childChanges_[childrenVersion_ % childChanges_.size()] = {childrenVersion_, from};
+}
+
+size_t Object::childrenUnchangedBelow(uint64_t version) const {
+  if (version > childrenVersion_ || childrenVersion_ - version > childChanges_.size()) return 0;
+  size_t below = children_.size();
+  for (uint64_t v = version + 1; v <= childrenVersion_; ++v) {
+    const ChildChange& c = childChanges_[v % childChanges_.size()];
+    if (c.version != v) return 0;
+    below = std::min(below, c.from);
+  }
+  return below;
 }
 
 void Object::SetSiblingIndex(int index) {
@@ -92,7 +115,8 @@ void Object::SetSiblingIndex(int index) {
   std::unique_ptr<Object> self = std::move(list[static_cast<size_t>(current)]);
   list.erase(list.begin() + current);
   list.insert(list.begin() + target, std::move(self));
-  if (parent_) ++parent_->childrenVersion_;
+  siblingHint_ = static_cast<size_t>(target);
+  if (parent_) parent_->ChildrenChanged(static_cast<size_t>(std::min(current, target)));
   runtime_.HierarchyChanged(parent_, nullptr);
 }
 
@@ -132,10 +156,9 @@ void Object::SetActive(bool active) {
   activeSelf_ = active;
   std::vector<Object*> changed;
   UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true, changed);
-  if (!changed.empty()) {
-    if (parent_) ++parent_->childrenVersion_;
-    runtime_.HierarchyChanged(parent_, this);
-  }
+  // Counted even under an inactive parent: a list gathered before must be gathered again.
+  if (parent_) parent_->ChildrenChanged(static_cast<size_t>(siblingIndex()));
+  if (!changed.empty()) runtime_.HierarchyChanged(parent_, this);
   runtime_.HandleActivation(changed);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,6 +53,10 @@ class Object : public Trackable {
   bool activeSelf() const { return activeSelf_; }
   /// Changes whenever a child is added, removed, moved or (de)activated by its own flag.
   uint64_t childrenVersion() const { return childrenVersion_; }
+  /// The children below the returned sibling index are the same, in the same order and with
+  /// the same own active flags, as at `version` (0 when that is too long ago to tell); the
+  /// child count when nothing changed. A list grown at its end reports the old length.
+  size_t childrenUnchangedBelow(uint64_t version) const;
   bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
 
@@ -119,6 +124,8 @@ class Object : public Trackable {
   void Attach(std::unique_ptr<Component> component);
   void UpdateActiveInHierarchy(bool parentActive, std::vector<Object*>& changed);
   std::unique_ptr<Object> DetachFromOwner();
+  /// Counts a change of the child list at sibling index `from` and above.
+  void ChildrenChanged(size_t from);
 
   Runtime& runtime_;
   std::string name_;
@@ -127,6 +134,13 @@ class Object : public Trackable {
   Scene* scene_ = nullptr;  // owning scene for roots; null for children
   std::vector<std::unique_ptr<Object>> children_;
   uint64_t childrenVersion_ = 0;
+  // The lowest index each of the last changes touched, by version modulo the size.
+  struct ChildChange {
+    uint64_t version = 0;
+    size_t from = 0;
+  };
+  std::array<ChildChange, 8> childChanges_{};
+  mutable size_t siblingHint_ = 0;  // where this object was last found in its list
   std::vector<std::unique_ptr<Component>> components_;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;

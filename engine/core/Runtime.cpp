@@ -257,6 +257,8 @@ void Runtime::RunStarts() {
 void Runtime::Destroy(Object& object) {
   if (object.pendingDestroy_) return;
   object.pendingDestroy_ = true;
+  // Lists of the parent's live children no longer hold it.
+  if (object.parent_) object.parent_->ChildrenChanged(static_cast<size_t>(object.siblingIndex()));
   destroyQueue_.push_back(&object);
 }
 

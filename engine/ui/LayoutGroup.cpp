@@ -17,13 +17,24 @@ void LayoutGroup::SetLayoutInput(Axis axis, float min, float preferred, float fl
 }
 
 void LayoutGroup::CollectChildren() {
-  std::vector<Object*> old = std::move(children_);
-  std::vector<LayoutSizes> oldSizes[2] = {std::move(sizes_[0]), std::move(sizes_[1])};
-  children_.clear();
-  childIndices_.clear();
-  otherIndices_.clear();
   const Object& self = gameObject();
-  for (size_t i = 0; i < self.childCount(); ++i) {
+  // Children below `unchanged` are as they were gathered (a chat only appends): their entries
+  // stay and only the rest of the list is gathered again.
+  size_t unchanged = collected_ ? self.childrenUnchangedBelow(collectedVersion_) : 0;
+  size_t keep = static_cast<size_t>(std::lower_bound(childIndices_.begin(), childIndices_.end(), unchanged) -
+                                    childIndices_.begin());
+  size_t keepOthers = static_cast<size_t>(
+      std::lower_bound(otherIndices_.begin(), otherIndices_.end(), unchanged) - otherIndices_.begin());
+  bool kept = measured_ && sizes_[0].size() == children_.size() && sizes_[1].size() == children_.size();
+  std::vector<Object*> old(children_.begin() + static_cast<std::ptrdiff_t>(keep), children_.end());
+  std::vector<LayoutSizes> oldSizes[2];
+  for (int a = 0; a < 2 && kept; ++a)
+    oldSizes[a].assign(sizes_[a].begin() + static_cast<std::ptrdiff_t>(keep), sizes_[a].end());
+  RefreshAll(false);
+  children_.resize(keep);
+  childIndices_.resize(keep);
+  otherIndices_.resize(keepOthers);
+  for (size_t i = unchanged; i < self.childCount(); ++i) {
     Object* c = self.child(i);
     if (!c->activeInHierarchy() || c->pendingDestroy()) continue;
     if (LayoutUtility::IgnoresLayout(*c)) {
@@ -35,22 +46,32 @@ void LayoutGroup::CollectChildren() {
   }
   collectedVersion_ = self.childrenVersion();
   collected_ = true;
+  size_t n = children_.size();
+  for (auto& s : sizes_) s.resize(n);
+  refresh_.resize(n);
+  kept_ = keep;
+  while (kept_ < n && kept_ - keep < old.size() && old[kept_ - keep] == children_[kept_]) ++kept_;
+  if (!kept) {
+    RefreshAll(true);
+    kept_ = 0;
+    measured_ = false;
+    return;
+  }
   // The children that were there before keep their measures (a change to one of them marks
   // it); a new one is measured. Both lists are in sibling order: walk them side by side.
-  for (auto& s : sizes_) s.assign(children_.size(), LayoutSizes{});
-  refresh_.assign(children_.size(), 1);
-  bool kept = measured_ && oldSizes[0].size() == old.size() && oldSizes[1].size() == old.size();
   size_t j = 0;
-  for (size_t i = 0; kept && i < children_.size(); ++i) {
+  for (size_t i = keep; i < n; ++i) {
     size_t k = j;
     while (k < old.size() && k < j + 8 && old[k] != children_[i]) ++k;
-    if (k >= old.size() || old[k] != children_[i]) continue;
+    if (k >= old.size() || old[k] != children_[i]) {
+      sizes_[0][i] = sizes_[1][i] = LayoutSizes{};
+      Refresh(i);
+      continue;
+    }
     sizes_[0][i] = oldSizes[0][k];
     sizes_[1][i] = oldSizes[1][k];
-    refresh_[i] = 0;
     j = k + 1;
   }
-  measured_ = kept;
 }
 
 LayoutSizes LayoutGroup::ChildLayoutSizes(size_t i, Axis axis) const {
@@ -60,7 +81,16 @@ LayoutSizes LayoutGroup::ChildLayoutSizes(size_t i, Axis axis) const {
   return cache[i];
 }
 
-void LayoutGroup::RefreshAll(bool all) { std::fill(refresh_.begin(), refresh_.end(), all ? 1 : 0); }
+void LayoutGroup::RefreshAll(bool all) {
+  if (all || all_) {
+    std::fill(refresh_.begin(), refresh_.end(), all ? 1 : 0);
+  } else {
+    for (size_t i : refreshed_) refresh_[i] = 0;
+  }
+  refreshed_.clear();
+  all_ = all;
+  kept_ = all ? 0 : children_.size();
+}
 
 int LayoutGroup::IndexOf(const Object* child) const {
   if (!child || child->parent() != &gameObject()) return -1;
@@ -103,6 +133,8 @@ void LayoutGroup::SetChildAlongAxis(RectTransform& child, Axis axis, float pos) 
 }
 
 void LayoutGroup::OnEnable() {
+  // What changed under it while it was off is not known: gather all of it again.
+  collected_ = false;
   runtime().ui().AddLayoutController(*this);
   LayoutRebuilder::MarkLayoutForRebuild(rect());
 }

@@ -43,7 +43,28 @@ class LayoutGroup : public Component, public LayoutSource, public LayoutControll
   bool ChildRefreshed(size_t i) const { return i < refresh_.size() && refresh_[i]; }
   /// Flags every child (a full rebuild) or none; then Refresh(i) flags one.
   void RefreshAll(bool all);
-  void Refresh(size_t i) { refresh_[i] = 1; }
+  void Refresh(size_t i) {
+    if (refresh_[i]) return;
+    refresh_[i] = 1;
+    if (!all_) refreshed_.push_back(i);
+  }
+  /// Whether every child is flagged; else the flagged ones, in no particular order.
+  bool allRefreshed() const { return all_; }
+  const std::vector<size_t>& refreshedChildren() const { return refreshed_; }
+  /// Calls `fn(i)` for each flagged child, including ones flagged while it runs.
+  template <class F> void ForEachRefreshed(F&& fn) const {
+    if (all_) {
+      for (size_t i = 0; i < children_.size(); ++i) fn(i);
+    } else {
+      for (size_t k = 0; k < refreshed_.size(); ++k) fn(refreshed_[k]);
+    }
+  }
+  /// The first gathered child that may not be the one at its index at the last gathering
+  /// (the count when none is); 0 after a full gathering.
+  size_t keptChildren() const { return kept_; }
+  /// Whether SetLayout flags (Refresh) every child it resizes and leaves the others as they
+  /// are; otherwise the caller compares each child before and after.
+  virtual bool FlagsResizedChildren() const { return false; }
   /// The gathered child's index, -1 when it is not one.
   int IndexOf(const Object* child) const;
   /// Whether the last measures can stand for the children not flagged: gathered as they are
@@ -69,6 +90,9 @@ class LayoutGroup : public Component, public LayoutSource, public LayoutControll
   std::vector<int> childIndices_, otherIndices_;
   mutable std::vector<LayoutSizes> sizes_[2];
   std::vector<char> refresh_;
+  std::vector<size_t> refreshed_;
+  bool all_ = true;
+  size_t kept_ = 0;
   bool measured_ = false;
   uint64_t collectedVersion_ = 0;
   bool collected_ = false;

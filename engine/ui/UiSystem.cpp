@@ -76,8 +76,7 @@ void CalculateInputs(Object& node, Axis axis, const Changes& changes) {
     FlagChanged(node, *group, changes);
   }
   const std::vector<Object*>& children = group->layoutChildren();
-  for (size_t i = 0; i < children.size(); ++i)
-    if (group->ChildRefreshed(i)) CalculateInputs(*children[i], axis, changes);
+  group->ForEachRefreshed([&](size_t i) { CalculateInputs(*children[i], axis, changes); });
   group->CalculateLayoutInput(axis);
 }
 
@@ -96,8 +95,15 @@ void SetLayouts(Object& node, Axis axis, const Changes& changes) {
   if (!group) return;
   const std::vector<Object*>& children = group->layoutChildren();
   // A child whose own layout is unchanged and that keeps its size is not laid out again.
-  std::vector<Placement> before;
   bool skip = changes.marks && children.size() >= IncrementalFrom;
+  if (skip && group->FlagsResizedChildren()) {
+    // The group places only what changed and flags what it resized.
+    group->SetLayout(axis);
+    group->ForEachRefreshed([&](size_t i) { SetLayouts(*children[i], axis, changes); });
+    if (axis == Axis::Vertical) group->SetMeasured();
+    return;
+  }
+  std::vector<Placement> before;
   if (skip) {
     before.reserve(children.size());
     for (Object* c : children) before.push_back({c->rect().anchorMin, c->rect().anchorMax, c->rect().sizeDelta});

@@ -1,5 +1,6 @@
 #include <array>
 #include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -474,5 +475,187 @@ TEST_F(LayoutTest, ALongColumnLaidOutByItsChangesMatchesAFullRebuild) {
     for (size_t i = 0; i < full.size(); ++i) EXPECT_THAT(incremental[i], RectNear(full[i], 0.01f)) << what << " " << i;
   }
 }
+
+
+// Appends and single changes to a long list are laid out from the changed child on; whatever
+// changed, every child ends exactly (to the bit) where a new list of the same children, laid
+// out from nothing, places it. One table of changes, run one after another on each list shape.
+struct ListShape {
+  std::string name;
+  bool vertical = true;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  bool fitted = true;  // sized to its content; else much longer than it
+  bool reverse = false;
+  bool expand = false;
+};
+
+class IncrementalListTest : public UiFixture, public ::testing::WithParamInterface<ListShape> {
+ protected:
+  struct Row {
+    int id;
+    float size, flexible = 0;
+    bool active = true;
+  };
+
+  // A list of `rows` as the live one now is: shape, padding and spacing from `model`.
+  Object& Build(const std::string& name, const std::vector<Row>& rows, Padding pad) {
+    const ListShape& shape = GetParam();
+    Object& list = Child(root, name, shape.vertical ? Vec2{600, 3000} : Vec2{3000, 300});
+    list.rect().anchorMin = list.rect().anchorMax = list.rect().pivot = {0, 1};
+    LinearLayoutGroup* group = shape.vertical ? static_cast<LinearLayoutGroup*>(&list.AddComponent<VerticalLayoutGroup>())
+                                              : &list.AddComponent<HorizontalLayoutGroup>();
+    group->padding = pad;
+    group->spacing = spacing;
+    group->childAlignment = shape.alignment;
+    group->reverseArrangement = shape.reverse;
+    group->childForceExpandWidth = group->childForceExpandHeight = shape.expand;
+    if (shape.vertical) group->childForceExpandWidth = shape.expand;
+    if (shape.fitted) {
+      auto& fitter = list.AddComponent<ContentSizeFitter>();
+      (shape.vertical ? fitter.verticalFit : fitter.horizontalFit) = ContentSizeFitter::FitMode::PreferredSize;
+    }
+    for (const Row& r : rows) AddRow(list, r);
+    return list;
+  }
+  Object& AddRow(Object& list, const Row& r) {
+    Object& row = Child(list, "Row" + std::to_string(r.id), {50, 50});
+    auto& e = row.AddComponent<LayoutElement>();
+    (GetParam().vertical ? e.preferredHeight : e.preferredWidth) = r.size;
+    (GetParam().vertical ? e.minHeight : e.minWidth) = r.size * 0.5f;
+    (GetParam().vertical ? e.flexibleHeight : e.flexibleWidth) = r.flexible;
+    auto cross = crossSize.find(r.id);
+    (GetParam().vertical ? e.preferredWidth : e.preferredHeight) =
+        cross != crossSize.end() ? cross->second : 100 + static_cast<float>(r.id % 7) * 30;
+    row.SetActive(r.active);
+    return row;
+  }
+  float spacing = 3.3f;
+  std::map<int, float> crossSize;  // rows given another size across, by id
+  LayoutElement& Element(Object& list, size_t i) { return *list.child(i)->GetComponent<LayoutElement>(); }
+  void Resize(Object& list, std::vector<Row>& rows, size_t i, float size) {
+    rows[i].size = size;
+    auto& e = Element(list, i);
+    (GetParam().vertical ? e.preferredHeight : e.preferredWidth) = size;
+    (GetParam().vertical ? e.minHeight : e.minWidth) = size * 0.5f;
+    LayoutRebuilder::MarkLayoutForRebuild(e.rect());
+  }
+};
+
+TEST_P(IncrementalListTest, EveryChangeEndsWhereAFreshLayoutDoes) {
+  std::vector<Row> rows;
+  for (int i = 0; i < 80; ++i) rows.push_back({i, 20 + static_cast<float>(i % 5) * 7.7f});
+  Padding pad{5, 7, 11, 13};
+  Object& list = Build("Live", rows, pad);
+  auto& group = *list.GetComponent<LinearLayoutGroup>();
+  RunFrames(2);
+  int next = 1000;
+  auto append = [&] {
+    rows.push_back({next++, 31.1f});
+    AddRow(list, rows.back());
+  };
+  auto move = [&](size_t from, int to) {
+    Row r = rows[from];
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(from));
+    size_t at = to < 0 ? rows.size() : static_cast<size_t>(to);
+    rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), r);
+    list.child(from)->SetSiblingIndex(to);
+  };
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"append one", append},
+      {"append three in a frame", [&] { append(), append(), append(); }},
+      {"append, then it grows in the next frame", [&] {
+         append();
+         RunFrames(1);
+         Resize(list, rows, rows.size() - 1, 90.5f);
+       }},
+      {"last grows", [&] { Resize(list, rows, rows.size() - 1, 140.25f); }},
+      {"first grows", [&] { Resize(list, rows, 0, 75); }},
+      {"middle shrinks", [&] { Resize(list, rows, 40, 9); }},
+      {"middle marked, same size", [&] { Resize(list, rows, 41, rows[41].size); }},
+      {"middle moved and sized by hand, then marked", [&] {
+         RectTransform& r = list.child(35)->rect();
+         r.sizeDelta = {1, 2};
+         r.anchoredPosition = {3, 4};
+         LayoutRebuilder::MarkLayoutForRebuild(r);
+       }},
+      {"middle hidden", [&] {
+         rows[30].active = false;
+         list.child(30)->SetActive(false);
+       }},
+      {"middle shown again", [&] {
+         rows[30].active = true;
+         list.child(30)->SetActive(true);
+       }},
+      {"middle destroyed (gone at the end of its frame)", [&] {
+         runtime().Destroy(*list.child(50));
+         rows.erase(rows.begin() + 50);
+         RunFrames(1);
+       }},
+      {"middle moved to the end", [&] { move(20, -1); }},
+      {"last moved to the front", [&] { move(rows.size() - 1, 0); }},
+      {"middle turns flexible", [&] {
+         rows[60].flexible = 2;
+         auto& e = Element(list, 60);
+         (GetParam().vertical ? e.flexibleHeight : e.flexibleWidth) = 2;
+         LayoutRebuilder::MarkLayoutForRebuild(e.rect());
+       }},
+      {"middle grows across", [&] {
+         auto& e = Element(list, 45);
+         (GetParam().vertical ? e.preferredWidth : e.preferredHeight) = 555;
+         crossSize[rows[45].id] = 555;
+         LayoutRebuilder::MarkLayoutForRebuild(e.rect());
+       }},
+      {"spacing", [&] {
+         group.spacing = spacing = 1.7f;
+         LayoutRebuilder::MarkLayoutForRebuild(list.rect());
+       }},
+      {"padding at the start", [&] {
+         pad.top = pad.left = 30;
+         group.padding = pad;
+         LayoutRebuilder::MarkLayoutForRebuild(list.rect());
+       }},
+      {"padding at the end, then append", [&] {
+         pad.bottom = pad.right = 55;
+         group.padding = pad;
+         LayoutRebuilder::MarkLayoutForRebuild(list.rect());
+         append();
+       }},
+      {"a row destroyed at once at the end", [&] {
+         runtime().DestroyImmediate(*list.child(list.childCount() - 1));
+         rows.pop_back();
+       }},
+      {"nothing", [] {}},
+  };
+  auto placement = [](const Object& o) {
+    const RectTransform& r = o.rect();
+    return std::array<float, 8>{r.anchorMin.x, r.anchorMin.y, r.anchorMax.x, r.anchorMax.y,
+                                r.anchoredPosition.x, r.anchoredPosition.y, r.sizeDelta.x, r.sizeDelta.y};
+  };
+  for (const auto& [what, change] : changes) {
+    change();
+    RunFrames(1);
+    Object& fresh = Build("Fresh", rows, pad);
+    LayoutRebuilder::ForceRebuildLayoutImmediate(fresh.rect());
+    ASSERT_EQ(list.childCount(), fresh.childCount()) << what;
+    EXPECT_EQ(placement(list), placement(fresh)) << what;
+    for (size_t i = 0; i < fresh.childCount(); ++i) {
+      if (!fresh.child(i)->activeSelf()) continue;  // a hidden row keeps whatever place it had
+      ASSERT_EQ(placement(*list.child(i)), placement(*fresh.child(i))) << what << ", row " << i;
+    }
+    runtime().DestroyImmediate(fresh);
+    RunFrames(1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, IncrementalListTest,
+                         ::testing::Values(ListShape{"Column"}, ListShape{"Row", false},
+                                           ListShape{"ColumnReversed", true, TextAnchor::UpperLeft, true, true},
+                                           ListShape{"ShortColumnAtTheBottom", true, TextAnchor::LowerCenter, false},
+                                           ListShape{"ShortColumnInTheMiddle", true, TextAnchor::MiddleLeft, false},
+                                           ListShape{"ShortRowAtTheRight", false, TextAnchor::MiddleRight, false},
+                                           ListShape{"ExpandedColumn", true, TextAnchor::UpperLeft, false, false, true},
+                                           ListShape{"FittedExpandedColumn", true, TextAnchor::LowerLeft, true, false,
+                                                     true}),
+                         [](const auto& param) { return param.param.name; });
 
 }  // namespace
