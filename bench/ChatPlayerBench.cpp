@@ -13,6 +13,8 @@
 #include "engine/ui/Canvas.h"
 #include "game/chat/ChatKeys.h"
 #include "game/chat/ChatPanelPrefab.h"
+#include "game/chat/SwoonixChatScript.h"
+#include "game/chat/SwoonixChattingItem.h"
 #include "game/chat/SwoonixChattingManager.h"
 #include "game/chat/SwoonixChattingSystem.h"
 #include "game/chat/SwoonixObjectPoolManger.h"
@@ -142,6 +144,30 @@ void FrameWithLongChatOnScreen(benchmark::State& state) {
   state.counters["bubbles"] = static_cast<double>(panel.chattingItemTemp.size());
 }
 BENCHMARK(FrameWithLongChatOnScreen)->Arg(100)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// One bubble appended to an open chat of N bubbles, and the frame that lays it out. Between
+// iterations, untimed, the bubble goes back to the pool, so the chat keeps its length.
+void AppendBubbleToLongChat(benchmark::State& state) {
+  QuietLog();
+  const int bubbles = static_cast<int>(state.range(0));
+  BenchContent content(bubbles);
+  ChatBenchScene scene(content.root(), bubbles, bubbles);
+  SwoonixChattingSystem& panel = scene.NewPanel();
+  panel.gameObject().SetActive(true);
+  for (int i = 0; i < 30; ++i) scene.runtime->Tick(Engine::Time::Frame60Micros);
+  const ChatStep step = SwoonixChatScript::ReadStep(Line(bubbles), bubbles, Girl);
+  for (auto _ : state) {
+    panel.CommandSpawnChat(step, true);
+    scene.runtime->Tick(Engine::Time::Frame60Micros);
+    state.PauseTiming();
+    if (SwoonixChattingItem* item = panel.chattingItemTemp.back().Get()) item->BackToPoolContainer();
+    panel.chattingItemTemp.pop_back();
+    scene.runtime->Tick(Engine::Time::Frame60Micros);
+    state.ResumeTiming();
+  }
+  state.counters["bubbles"] = static_cast<double>(panel.chattingItemTemp.size());
+}
+BENCHMARK(AppendBubbleToLongChat)->Arg(100)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Storing history entry n: one entry and the count, whatever n is.
 void StoreHistoryEntry(benchmark::State& state) {
