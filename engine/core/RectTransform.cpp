@@ -11,7 +11,15 @@ Rect RectTransform::ParentRect() const {
 }
 
 Rect RectTransform::rect() const {
-  Rect p = ParentRect();
+  // With the anchors together the size is sizeDelta whatever the parent's: no climb up.
+  if (anchorMin == anchorMax) {
+    float w = 0.f + sizeDelta.x, h = 0.f + sizeDelta.y;
+    return {-pivot.x * w, -pivot.y * h, w, h};
+  }
+  return RectIn(ParentRect());
+}
+
+Rect RectTransform::RectIn(const Rect& p) const {
   float w = (anchorMax.x - anchorMin.x) * p.width + sizeDelta.x;
   float h = (anchorMax.y - anchorMin.y) * p.height + sizeDelta.y;
   return {-pivot.x * w, -pivot.y * h, w, h};
@@ -29,15 +37,18 @@ void RectTransform::Stretch() {
   anchoredPosition = {0, 0};
 }
 
-Vec2 RectTransform::localPosition() const {
-  Rect p = ParentRect();
+Vec2 RectTransform::localPosition() const { return LocalPositionIn(ParentRect()); }
+
+Vec2 RectTransform::LocalPositionIn(const Rect& p) const {
   Vec2 aMin{p.x + anchorMin.x * p.width, p.y + anchorMin.y * p.height};
   Vec2 aMax{p.x + anchorMax.x * p.width, p.y + anchorMax.y * p.height};
   return Vec2{aMin.x + (aMax.x - aMin.x) * pivot.x, aMin.y + (aMax.y - aMin.y) * pivot.y} + anchoredPosition;
 }
 
-Affine2 RectTransform::LocalMatrix() const {
-  return Affine2::Trs(localPosition(), localRotation, {localScale.x, localScale.y});
+Affine2 RectTransform::LocalMatrix() const { return LocalMatrixIn(ParentRect()); }
+
+Affine2 RectTransform::LocalMatrixIn(const Rect& parentRect) const {
+  return Affine2::Trs(LocalPositionIn(parentRect), localRotation, {localScale.x, localScale.y});
 }
 
 Affine2 RectTransform::WorldMatrix() const {

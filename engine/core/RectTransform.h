@@ -24,6 +24,10 @@ class RectTransform {
 
   /// The rectangle in local space (relative to the pivot): (-pivot * size, size).
   Rect rect() const;
+  /// The same, and the local matrix, given the parent's rect (a walk down the tree knows it;
+  /// asking each object again climbs to the root every time).
+  Rect RectIn(const Rect& parentRect) const;
+  Affine2 LocalMatrixIn(const Rect& parentRect) const;
   Vec2 size() const { return {rect().width, rect().height}; }
   /// Sets sizeDelta so that the resolved size becomes `size` (the usual case: equal anchors).
   void SetSize(Vec2 size);
@@ -49,6 +53,7 @@ class RectTransform {
 
  private:
   Rect ParentRect() const;
+  Vec2 LocalPositionIn(const Rect& parentRect) const;
   Object& owner_;
 };
 

@@ -29,7 +29,7 @@ class DrawVisitor : public UiVisitor {
       // Particles fly outside their emitter's rect: they are culled by the clip one by one.
       bool particles = UiCast<ParticleEmitter>(c.get()) != nullptr;
       bool unbounded = particles || !g->cullsToRect();
-      if (!unbounded && !Overlaps(ScreenBounds(node.toScreen, o.rect().rect()), node.clip)) continue;
+      if (!unbounded && !Overlaps(ScreenBounds(node.toScreen, node.rect), node.clip)) continue;
       if (options_.debugNames && name_.empty()) name_ = o.Path();
       GraphicDrawContext context{node.toScreen, node.alpha, &list_.commands, options_.debugNames ? &name_ : nullptr};
       size_t before = list_.commands.size();

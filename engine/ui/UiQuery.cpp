@@ -107,7 +107,7 @@ class TextVisitor : public UiVisitor {
       }
       auto* label = UiCast<Label>(c.get());
       if (!label || !label->isActiveAndEnabled() || label->DrawColor(node.alpha).a <= 0) continue;
-      Rect screen = ScreenBounds(node.toScreen, label->rect().rect());
+      Rect screen = ScreenBounds(node.toScreen, node.rect);
       if (!Overlaps(screen, node.clip)) continue;
       std::string text = label->plainText();
       if (text.empty()) continue;
@@ -125,7 +125,7 @@ class TextVisitor : public UiVisitor {
     // Rotated or sheared rects cover their bounds only roughly: they hide nothing.
     const Affine2& m = node.toScreen;
     if (std::fabs(m.b) > 1e-4f || std::fabs(m.c) > 1e-4f) return;
-    Rect cover = Intersect(ScreenBounds(m, image.rect().rect()), node.clip);
+    Rect cover = Intersect(ScreenBounds(m, node.rect), node.clip);
     if (cover.width <= 0 || cover.height <= 0) return;
     for (size_t i = 0; i < texts.size(); ++i)
       if (!texts[i].covered && Contains(cover, seen[i])) texts[i].covered = true;
@@ -152,10 +152,10 @@ class TapVisitor : public UiVisitor {
         (HasHandler<PointerClickHandler>(o) || HasHandler<PointerDownHandler>(o)))
       widget = true;
     if (!widget || !interactable) return true;
-    Rect screen = ScreenBounds(node.toScreen, o.rect().rect());
+    Rect screen = ScreenBounds(node.toScreen, node.rect);
     if (!Overlaps(screen, node.clip)) return true;
     if (text_ && o.name() != *text_ && !LabelMatches(o, *text_)) return true;
-    targets.push_back({&o, node.toScreen.Apply(o.rect().rect().center()), false});
+    targets.push_back({&o, node.toScreen.Apply(node.rect.center()), false});
     return true;
   }
   std::vector<TapTarget> targets;

@@ -57,8 +57,8 @@ bool WalkColumn(Object& o, const UiNode& node, const UiNode& inside, UiVisitor& 
   const std::vector<int>& laid = group->layoutChildIndices();
   if (laid.empty()) return false;
   auto bounds = [&](size_t k) {
-    Object& child = *o.child(static_cast<size_t>(laid[k]));
-    return ScreenBounds(m * child.rect().LocalMatrix(), child.rect().rect());
+    const RectTransform& child = o.child(static_cast<size_t>(laid[k]))->rect();
+    return ScreenBounds(m * child.LocalMatrixIn(node.rect), child.RectIn(node.rect));
   };
   // Children reaching a little past their rect, or moving in, are still walked.
   float margin = std::max(inside.clip.height, 200.f);
@@ -104,7 +104,9 @@ void WalkObject(Object& o, const Affine2& parentToScreen, const UiNode& parent, 
   if (!o.activeInHierarchy()) return;
   UiNode node = parent;
   node.object = &o;
-  node.toScreen = parentToScreen * o.rect().LocalMatrix();
+  // The parent's rect is known here: each object's is found without climbing to the root.
+  node.toScreen = parentToScreen * o.rect().LocalMatrixIn(parent.rect);
+  node.rect = o.rect().RectIn(parent.rect);
   bool mask = false;
   for (auto& c : o.components()) {
     if (!c->isActiveAndEnabled()) continue;
@@ -128,7 +130,7 @@ void WalkObject(Object& o, const Affine2& parentToScreen, const UiNode& parent, 
     for (size_t i = 0; i < o.childCount(); ++i) WalkObject(*o.child(i), node.toScreen, node, visitor);
     return;
   }
-  Rect maskRect = ScreenBounds(node.toScreen, o.rect().rect());
+  Rect maskRect = ScreenBounds(node.toScreen, node.rect);
   UiNode inside = node;
   inside.clip = Intersect(node.clip, maskRect);
   inside.masked = true;
@@ -153,6 +155,7 @@ void WalkUi(Runtime& runtime, UiVisitor& visitor, int minSortOrder, int maxSortO
     if (canvas->sortOrder < minSortOrder || canvas->sortOrder > maxSortOrder) continue;
     Object& o = canvas->gameObject();
     Affine2 base = o.parent() ? canvasToScreen * o.parent()->rect().WorldMatrix() : canvasToScreen;
+    start.rect = o.parent() ? o.parent()->rect().rect() : Rect{};
     WalkObject(o, base, start, visitor);
   }
 }

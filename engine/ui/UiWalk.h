@@ -11,6 +11,8 @@ struct UiNode {
   Object* object = nullptr;
   /// The object's local space to screen space.
   Affine2 toScreen;
+  /// The object's rect in its local space (its RectTransform's rect()).
+  Rect rect;
   /// Product of the canvas groups' alpha, interactable and blocksRaycasts above and on it.
   float alpha = 1;
   bool interactable = true;
