@@ -41,7 +41,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # --- Benchmarks: medians of five repetitions, wall-clock time per iteration.
-filter='CutAndIndex|ReadEveryStep|OpenPanelWithLongHistory|StoreHistoryEntry|FrameWithLongChatOnScreen'
+filter='CutAndIndex|ReadEveryStep|OpenPanelWithLongHistory|StoreHistoryEntry|FrameWithLongChatOnScreen|AppendBubbleToLongChat'
 filter+='|Hub|BM_FrameTick|BM_Prefs|BM_Resources|BM_Skeleton|StoryReadAndCheck|StorySceneFrame|FindFirstLabel'
 "$bench" --benchmark_filter="$filter" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_format=json 2>/dev/null >"$work/bench.json"
@@ -74,6 +74,9 @@ row "One history save at entry 10,000" "StoreHistoryEntry/10000"
 row "One frame of an open chat, 100 bubbles, nothing happening" "FrameWithLongChatOnScreen/100"
 row "One frame of an open chat, 2,000 bubbles" "FrameWithLongChatOnScreen/2000"
 row "One frame of an open chat, 10,000 bubbles" "FrameWithLongChatOnScreen/10000"
+row "One bubble appended to an open chat of 100 and laid out (its frame)" "AppendBubbleToLongChat/100"
+row "One bubble appended to an open chat of 2,000" "AppendBubbleToLongChat/2000"
+row "One bubble appended to an open chat of 10,000" "AppendBubbleToLongChat/10000"
 row "A jump's label lookup through the episode's index, 10,000 lines" "FindFirstLabel/lines:10000/scanTable:0"
 row "A jump's label lookup through the episode's index, 100,000 lines" "FindFirstLabel/lines:100000/scanTable:0"
 row "The same by a scan of every label (the old way), 10,000 lines" "FindFirstLabel/lines:10000/scanTable:1"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/FrameSystem.h"
@@ -20,6 +21,13 @@ namespace {
 Runtime*& CurrentRuntime() {
   static Runtime* current = nullptr;
   return current;
+}
+
+// The first started entry at or after `i` (`n` when none): long runs of never-started ones are
+// skipped a block at a time.
+size_t NextStarted(const std::vector<char>& started, size_t i, size_t n) {
+  const void* next = std::memchr(started.data() + i, 1, n - i);
+  return next ? static_cast<size_t>(static_cast<const char*>(next) - started.data()) : n;
 }
 }  // namespace
 
@@ -85,6 +93,10 @@ void Runtime::Tick(int64_t deltaMicros) {
 
   size_t n = updaters_.size();
   for (size_t i = 0; i < n; ++i) {
+    if (!updaterStarted_[i]) {
+      i = NextStarted(updaterStarted_, i, n);
+      if (i >= n) break;
+    }
     Component* c = updaters_[i];
     if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
     c->Update();
@@ -97,6 +109,10 @@ void Runtime::Tick(int64_t deltaMicros) {
   ForEachSystem(&FrameSystem::AfterUpdate);
   n = lateUpdaters_.size();
   for (size_t i = 0; i < n; ++i) {
+    if (!lateUpdaterStarted_[i]) {
+      i = NextStarted(lateUpdaterStarted_, i, n);
+      if (i >= n) break;
+    }
     Component* c = lateUpdaters_[i];
     if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
     c->LateUpdate();
@@ -168,8 +184,10 @@ void Runtime::Register(Component& c) {
   components_.push_back(&c);
   c.updateSlot_ = updaters_.size();
   updaters_.push_back(&c);
+  updaterStarted_.push_back(0);
   c.lateSlot_ = lateUpdaters_.size();
   lateUpdaters_.push_back(&c);
+  lateUpdaterStarted_.push_back(0);
   ++liveComponents_;
   if (buildDepth_ > 0) {
     pendingAwake_.push_back(&c);
@@ -249,6 +267,8 @@ void Runtime::RunStarts() {
     Component* c = pendingStart_[i].Get();
     if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
     c->started_ = true;
+    if (c->updateSlot_ < updaters_.size() && updaters_[c->updateSlot_] == c) updaterStarted_[c->updateSlot_] = 1;
+    if (c->lateSlot_ < lateUpdaters_.size() && lateUpdaters_[c->lateSlot_] == c) lateUpdaterStarted_[c->lateSlot_] = 1;
     c->Start();
   }
   pendingStart_.clear();
@@ -406,17 +426,21 @@ void Runtime::CompactComponents() {
     components_.resize(w);
   }
   needsCompaction_ = needsListCompaction_ = false;
-  auto compact = [](std::vector<Component*>& list, size_t Component::*slot) {
-    size_t kept = 0;
-    for (Component* c : list) {
+  auto compact = [](std::vector<Component*>& list, std::vector<char>& started, size_t Component::*slot) {
+    // Entries before the first hole stay where they are: holes are mostly near the end.
+    size_t kept = static_cast<size_t>(std::find(list.begin(), list.end(), nullptr) - list.begin());
+    for (size_t r = kept; r < list.size(); ++r) {
+      Component* c = list[r];
       if (!c) continue;
       c->*slot = kept;
+      started[kept] = started[r];
       list[kept++] = c;
     }
     list.resize(kept);
+    started.resize(kept);
   };
-  compact(updaters_, &Component::updateSlot_);
-  compact(lateUpdaters_, &Component::lateSlot_);
+  compact(updaters_, updaterStarted_, &Component::updateSlot_);
+  compact(lateUpdaters_, lateUpdaterStarted_, &Component::lateSlot_);
 }
 
 }  // namespace Engine

@@ -177,6 +177,9 @@ class Runtime {
   // no-op leaves its list the first time it is called, so idle items cost nothing per frame.
   std::vector<Component*> updaters_;
   std::vector<Component*> lateUpdaters_;
+  // Whether each entry of the lists above was started: the many never started (parts of pooled
+  // or hidden items) are passed over without reading the component itself.
+  std::vector<char> updaterStarted_, lateUpdaterStarted_;
   size_t liveComponents_ = 0;
   bool needsCompaction_ = false;
   bool needsListCompaction_ = false;
