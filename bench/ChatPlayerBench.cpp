@@ -136,7 +136,8 @@ void FrameWithLongChatOnScreen(benchmark::State& state) {
   QuietLog();
   const int bubbles = static_cast<int>(state.range(0));
   BenchContent content(bubbles);
-  ChatBenchScene scene(content.root(), bubbles, bubbles);
+  // The game's pool: parked bubbles need no items of their own.
+  ChatBenchScene scene(content.root(), bubbles, bubbles, true);
   SwoonixChattingSystem& panel = scene.NewPanel();
   panel.gameObject().SetActive(true);
   for (int i = 0; i < 30; ++i) scene.runtime->Tick(Engine::Time::Frame60Micros);
