@@ -29,6 +29,7 @@
 #include "engine/prefs/SqlitePrefsBackend.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiQuery.h"
+#include "engine/ui/UiSystem.h"
 #include "game/chat/ChatEconomy.h"
 #include "game/chat/ChatKeys.h"
 #include "game/chat/SwoonixChatLibrary.h"
@@ -170,6 +171,7 @@ class Bot {
   void Frame() {
     runtime_->Tick(frameMicros_);
     ++frames_;
+    ++ticked_;
   }
   void RunFor(double seconds) {
     auto frames = std::max<int64_t>(static_cast<int64_t>(seconds * 1e6 / static_cast<double>(frameMicros_) + 0.5), 1);
@@ -189,6 +191,11 @@ class Bot {
   double GameSeconds() const { return static_cast<double>(frames_) * static_cast<double>(frameMicros_) / 1e6; }
 
   void Look() {
+    // No frame played since the last look (the clock jumped, or nothing ran): the screen is as
+    // it was, and so is what a tap reaches.
+    if (lookedAt_ == ticked_ && layoutMarks_ == runtime_->ui().markCount()) return;
+    lookedAt_ = ticked_;
+    layoutMarks_ = runtime_->ui().markCount();
     // Reachability is a raycast each: asked only of the widgets the bot considers.
     targets_ = Engine::FindAllTapTargets(*runtime_, false);
     reach_.assign(targets_.size(), -1);
@@ -634,6 +641,9 @@ class Bot {
         "time ({} frames)\n",
         played_.size(), lines, bought_, startCoins_ - p.GetInt("Currency_Balance_0", 0),
         startDiamonds_ - p.GetInt("Currency_Balance_1", 0), taps_, GameSeconds(), frames_);
+    // Not in the transcript: it is the same whether the clock jumps or not.
+    std::cerr << fmt::format("script play: {} of the {} frames played, the clock jumped over the rest\n", ticked_,
+                             frames_);
     int storyBought = 0;
     for (const std::string& name : storyPictures_) storyBought += p.GetInt(StoryPhoto::UnlockedKey(name), 0) != 0;
     if (!stories_.empty())
@@ -655,6 +665,9 @@ class Bot {
   std::map<std::string, int> turn_;
   std::map<std::string, Played> played_;
   int64_t frames_ = 0;
+  int64_t ticked_ = 0;  // of frames_, those played rather than jumped over
+  int64_t lookedAt_ = -1;  // ticked_ at the last look
+  uint64_t layoutMarks_ = 0;
   int taps_ = 0;
   std::set<std::string> stories_;
   std::set<std::string> storyPictures_;

@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <regex>
@@ -30,6 +31,8 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/UiQuery.h"
 #include "game/economy/DialogController.h"
+#include "game/infra/ServiceHost.h"
+#include "game/room/RigTemplates.h"
 #include "game/story/EpisodeProgress.h"
 #include "game/story/StoryKeys.h"
 #include "game/story/StoryLayout.h"
@@ -243,6 +246,9 @@ class EpisodeBot {
     plan_ = &plan;
     result_ = &result;
     frames_ = 0;
+    // A new runtime counts its scene loads from 0 again.
+    flowchart_.Reset();
+    searchedLoad_ = std::numeric_limits<uint64_t>::max();
     runtime_ = std::make_unique<Engine::Runtime>(GameConfig(options_.app, std::make_unique<Engine::MemoryPrefsBackend>(),
                                                             std::make_unique<Engine::SilentAudioBackend>()));
     Engine::Prefs& prefs = runtime_->prefs();
@@ -254,6 +260,9 @@ class EpisodeBot {
     std::string resumeKey = world >= 0 ? StoryKeys::SkipIntroBlock + std::to_string(world) : "";
     if (!plan.resumeBlock.empty() && !resumeKey.empty()) prefs.SetString(resumeKey, plan.resumeBlock);
     StartGame(*runtime_, options_.app);
+    // Every run reads the same rig files: they are parsed once per story play (the data is
+    // immutable and holds nothing of its runtime).
+    for (const auto& [file, data] : rigs_) ServiceHost::Get<RigLibrary>().rigs.emplace(file, data);
     Frame();
     // No advert fills: the result screens offer their plain buttons.
     Engine::AdSimulator::Of(*runtime_).SetOutcome("*", Engine::AdOutcome::Empty);
@@ -298,14 +307,14 @@ class EpisodeBot {
         RunFor(ThinkSeconds);
         continue;
       }
-      auto* flowchart = runtime_->FindFirst<Engine::Flowchart>();
+      Engine::Flowchart* flowchart = CurrentFlowchart();
       if (flowchart) episodeOut = flowchart->episode;
       lastScene = now;
       retryPending = false;
       if (!resumeKey.empty())
         if (std::string r = prefs.GetString(resumeKey, ""); !r.empty()) result.resumeBlocks.insert(r);
       Act();
-      flowchart = runtime_->FindFirst<Engine::Flowchart>();
+      flowchart = CurrentFlowchart();
       std::string sig = fmt::format("{}|{}|{}", now, flowchart ? flowchart->stepsRun() : 0, taps_);
       if (sig != signature) {
         signature = sig;
@@ -317,11 +326,12 @@ class EpisodeBot {
       }
     }
     if (result.ending.empty()) {
-      Stuck(scene, lang, plan, runtime_->FindFirst<Engine::Flowchart>());
+      Stuck(scene, lang, plan, CurrentFlowchart());
       result.ending = "stuck";
     }
     result.newCoverage = cov.blocks.size() + cov.arms.size() > before;
     if (options_.verbose) out_ << fmt::format("  {} {} ({}): {}\n", scene, lang, plan.Describe(), result.ending);
+    for (const auto& [file, data] : ServiceHost::Get<RigLibrary>().rigs) rigs_.emplace(file, data);
     runtime_->Quit();
     runtime_.reset();
     cov_ = nullptr;
@@ -413,11 +423,20 @@ class EpisodeBot {
     runtime_->Tick(frameMicros_);
     ++frames_;
     if (!cov_) return;
-    auto* flowchart = runtime_->FindFirst<Engine::Flowchart>();
+    Engine::Flowchart* flowchart = CurrentFlowchart();
     if (flowchart && flowchart != hooked_.Get()) {
       hooked_ = flowchart;
       Hook(*flowchart, lang_, *cov_);
     }
+  }
+  // The scene's flowchart, looked for once per scene load (a walk of the whole scene).
+  Engine::Flowchart* CurrentFlowchart() {
+    if (Engine::Flowchart* f = flowchart_.Get()) return f;
+    if (searchedLoad_ != runtime_->sceneLoads()) {
+      searchedLoad_ = runtime_->sceneLoads();
+      flowchart_ = runtime_->FindFirst<Engine::Flowchart>();
+    }
+    return flowchart_.Get();
   }
   void RunFor(double seconds) {
     auto frames = static_cast<int64_t>(seconds * 1e6 / static_cast<double>(frameMicros_) + 0.5);
@@ -493,6 +512,9 @@ class EpisodeBot {
   Coverage* cov_ = nullptr;
   std::string lang_;
   Engine::Ref<Engine::Flowchart> hooked_;
+  Engine::Ref<Engine::Flowchart> flowchart_;
+  std::map<std::string, std::shared_ptr<const Engine::SkeletonData>, std::less<>> rigs_;
+  uint64_t searchedLoad_ = 0;
   RunResult* result_ = nullptr;
   std::vector<Engine::TapTarget> targets_;
   std::vector<int> reach_;

@@ -374,6 +374,7 @@ bool Runtime::LoadSceneImmediate(const std::string& name) {
   Log::Info("loading scene '{}'", name);
   UnloadScene();
   scene_ = std::make_unique<Scene>(*this, name);
+  ++sceneLoads_;
   {
     BuildScope scope(*this);
     (*builder)(*scene_);

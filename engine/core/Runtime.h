@@ -92,6 +92,8 @@ class Runtime {
   // Scenes.
   SceneRegistry& scenes() { return registry_; }
   Scene& activeScene() { return *scene_; }
+  /// How many scenes were loaded so far: a change means the active scene is a new one.
+  uint64_t sceneLoads() const { return sceneLoads_; }
   const std::string& activeSceneName() const { return scene_->name(); }
   /// Loads at the end of this frame; an unregistered name is logged and ignored (false).
   bool LoadScene(const std::string& name);
@@ -163,6 +165,7 @@ class Runtime {
   float referenceWidth_, referenceHeight_;
   SceneRegistry registry_;
   std::unique_ptr<Scene> scene_;
+  uint64_t sceneLoads_ = 0;
   std::unique_ptr<Scene> persistent_;
   std::string pendingScene_;
   bool quitRequested_ = false;

@@ -77,7 +77,26 @@ TweenHandle TweenManager::Value(float from, float to, float duration, std::funct
   return h;
 }
 
-void TweenManager::AfterUpdate() {
+void TweenManager::AfterUpdate() { Step(); }
+
+int64_t TweenManager::IdleFrames(int64_t scaledMicros, int64_t unscaledMicros, int64_t limit) const {
+  for (const auto& node : nodes_) {
+    if (node->done || node->nested || node->paused) continue;
+    if (!node->TargetAlive()) return 0;
+    if (node->linkKey && (!node->link || !node->link->gameObject().activeInHierarchy())) return 0;
+    int64_t quiet = node->QuietFor();
+    int64_t step = node->unscaled ? unscaledMicros : scaledMicros;
+    if (quiet <= 0) return 0;
+    if (step <= 0) continue;  // a stopped clock never reaches it
+    // Skipped frames step it exactly as played ones; the first that reaches the end of the quiet
+    // is played. Frames before the first one at which position + k * step reaches it:
+    limit = std::min(limit, (quiet + step - 1) / step - 1);
+    if (limit <= 0) return 0;
+  }
+  return limit;
+}
+
+void TweenManager::Step() {
   const Time& time = runtime_.time();
   int64_t frame = time.frameCount();
   ++busy_;

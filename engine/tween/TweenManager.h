@@ -36,7 +36,8 @@ class TweenManager : public FrameSystem {
 
   void AfterUpdate() override;
   void ComponentDeactivated(Component& component) override;
-  int64_t IdleFrames(int64_t, int64_t, int64_t limit) const override { return activeCount() ? 0 : limit; }
+  int64_t IdleFrames(int64_t scaledMicros, int64_t unscaledMicros, int64_t limit) const override;
+  void FrameSkipped() override { Step(); }
 
   /// An empty sequence; fill it in this frame.
   Sequence CreateSequence();
@@ -75,6 +76,8 @@ class TweenManager : public FrameSystem {
   TweenHandle Add(std::shared_ptr<detail::TweenNode> node);
 
  private:
+  // Advances every running node by this frame's delta.
+  void Step();
   void Sweep();
 
   Runtime& runtime_;

@@ -197,6 +197,35 @@ void SequenceNode::GotoForward(int64_t p, bool callbacks) {
   }
 }
 
+int64_t SequenceNode::QuietFor() const {
+  // Only the plain case: one loop, nothing fired every step. Anything else is played.
+  if (done || completed || loops != 1 || onUpdate) return 0;
+  if (position < delay) return delay - position;
+  if (!started) return 0;
+  const int64_t t = inLoop_;
+  int64_t quiet = LoopDuration() - t;  // the end completes it
+  for (const Item& it : items) {
+    if (it.start > t) {
+      quiet = std::min(quiet, it.start - t);
+      break;  // sorted by start: later ones come after this one
+    }
+    if (!it.node) {
+      if (!it.fired) return 0;
+      continue;
+    }
+    const TweenNode& n = *it.node;
+    // One not driven yet is entered on the next step; a finished one is left alone.
+    if (!n.entered) return 0;
+    if (t >= it.End()) {
+      if (n.position != n.FullDuration()) return 0;
+      continue;
+    }
+    quiet = std::min(quiet, n.QuietFor());
+    if (quiet <= 0) return 0;
+  }
+  return std::max<int64_t>(quiet, 0);
+}
+
 void SequenceNode::BeginLoop(int loop) {
   if (loopType == LoopType::Yoyo) {
     // Backward loops start where the forward one ended; forward ones where the backward one ended.

@@ -91,6 +91,9 @@ class TweenNode {
   /// Re-applies an earlier From() after a setting changed.
   virtual void RefreshFrom() {}
   virtual bool isSequence() const { return false; }
+  /// How long from its position it can advance with nothing applied and no callback fired
+  /// (the headless clock may jump that far); 0 when it moves now or cannot say.
+  virtual int64_t QuietFor() const { return 0; }
 
   /// Jumps to the end with callbacks, then stops (OnKill).
   void CompleteNow() {
@@ -135,6 +138,7 @@ class Tweener : public TweenNode {
 
   void Goto(int64_t p, bool callbacks) override;
   void Rewind(bool applyStart) override;
+  int64_t QuietFor() const override { return done || position >= delay ? 0 : delay - position; }
 
  protected:
   /// Reads the start value (and the end value of a relative tween).
@@ -227,6 +231,7 @@ class SequenceNode : public TweenNode {
   void Goto(int64_t p, bool callbacks) override;
   void Rewind(bool applyStart) override;
   void Stop(bool notify) override;
+  int64_t QuietFor() const override;
 
  private:
   void GotoForward(int64_t p, bool callbacks);

@@ -53,6 +53,8 @@ class Animator : public Component {
 
   void Start() override;
   void Update() override;
+  /// A held last frame, or nothing playing: Update does nothing.
+  bool WaitsForChange() const override { return current_ < 0 || ended_; }
 
  private:
   void Apply();

@@ -62,7 +62,9 @@ class RaycastVisitor : public UiVisitor {
  public:
   explicit RaycastVisitor(Vec2 p) : point_(p) {}
   bool Visit(const UiNode& node) override {
-    if (!node.blocksRaycasts || !node.clip.Contains(point_)) return true;
+    // Outside the clip nothing below can be hit either (clips only shrink on the way down).
+    if (!node.clip.Contains(point_)) return false;
+    if (!node.blocksRaycasts) return true;
     Vec2 local{};
     bool haveLocal = false;
     for (auto& c : node.object->components()) {

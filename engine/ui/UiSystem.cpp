@@ -209,6 +209,7 @@ void UiSystem::Layout() {
 }
 
 void UiSystem::MarkLayoutDirty(Object& object, bool subtree) {
+  ++markCount_;
   if (dirty_) return;
   // Past a few hundred (a scene being built) one rebuild of everything is cheaper.
   if (marks_.size() >= 256) {

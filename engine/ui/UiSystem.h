@@ -39,10 +39,15 @@ class UiSystem : public FrameSystem {
   /// Rebuilds now every layout under `scope` (null: every active canvas's layout).
   void RebuildLayout(RectTransform* scope = nullptr);
   /// Asks for a rebuild of every layout in this frame's next layout phase.
-  void MarkLayoutDirty() { dirty_ = true; }
+  void MarkLayoutDirty() {
+    dirty_ = true;
+    ++markCount_;
+  }
   /// Asks for a rebuild of the layouts `object` is laid out in (and, with `subtree`, of every
   /// layout under it) in the next layout phase; the others stay as they are.
   void MarkLayoutDirty(Object& object, bool subtree);
+  /// Grows with every mark: something shown, hidden, moved in the tree or resized since.
+  uint64_t markCount() const { return markCount_; }
 
   /// Root canvases (not inside another canvas), active and enabled, in draw order: by
   /// sortOrder, then the active scene's before persistent ones, then hierarchy order.
@@ -77,6 +82,7 @@ class UiSystem : public FrameSystem {
   std::vector<WorldGraphic*> worldGraphics_;
   WorldCamera worldCamera_;
   bool dirty_ = true;
+  uint64_t markCount_ = 0;
 };
 
 }  // namespace Engine

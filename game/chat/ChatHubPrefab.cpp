@@ -71,11 +71,17 @@ class BannerHeight : public Engine::Component {
 
   void LateUpdate() override {
     if (!bubble || !element) return;
-    float height = std::max(120.f, SenderLine + bubble->size().y * bubble->localScale.y + BannerPadding);
+    float height = Height();
     if (std::fabs(height - element->preferredHeight) < 0.5f) return;
     element->preferredHeight = height;
     rect().SetHeight(height);
   }
+  bool WaitsForChange() const override {
+    return !bubble || !element || std::fabs(Height() - element->preferredHeight) < 0.5f;
+  }
+
+ private:
+  float Height() const { return std::max(120.f, SenderLine + bubble->size().y * bubble->localScale.y + BannerPadding); }
 };
 
 }  // namespace

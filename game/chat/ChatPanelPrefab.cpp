@@ -232,11 +232,18 @@ class ChoiceClearance : public Engine::Component {
 
   void LateUpdate() override {
     if (!column) return;
-    float room = minimum;
-    if (choices && choices->activeInHierarchy()) room = std::max(room, choices->rect().size().y + 24);
+    float room = Room();
     if (std::fabs(column->padding.bottom - room) < 0.5f) return;
     column->padding.bottom = room;
     Engine::LayoutRebuilder::MarkLayoutForRebuild(rect());
+  }
+  bool WaitsForChange() const override { return !column || std::fabs(column->padding.bottom - Room()) < 0.5f; }
+
+ private:
+  float Room() const {
+    float room = minimum;
+    if (choices && choices->activeInHierarchy()) room = std::max(room, choices->rect().size().y + 24);
+    return room;
   }
 };
 
@@ -249,8 +256,13 @@ class HintUnderPanels : public Engine::Component {
 
   void LateUpdate() override {
     if (!hint) return;
-    bool covered = std::any_of(panels.begin(), panels.end(), [](Engine::Object* p) { return p->activeInHierarchy(); });
-    if (hint->enabled() == covered) hint->SetEnabled(!covered);
+    if (hint->enabled() == Covered()) hint->SetEnabled(!Covered());
+  }
+  bool WaitsForChange() const override { return !hint || hint->enabled() != Covered(); }
+
+ private:
+  bool Covered() const {
+    return std::any_of(panels.begin(), panels.end(), [](Engine::Object* p) { return p->activeInHierarchy(); });
   }
 };
 
@@ -540,12 +552,20 @@ class EndTitle : public Engine::Component {
   void LateUpdate() override {
     auto* label = GetComponent<Engine::Label>();
     if (!panel || !label) return;
+    if (std::string text = Title(); label->text() != text) label->SetText(text);
+  }
+  bool WaitsForChange() const override {
+    const auto* label = GetComponent<Engine::Label>();
+    return !panel || !label || label->text() == Title();
+  }
+
+ private:
+  std::string Title() const {
     std::string state = runtime().prefs().GetString(ChatKeys::EndConversationState(panel->characterID), "");
     bool success = state.rfind("Success", 0) == 0;
-    std::string text = state.empty() ? std::string()
-                       : success     ? LocalizedText::Lookup("swoonix_end_success", "Berhasil!")
-                                     : LocalizedText::Lookup("swoonix_end_failed", "Gagal!");
-    if (label->text() != text) label->SetText(text);
+    return state.empty() ? std::string()
+           : success     ? LocalizedText::Lookup("swoonix_end_success", "Berhasil!")
+                         : LocalizedText::Lookup("swoonix_end_failed", "Gagal!");
   }
 };
 

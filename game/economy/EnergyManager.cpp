@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -76,11 +77,15 @@ void EnergyManager::Update() {
 }
 
 void EnergyManager::RefreshDisplayCopies() {
-  testDate = TimeText(serverTime);
-  logoutDate = TimeText(logoutTime);
-  loginDate = TimeText(loginTime);
-  nextEnergy = TimeText(nextEnergyTime);
-  lastEnergy = TimeText(lastEnergyTime);
+  // Formatted only when their second changes: this runs every frame.
+  const int64_t times[] = {serverTime, logoutTime, loginTime, nextEnergyTime, lastEnergyTime};
+  std::string* texts[] = {&testDate, &logoutDate, &loginDate, &nextEnergy, &lastEnergy};
+  for (size_t i = 0; i < std::size(times); ++i) {
+    int64_t second = FloorSeconds(times[i]);
+    if (shownSeconds_[i] == second && !texts[i]->empty()) continue;
+    shownSeconds_[i] = second;
+    *texts[i] = DateTimeText::Format(second);
+  }
 }
 
 void EnergyManager::OnServerTime(const ServerTimeResult& result) {

@@ -63,6 +63,11 @@ class EnergyManager : public Engine::Component {
   // Display copies of the dates, refreshed every frame; for inspection only.
   std::string testDate, logoutDate, loginDate, nextEnergy, lastEnergy;
 
+ private:
+  int64_t shownSeconds_[5] = {};
+
+ public:
+
   int maxEnergy() const { return maxEnergy_; }
   int restoreDuration() const { return restoreDuration_; }
   int CurrentEnergy() const { return currentEnergy_; }

@@ -21,6 +21,15 @@ void FittedText::LateUpdate() {
   fittedBox_ = box;
 }
 
+bool FittedText::WaitsForChange() const {
+  const Engine::Label* l = label ? label : GetComponent<Engine::Label>();
+  if (!l) return true;
+  if (maxSize_ <= 0) return false;
+  Engine::Vec2 box = l->rect().size();
+  return l->text() == fitted_ && l->fontSize == fittedSize_ && std::fabs(box.x - fittedBox_.x) < 0.5f &&
+         std::fabs(box.y - fittedBox_.y) < 0.5f;
+}
+
 bool FittedText::Fits() const { return label->preferredHeight() <= label->rect().size().y + 0.5f; }
 
 void FittedText::Fit() {

@@ -14,6 +14,7 @@ class FittedText : public Engine::Component {
   Engine::Label* label = nullptr;
 
   void LateUpdate() override;
+  bool WaitsForChange() const override;
 
  private:
   void Fit();

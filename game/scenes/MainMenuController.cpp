@@ -79,3 +79,8 @@ void MainMenuController::LateUpdate() {
   }
   if (languageBackdrop) languageBackdrop->SetActive(languagePanelOpen());
 }
+
+bool MainMenuController::WaitsForChange() const {
+  // The back key keeps the clock ticking by itself; the backdrop follows the panel.
+  return !languageBackdrop || languageBackdrop->activeSelf() == languagePanelOpen();
+}

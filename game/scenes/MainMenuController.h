@@ -33,6 +33,7 @@ class MainMenuController : public BaseController {
   bool AnyDialogOpen() const;
 
   void LateUpdate() override;
+  bool WaitsForChange() const override;
 
  private:
   void Click();

@@ -11,4 +11,6 @@ class SelectEpisodeController : public BaseController {
   void OpenKeyShop();
   void BackToMainMenu();
   void LateUpdate() override;
+  // Acts on the back key only: the input system keeps the clock ticking while a key is queued.
+  bool WaitsForChange() const override { return true; }
 };

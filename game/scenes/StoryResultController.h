@@ -8,4 +8,6 @@ class StoryResultController : public BaseController {
  public:
   UITransition* fader = nullptr;
   void LateUpdate() override;
+  // Acts on the back key only: the input system keeps the clock ticking while a key is queued.
+  bool WaitsForChange() const override { return true; }
 };

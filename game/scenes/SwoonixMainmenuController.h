@@ -34,4 +34,6 @@ class SwoonixMainmenuController : public BaseController {
   bool AnyDialogOpen() const;
 
   void LateUpdate() override;
+  // Acts on the back key only: the input system keeps the clock ticking while a key is queued.
+  bool WaitsForChange() const override { return true; }
 };

@@ -236,3 +236,37 @@ TEST_F(ClockJump, PlaysEveryFrameWhileSomethingMovesOrCannotSay) {
   runtime().input().QueueKey(Engine::Key::Back, true);
   EXPECT_EQ(runtime().IdleFrames(Engine::Time::Frame60Micros, 100), 0) << "input waits for the next frame";
 }
+
+// A sequence waiting between its callbacks, or a tween in its delay, applies nothing: the clock
+// jumps to the frame where the next one fires, and that frame is the one ticking would reach.
+TEST_F(ClockJump, JumpsOverTheQuietPartsOfSequencesAndDelays) {
+  std::vector<std::string> log;
+  auto mark = [&](const std::string& what) { log.push_back(what + "@" + std::to_string(runtime().time().frameCount())); };
+  auto build = [&] {
+    Engine::Sequence s = runtime().tweens().CreateSequence();
+    s.InsertCallback(0, [&] { mark("at0"); });
+    s.InsertCallback(0.5f, [&] { mark("at0.5"); });
+    float value = 0;
+    s.Insert(1.0f, runtime().tweens().Value(0, 1, 0.25f, [&, value](float) mutable { ++value; }).OnComplete([&] {
+      mark("tween.end");
+    }));
+    s.InsertCallback(2.0f, [&] { mark("at2"); });
+    s.OnComplete([&] { mark("seq.end"); });
+    runtime().tweens().Value(0, 1, 0.1f, nullptr).SetDelay(1.5f).OnStart([&] { mark("delayed.start"); });
+  };
+  build();
+  for (int i = 0; i < 150; ++i) runtime().Tick(Engine::Time::Frame60Micros);
+  std::vector<std::string> ticked = std::exchange(log, {});
+  int64_t startFrame = runtime().time().frameCount();
+  build();
+  int played = Play(150);
+  // The same frames, counted from where each run began.
+  std::vector<std::string> expected{"at0@1", "at0.5@30", "tween.end@75", "delayed.start@90", "at2@120", "seq.end@120"};
+  EXPECT_EQ(ticked, expected);
+  for (std::string& entry : log) {
+    size_t at = entry.find('@');
+    entry = entry.substr(0, at + 1) + std::to_string(std::stoll(entry.substr(at + 1)) - startFrame);
+  }
+  EXPECT_EQ(log, expected);
+  EXPECT_LT(played, 40) << "only the moving quarter second and the wake-ups are played";
+}

@@ -64,6 +64,21 @@ TEST_F(PlayerTest, IncomingMessagesTypeThenReadOneSecondBeforeTheNext) {
   EXPECT_THAT(Screen(), ElementsAre("L:One", "L:Two", "L:Three"));
 }
 
+// Nothing on screen moves while she types or while a message waits for a tap: the headless clock
+// may jump there (the deck's one-second hint clock is the next wake-up).
+TEST_F(PlayerTest, TheClockMayJumpWhileSheTypesAndWhileAMessageWaitsForATap) {
+  Script("Episode 1", "spawnChat(LeftChat;\"One\")\nwaitForClick()\nspawnChat(RightChat;\"You\";\"Two\")\n");
+  Begin({}, [](SwoonixChattingSystem& p) { p.randMin = p.randMax = 3; });
+  RunFor(1);  // past the scroll to the typing bubble
+  auto* typing = dynamic_cast<SwoonixChatBox*>(panel().chattingItemTemp.at(0).Get());
+  ASSERT_TRUE(typing && typing->typingObject && typing->typingObject->activeSelf());
+  EXPECT_GE(runtime().IdleFrames(Engine::Time::Frame60Micros, 1000), 20) << "typing";
+  RunFor(5);
+  ASSERT_TRUE(Waiting());
+  ASSERT_TRUE(Shown("ChatView/ClickToContinue"));
+  EXPECT_GE(runtime().IdleFrames(Engine::Time::Frame60Micros, 1000), 20) << "waiting for a tap";
+}
+
 TEST_F(PlayerTest, TypingDelaysComeFromTheSeededRandomSource) {
   Script("Episode 1", "spawnChat(LeftChat;\"One\")\nspawnChat(LeftChat;\"Two\")\nspawnChat(LeftChat;\"Three\")\n");
   LoadChatScene({}, [](SwoonixChattingSystem& p) {
