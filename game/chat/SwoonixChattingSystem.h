@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,8 +74,9 @@ class SwoonixChattingSystem : public Engine::Component {
   // The script.
   std::string multiLangSelected;
   SwoonixChatLibrary chatData;
-  std::string conversationText;
-  std::vector<std::string> fixedConversationStep;
+  // The file being played, as chatData holds it (loaded once, when the panel starts).
+  std::string_view conversationText;
+  std::span<const std::string> fixedConversationStep;
   std::vector<OptionChatting> optionChattings;
 
   // Playback.

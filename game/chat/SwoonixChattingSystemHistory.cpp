@@ -248,7 +248,7 @@ void SwoonixChattingSystem::RestartStory() {
 
   int stored = std::max(historyconversationAmount, static_cast<int>(historyConversation.size()));
   historyConversation.clear();
-  fixedConversationStep.clear();
+  fixedConversationStep = {};
   prefs.SetString(ChatKeys::EpisodeSelected(characterID), "");
   for (int i = 0; i < stored; ++i) prefs.DeleteKey(ChatKeys::HistoryEntry(characterID, i));
   historyconversationAmount = 0;
