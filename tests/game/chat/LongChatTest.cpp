@@ -181,6 +181,26 @@ TEST_F(LongChatTest, ABoughtPictureParkedAndMadeAgainStaysBought) {
   EXPECT_EQ(Coins(), 85);
 }
 
+TEST_F(LongChatTest, AVoiceNotePlayingFarAboveTheViewPlaysOnAndIsParkedOnceItStops) {
+  VoiceClip("long", 400);
+  Script("Episode 1", "spawnVoice(ChatVoiceRight;\"long\";0C)\n" + Lines(1, 130));
+  LoadChatScene();
+  OpenChat();
+  TapToContinue();
+  RunUntilWaiting();
+  Click(Panel("ChatView/ChatContainer/ChatVoice/Bubble/Play"));
+  TapToContinue();
+  PlayThrough(130);
+  ASSERT_FALSE(panel().IsParked(0)) << "parked while it plays";
+  auto* voice = dynamic_cast<SwoonixVoiceChat*>(panel().chattingItemTemp[0].Get());
+  ASSERT_NE(voice, nullptr);
+  EXPECT_TRUE(voice->audioPlayed);
+  EXPECT_GT(voice->audioSlider->value(), 100);
+  RunUntil([voice] { return !voice->audioPlayed; }, 400, "the note to end");
+  RunFrames(1);
+  EXPECT_TRUE(panel().IsParked(0));
+}
+
 // A reset keeps the earlier episodes' bubbles, parked ones too, and drops the current one's.
 TEST_F(LongChatTest, ResetKeepsTheParkedBubblesOfEarlierEpisodes) {
   Script("Episode 1", "waitForClick()\n" + Lines(0, 3));
