@@ -27,12 +27,18 @@ class LongChatTest : public ChatPanelFixture {
     return out;
   }
 
+  static std::string SizeOf(const Engine::RectTransform& r) {
+    return std::to_string(r.size().x) + "x" + std::to_string(r.size().y);
+  }
   static std::string Says(SwoonixChattingItem& item) {
     if (auto* box = dynamic_cast<SwoonixChatBox*>(&item)) {
       return box->gameObject().name() + "|" + (box->senderNameText ? box->senderNameText->text() : "") + "|" +
-             box->chatSentenceText->text() + "|" + (box->chatSentenceText->gameObject().activeSelf() ? "text" : "typing");
+             box->chatSentenceText->text() + "|" + (box->chatSentenceText->gameObject().activeSelf() ? "text" : "typing") +
+             "|" + SizeOf(box->chatSentenceText->rect()) + "|" + SizeOf(*box->borderTextImage);
     }
-    if (auto* title = dynamic_cast<SwoonixTittleChat*>(&item)) return "title|" + title->chatSentenceText->text();
+    if (auto* title = dynamic_cast<SwoonixTittleChat*>(&item)) {
+      return "title|" + title->chatSentenceText->text() + "|" + SizeOf(*title->borderTextImage);
+    }
     if (auto* image = dynamic_cast<SwoonixChatImage*>(&item)) {
       return image->gameObject().name() + "|" + image->photoName + "|" +
              (image->locked->activeSelf() ? "locked" : "open");
@@ -121,7 +127,7 @@ TEST_F(LongChatTest, PlayedThroughAndScrolledBackEveryBubbleLooksAsWhenFirstShow
 
   ScrollBackToTheTop(first);
   ASSERT_TRUE(panel().chattingItemTemp[0]);
-  EXPECT_EQ(Says(*panel().chattingItemTemp[0]), "title|Monday");
+  EXPECT_EQ(Says(*panel().chattingItemTemp[0]).substr(0, 13), "title|Monday|");
   // Back at the newest message, nothing moved: the column is as tall as before.
   Click(Panel("SetBottomButton"));
   RunFor(2);
