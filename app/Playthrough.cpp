@@ -10,11 +10,13 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 
 #include "app/CommandLine.h"
 #include "app/GameSetup.h"
+#include "app/ScreenTargets.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -196,27 +198,12 @@ class Bot {
     if (lookedAt_ == ticked_ && layoutMarks_ == runtime_->ui().markCount()) return;
     lookedAt_ = ticked_;
     layoutMarks_ = runtime_->ui().markCount();
-    // Reachability is a raycast each: asked only of the widgets the bot considers.
-    targets_ = Engine::FindAllTapTargets(*runtime_, false);
-    reach_.assign(targets_.size(), -1);
-    paths_.clear();
-    for (const Engine::TapTarget& t : targets_) paths_.push_back(t.object->Path());
+    screen_.Read(*runtime_);
   }
-  bool Reachable(size_t i) {
-    if (reach_[i] < 0) reach_[i] = Engine::TapReaches(*runtime_, *targets_[i].object, targets_[i].screenCenter);
-    return reach_[i] != 0;
-  }
-  // The widget at `path` when a tap reaches it.
-  const Engine::TapTarget* Reach(const std::string& path) {
-    for (size_t i = 0; i < targets_.size(); ++i)
-      if (paths_[i] == path && Reachable(i)) return &targets_[i];
-    return nullptr;
-  }
+  bool Reachable(size_t i) { return screen_.Reachable(i); }
+  const Engine::TapTarget* Reach(const std::string& path) { return screen_.Reach(path); }
   std::vector<size_t> Under(const std::string& prefix, bool reachableOnly = true) {
-    std::vector<size_t> out;
-    for (size_t i = 0; i < targets_.size(); ++i)
-      if (paths_[i].starts_with(prefix) && (!reachableOnly || Reachable(i))) out.push_back(i);
-    return out;
+    return screen_.Under(prefix, reachableOnly);
   }
   bool Tap(const std::string& path, const char* why) {
     const Engine::TapTarget* t = Reach(path);
@@ -224,26 +211,11 @@ class Bot {
     TapAt(*t, path, why);
     return true;
   }
-  // Like Tap, for a large widget partly under others (the chat's tap-to-continue area under its
-  // bubbles): any point of it a tap reaches will do.
+  // Like Tap, for a large widget partly under others: any point of it a tap reaches will do.
   bool TapAnywhere(const std::string& path, const char* why) {
-    if (Tap(path, why)) return true;
-    for (size_t i : Under(path, false)) {
-      if (paths_[i] != path) continue;
-      Engine::Object& o = *targets_[i].object;
-      Engine::Rect r = Engine::ScreenRect(o);
-      for (int row = 8; row >= 0; --row)
-        for (int col = 4; col >= 0; --col) {
-          Engine::Vec2 at{r.xMin() + r.width * (0.05f + 0.225f * static_cast<float>(col)),
-                          r.yMin() + r.height * (0.05f + 0.1125f * static_cast<float>(row))};
-          if (!Engine::TapReaches(*runtime_, o, at)) continue;
-          Engine::TapTarget t = targets_[i];
-          t.screenCenter = at;
-          TapAt(t, path, why);
-          return true;
-        }
-    }
-    return false;
+    std::optional<Engine::TapTarget> t = screen_.ReachAnywhere(path);
+    if (t) TapAt(*t, path, why);
+    return t.has_value();
   }
   void TapAt(const Engine::TapTarget& t, const std::string& path, const char* why) {
     // Flushed: a watcher (the kill tests) acts on each tap as it happens.
@@ -258,10 +230,10 @@ class Bot {
   // The character whose chat panel takes taps, if any.
   std::string OpenPanel() {
     const std::string prefix = "Canvas/Panels/";
-    for (size_t i = 0; i < targets_.size(); ++i) {
-      if (!paths_[i].starts_with(prefix) || !Reachable(i)) continue;
-      size_t end = paths_[i].find('/', prefix.size());
-      if (end != std::string::npos) return paths_[i].substr(prefix.size(), end - prefix.size());
+    for (size_t i = 0; i < screen_.targets.size(); ++i) {
+      if (!screen_.paths[i].starts_with(prefix) || !Reachable(i)) continue;
+      size_t end = screen_.paths[i].find('/', prefix.size());
+      if (end != std::string::npos) return screen_.paths[i].substr(prefix.size(), end - prefix.size());
     }
     return {};
   }
@@ -402,29 +374,29 @@ class Bot {
       return RunFor(ThinkSeconds);
     }
     for (size_t i : Under(phone)) {
-      const std::string& path = paths_[i];
+      const std::string& path = screen_.paths[i];
       if (path.ends_with("/Locked/BuyButton")) {
-        if (auto* paid = targets_[i].object->GetComponentInParent<PaidImagePlot>()) storyPictures_.insert(paid->photoName);
-        TapAt(targets_[i], path, "buy her photo");
+        if (auto* paid = screen_.targets[i].object->GetComponentInParent<PaidImagePlot>()) storyPictures_.insert(paid->photoName);
+        TapAt(screen_.targets[i], path, "buy her photo");
         return RunFor(0.6);
       }
     }
     for (size_t i : Under(chat + "ChattingPanel/ChatView/ChatContainer/")) {
-      if (!paths_[i].ends_with("/Locked/BuyButton")) continue;
-      if (auto* bubble = targets_[i].object->GetComponentInParent<ChatImageBehavior>())
+      if (!screen_.paths[i].ends_with("/Locked/BuyButton")) continue;
+      if (auto* bubble = screen_.targets[i].object->GetComponentInParent<ChatImageBehavior>())
         storyPictures_.insert(bubble->photoName);
-      TapAt(targets_[i], paths_[i], "buy her picture");
+      TapAt(screen_.targets[i], screen_.paths[i], "buy her picture");
       return RunFor(0.6);
     }
     if (std::vector<size_t> choices = Under(chat + "ChoicePanel/ChoiceContainer/"); !choices.empty()) {
       size_t pick = choices[static_cast<size_t>(storyChoices_++) % choices.size()];
-      TapAt(targets_[pick], paths_[pick], "her chat's reply, in turn");
+      TapAt(screen_.targets[pick], screen_.paths[pick], "her chat's reply, in turn");
       return RunFor(ThinkSeconds);
     }
     for (size_t i : Under(phone)) {
-      const std::string& path = paths_[i];
+      const std::string& path = screen_.paths[i];
       if (path.ends_with("_Button") || path.ends_with("/CloseButton")) {
-        TapAt(targets_[i], path, "the phone's button");
+        TapAt(screen_.targets[i], path, "the phone's button");
         return RunFor(0.6);
       }
     }
@@ -489,22 +461,22 @@ class Bot {
     // A box is the widget itself, not a widget inside one.
     std::erase_if(choices, [&](size_t i) {
       return std::any_of(choices.begin(), choices.end(),
-                         [&](size_t j) { return j != i && targets_[j].object->IsChildOf(*targets_[i].object); });
+                         [&](size_t j) { return j != i && screen_.targets[j].object->IsChildOf(*screen_.targets[i].object); });
     });
     if (!choices.empty()) {
       // Top to bottom, as the player reads them.
       std::stable_sort(choices.begin(), choices.end(),
-                       [&](size_t a, size_t b) { return targets_[a].screenCenter.y < targets_[b].screenCenter.y; });
+                       [&](size_t a, size_t b) { return screen_.targets[a].screenCenter.y < screen_.targets[b].screenCenter.y; });
       // Answers in turn, each replay of a failed episode one further along.
       size_t pick = static_cast<size_t>(turn_[id]++ + played.replays) % choices.size();
-      TapAt(targets_[choices[pick]], paths_[choices[pick]], "answer");
+      TapAt(screen_.targets[choices[pick]], screen_.paths[choices[pick]], "answer");
       return wait();
     }
-    for (size_t i = 0; i < targets_.size(); ++i) {
-      if (targets_[i].object->name() == "BuyButton" && paths_[i].starts_with(p) && Reachable(i)) {
+    for (size_t i = 0; i < screen_.targets.size(); ++i) {
+      if (screen_.targets[i].object->name() == "BuyButton" && screen_.paths[i].starts_with(p) && Reachable(i)) {
         const Engine::Prefs& prefs = runtime_->prefs();
         int64_t before = int64_t{prefs.GetInt("Currency_Balance_0", 0)} + prefs.GetInt("Currency_Balance_1", 0);
-        TapAt(targets_[i], paths_[i], "buy it");
+        TapAt(screen_.targets[i], screen_.paths[i], "buy it");
         RunFor(1);
         // A tap while the lock still fades out buys nothing: count what was paid for.
         if (int64_t{prefs.GetInt("Currency_Balance_0", 0)} + prefs.GetInt("Currency_Balance_1", 0) < before) ++bought_;
@@ -561,8 +533,8 @@ class Bot {
       if (!t.covered) texts += "\n  screen: " + t.text;
     std::string taps;
     Look();
-    for (size_t i = 0; i < targets_.size(); ++i)
-      if (Reachable(i)) taps += "\n  tap target: " + paths_[i];
+    for (size_t i = 0; i < screen_.targets.size(); ++i)
+      if (Reachable(i)) taps += "\n  tap target: " + screen_.paths[i];
     Engine::Log::Error("script play: what the screen shows:{}{}", texts, taps);
     Summary();
     return false;
@@ -655,10 +627,7 @@ class Bot {
   std::ostream& out_;
   int64_t frameMicros_;
   std::unique_ptr<Engine::Runtime> runtime_;
-  std::vector<Engine::TapTarget> targets_;
-  std::vector<std::string> paths_;
-  // Per target: -1 not asked yet, else whether a tap at its centre reaches it.
-  std::vector<int8_t> reach_;
+  ScreenTargets screen_;
   std::string language_;
   std::set<std::string> done_;
   std::set<std::string> restart_;

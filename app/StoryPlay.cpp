@@ -10,11 +10,13 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 
 #include "app/CommandLine.h"
 #include "app/GameSetup.h"
+#include "app/ScreenTargets.h"
 #include "engine/ads/AdSimulator.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Log.h"
@@ -383,13 +385,13 @@ class EpisodeBot {
     if (Tap(chat + "InsuficientPanel/Box/CloseButton", "out of money")) return RunFor(ThinkSeconds);
     if (plan_->rich) {
       for (size_t i : Under(phone))
-        if (paths_[i].ends_with("/Locked/BuyButton")) {
-          TapAt(targets_[i], paths_[i], "buy her photo");
+        if (screen_.paths[i].ends_with("/Locked/BuyButton")) {
+          TapAt(screen_.targets[i], screen_.paths[i], "buy her photo");
           return RunFor(0.6);
         }
       for (size_t i : Under(chat + "ChattingPanel/ChatView/ChatContainer/"))
-        if (paths_[i].ends_with("/Locked/BuyButton")) {
-          TapAt(targets_[i], paths_[i], "buy her picture");
+        if (screen_.paths[i].ends_with("/Locked/BuyButton")) {
+          TapAt(screen_.targets[i], screen_.paths[i], "buy her picture");
           return RunFor(0.6);
         }
     }
@@ -398,17 +400,17 @@ class EpisodeBot {
       int n = static_cast<int>(choices.size());
       // In the order she offers them, top to bottom.
       std::sort(choices.begin(), choices.end(), [this](size_t a, size_t b) {
-        return targets_[a].screenCenter.y < targets_[b].screenCenter.y;
+        return screen_.targets[a].screenCenter.y < screen_.targets[b].screenCenter.y;
       });
       int pick = d < plan_->picks.size() ? plan_->picks[d] % n : 0;
       result_->options.push_back(n);
       result_->taken.push_back(pick);
-      TapAt(targets_[choices[static_cast<size_t>(pick)]], paths_[choices[static_cast<size_t>(pick)]], "a reply");
+      TapAt(screen_.targets[choices[static_cast<size_t>(pick)]], screen_.paths[choices[static_cast<size_t>(pick)]], "a reply");
       return RunFor(ThinkSeconds);
     }
     for (size_t i : Under(phone))
-      if (paths_[i].ends_with("_Button") || paths_[i].ends_with("/CloseButton")) {
-        TapAt(targets_[i], paths_[i], "the phone's button");
+      if (screen_.paths[i].ends_with("_Button") || screen_.paths[i].ends_with("/CloseButton")) {
+        TapAt(screen_.targets[i], screen_.paths[i], "the phone's button");
         return RunFor(0.6);
       }
     if (TapAnywhere(chat + "ChattingPanel/ChatView", "read her chat") || Tap("Canvas/SayPanel/DialogBg", "read on") ||
@@ -443,49 +445,21 @@ class EpisodeBot {
     for (int64_t i = 0; i < std::max<int64_t>(frames, 1); ++i) Frame();
   }
   double GameSeconds() const { return static_cast<double>(frames_) * static_cast<double>(frameMicros_) / 1e6; }
-  void Look() {
-    targets_ = Engine::FindAllTapTargets(*runtime_, false);
-    reach_.assign(targets_.size(), -1);
-    paths_.clear();
-    for (const Engine::TapTarget& t : targets_) paths_.push_back(t.object->Path());
-  }
-  bool Reachable(size_t i) {
-    if (reach_[i] < 0) reach_[i] = Engine::TapReaches(*runtime_, *targets_[i].object, targets_[i].screenCenter);
-    return reach_[i] != 0;
-  }
+  void Look() { screen_.Read(*runtime_); }
+  bool Reachable(size_t i) { return screen_.Reachable(i); }
   std::vector<size_t> Under(const std::string& prefix, bool reachableOnly = true) {
-    std::vector<size_t> out;
-    for (size_t i = 0; i < targets_.size(); ++i)
-      if (paths_[i].starts_with(prefix) && (!reachableOnly || Reachable(i))) out.push_back(i);
-    return out;
+    return screen_.Under(prefix, reachableOnly);
   }
   bool Tap(const std::string& path, const char* why) {
-    for (size_t i = 0; i < targets_.size(); ++i)
-      if (paths_[i] == path && Reachable(i)) {
-        TapAt(targets_[i], path, why);
-        return true;
-      }
-    return false;
+    const Engine::TapTarget* t = screen_.Reach(path);
+    if (t) TapAt(*t, path, why);
+    return t != nullptr;
   }
   // A large widget partly under others: any point of it a tap reaches will do.
   bool TapAnywhere(const std::string& path, const char* why) {
-    if (Tap(path, why)) return true;
-    for (size_t i : Under(path, false)) {
-      if (paths_[i] != path) continue;
-      Engine::Object& o = *targets_[i].object;
-      Engine::Rect r = Engine::ScreenRect(o);
-      for (int row = 8; row >= 0; --row)
-        for (int col = 4; col >= 0; --col) {
-          Engine::Vec2 at{r.xMin() + r.width * (0.05f + 0.225f * static_cast<float>(col)),
-                          r.yMin() + r.height * (0.05f + 0.1125f * static_cast<float>(row))};
-          if (!Engine::TapReaches(*runtime_, o, at)) continue;
-          Engine::TapTarget t = targets_[i];
-          t.screenCenter = at;
-          TapAt(t, path, why);
-          return true;
-        }
-    }
-    return false;
+    std::optional<Engine::TapTarget> t = screen_.ReachAnywhere(path);
+    if (t) TapAt(*t, path, why);
+    return t.has_value();
   }
   void TapAt(const Engine::TapTarget& t, const std::string& path, const char* why) {
     Say(fmt::format("tap {} ({})", path, why));
@@ -516,9 +490,7 @@ class EpisodeBot {
   std::map<std::string, std::shared_ptr<const Engine::SkeletonData>, std::less<>> rigs_;
   uint64_t searchedLoad_ = 0;
   RunResult* result_ = nullptr;
-  std::vector<Engine::TapTarget> targets_;
-  std::vector<int> reach_;
-  std::vector<std::string> paths_;
+  ScreenTargets screen_;
   std::vector<std::string> problems_;
   std::set<std::string> problemSet_;
 };

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/ProcessMemory.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -47,9 +48,10 @@ class BenchContent {
 };
 
 // The chat scene with a pool large enough for the whole replay, and a stored history of
-// `entries` bubbles whose last `episode` belong to the current episode.
+// `entries` bubbles whose last `episode` belong to the current episode. `gamePool`: the pool the
+// game's scene has, grown on demand.
 struct ChatBenchScene {
-  ChatBenchScene(const std::filesystem::path& content, int entries, int episode) {
+  ChatBenchScene(const std::filesystem::path& content, int entries, int episode, bool gamePool = false) {
     Engine::RuntimeConfig config;
     config.contentRoot = content;
     runtime = std::make_unique<Engine::Runtime>(std::move(config));
@@ -61,14 +63,14 @@ struct ChatBenchScene {
     prefs.SetString(ChatKeys::EpisodeSelected(Girl), "Episode 1");
     prefs.Save();
     int shown = episode + SwoonixChattingSystem::HistoryWindow;
-    runtime->scenes().Register("SwoonixMainmenu", [this, shown](Engine::Scene&) {
+    runtime->scenes().Register("SwoonixMainmenu", [this, shown, gamePool](Engine::Scene&) {
       Engine::Object& canvas = Engine::Canvas::Create(*runtime, "Canvas").gameObject();
       hub = &canvas.CreateChild("Hub").AddComponent<SwoonixChattingManager>();
       panels = &canvas.CreateChild("Panels");
       panels->rect().Stretch();
       hub->chattingPanelContainer = panels;
       ChatPoolAmounts amounts;
-      amounts.chatLeft = amounts.chatRight = shown / 2 + 10;
+      if (!gamePool) amounts.chatLeft = amounts.chatRight = shown / 2 + 10;
       Engine::Object& pool = runtime->Instantiate(MakeChatPool(amounts), &canvas, "ChatPool");
       hub->swoonixObjectPoolManger = pool.GetComponent<SwoonixObjectPoolManger>();
     });
@@ -136,7 +138,8 @@ void FrameWithLongChatOnScreen(benchmark::State& state) {
   QuietLog();
   const int bubbles = static_cast<int>(state.range(0));
   BenchContent content(bubbles);
-  ChatBenchScene scene(content.root(), bubbles, bubbles);
+  // The game's pool: parked bubbles need no items of their own.
+  ChatBenchScene scene(content.root(), bubbles, bubbles, true);
   SwoonixChattingSystem& panel = scene.NewPanel();
   panel.gameObject().SetActive(true);
   for (int i = 0; i < 30; ++i) scene.runtime->Tick(Engine::Time::Frame60Micros);
@@ -189,5 +192,47 @@ void StoreHistoryEntry(benchmark::State& state) {
   }
 }
 BENCHMARK(StoreHistoryEntry)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// What an open chat keeps per message: the heap the panel holds once N history entries of the
+// current episode are on screen (opened: replayed at once; played: shown one by one as the
+// player sees them, at 10 fps, with nothing tapped), divided by N. The scene and the store are
+// there before the measure starts; the played run's store grows with the chat and counts.
+// Arguments: N, and 1 to play instead of opening.
+void ChatMemoryPerMessage(benchmark::State& state) {
+  QuietLog();
+  const int messages = static_cast<int>(state.range(0));
+  const bool played = state.range(1) != 0;
+  BenchContent content(messages);
+  double bytes = 0;
+  double trees = 0;
+  for (auto _ : state) {
+    auto scene =
+        std::make_unique<ChatBenchScene>(content.root(), played ? 0 : messages, played ? 0 : messages, true);
+    const double before = HeapInUseBytes();
+    SwoonixChattingSystem& panel = scene->NewPanel();
+    panel.gameObject().SetActive(true);
+    if (played) {
+      panel.StartAndContinueChatting();
+      constexpr int64_t Frame10Fps = 100000;
+      // About 3 s of game time a message; the bound only stops a chat that no longer plays.
+      for (int64_t frame = 0; static_cast<int>(panel.historyConversation.size()) < messages && frame < messages * 100LL;
+           ++frame)
+        scene->runtime->Tick(Frame10Fps);
+    }
+    for (int i = 0; i < 10; ++i) scene->runtime->Tick(Engine::Time::Frame60Micros);
+    bytes = (HeapInUseBytes() - before) / messages;
+    const SwoonixObjectPoolManger& pool = *scene->hub->swoonixObjectPoolManger;
+    trees = static_cast<double>(pool.pooledSwoonixChatLeft.size() + pool.pooledSwoonixChatRight.size());
+    benchmark::DoNotOptimize(panel.chattingItemTemp.size());
+  }
+  state.counters["bytes_per_message"] = bytes;
+  state.counters["bubble_trees"] = trees;
+}
+BENCHMARK(ChatMemoryPerMessage)
+    ->Args({2000, 0})
+    ->Args({10000, 0})
+    ->Args({2000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 
 // A field of /proc/self/status in kB ("VmRSS", "VmHWM"), or -1 where there is none.
 inline long StatusKb(const char* field) {
@@ -14,4 +15,10 @@ inline long StatusKb(const char* field) {
     if (std::strncmp(line, field, n) == 0) value = std::atol(line + n + 1);
   std::fclose(f);
   return value;
+}
+
+// Bytes the process holds on its heap now (glibc's count: small blocks and mapped ones).
+inline double HeapInUseBytes() {
+  struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd);
 }

@@ -11,6 +11,8 @@ int SilentAudioBackend::Play(const AudioClip& clip, float volume, bool loop) {
   v.length = clip.length > 0 ? clip.length : 0;
   v.volume = volume;
   v.loop = loop;
+  // Forgetting the oldest half at once keeps each play O(1) on average.
+  if (played_.size() >= 2 * PlayedKept) played_.erase(played_.begin(), played_.begin() + PlayedKept);
   played_.push_back(clip.name);
   return id;
 }

@@ -33,7 +33,9 @@ class SilentAudioBackend : public AudioBackend {
   /// A live voice (playing or paused), or null.
   const Voice* Find(int voice) const;
   size_t voiceCount() const { return voices_.size(); }
-  /// Every voice started, by clip name, in order (what would have been heard).
+  /// The voices started, by clip name, in order (what would have been heard): the newest
+  /// PlayedKept at least; older ones are forgotten, so that a long headless run stays bounded.
+  static constexpr size_t PlayedKept = 1024;
   const std::vector<std::string>& played() const { return played_; }
 
  private:

@@ -44,21 +44,25 @@ ChatEconomy::Result ChatEconomy::CheapestPath(const SwoonixChatLibrary& library)
     return -1;
   };
 
-  // Steps read once per file.
-  std::vector<std::vector<ChatStep>> steps(files.size());
+  // Each file's commands, read once; a step is read whole only when the search reaches it (at
+  // most once: a read step holds far more than its command, and a long chat has many).
+  std::vector<std::vector<ChatCommand>> commands(files.size());
   for (size_t f = 0; f < files.size(); ++f) {
+    commands[f].reserve(static_cast<size_t>(files[f].StepCount()));
     for (int i = 0; i < files[f].StepCount(); ++i)
-      steps[f].push_back(SwoonixChatScript::ReadStep(files[f].fixedConversationStep[static_cast<size_t>(i)], i,
-                                                     library.characterID(), files[f].Where(i)));
+      commands[f].push_back(SwoonixChatScript::ReadStep(files[f].fixedConversationStep[static_cast<size_t>(i)], i,
+                                                        library.characterID())
+                                .command);
   }
 
   // Where a node leads, or the ending it is (empty when it leads on).
   auto expand = [&](Node node, std::vector<Edge>& out) -> std::string {
     auto [f, s] = node;
-    const std::vector<ChatStep>& file = steps[static_cast<size_t>(f)];
+    const std::vector<ChatCommand>& file = commands[static_cast<size_t>(f)];
     if (s >= static_cast<int>(file.size())) return "end";
-    const ChatStep& step = file[static_cast<size_t>(s)];
     const ChatEpisode& episode = files[static_cast<size_t>(f)];
+    const ChatStep step = SwoonixChatScript::ReadStep(episode.fixedConversationStep[static_cast<size_t>(s)], s,
+                                                      library.characterID(), episode.Where(s));
     auto jump = [&](const std::string& key, int otherwise) {
       int label = key.empty() ? -1 : episode.LabelStep(key);
       return label >= 0 ? label + 1 : otherwise;
@@ -85,11 +89,11 @@ ChatEconomy::Result ChatEconomy::CheapestPath(const SwoonixChatLibrary& library)
         // The answer takes effect at the "loadoption" after it.
         int load = -1;
         for (int i = s + 1; i < static_cast<int>(file.size()); ++i) {
-          if (file[static_cast<size_t>(i)].command == ChatCommand::LoadOption) {
+          if (file[static_cast<size_t>(i)] == ChatCommand::LoadOption) {
             load = i;
             break;
           }
-          if (file[static_cast<size_t>(i)].command == ChatCommand::SpawnChoice) break;
+          if (file[static_cast<size_t>(i)] == ChatCommand::SpawnChoice) break;
         }
         for (const ChatChoiceOption& o : step.options) {
           Weight cost = Of(o.price);

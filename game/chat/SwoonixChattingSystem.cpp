@@ -118,8 +118,10 @@ void SwoonixChattingSystem::Update() {
 }
 
 bool SwoonixChattingSystem::WaitsForChange() const {
-  // What Update would do now; it reads no clock, so a frame later it would do the same.
+  // What Update and LateUpdate would do now; they read no clock, so a frame later they would do
+  // the same.
   if (!wait && chatState == ChatState::chatplayed) return false;
+  if (ParkingDue()) return false;
   if (backButton) {
     if (chatState == ChatState::chatting && backButton->interactable) return false;
     if (chatState == ChatState::waitchat && !backButton->interactable) return false;
@@ -304,11 +306,20 @@ bool SwoonixChattingSystem::IsLeftMarker(const Engine::Object* marker) const {
 }
 
 void SwoonixChattingSystem::Place(Engine::Object& item) {
-  if (chatContainer) item.SetParent(chatContainer, -1);
+  // A parked bubble made again goes back to its place in the column.
+  if (chatContainer) item.SetParent(chatContainer, restoreSlot_ >= 0 ? restoreSibling_ : -1);
   item.SetActive(true);
 }
 
-void SwoonixChattingSystem::Track(SwoonixChattingItem& item) { chattingItemTemp.emplace_back(&item); }
+void SwoonixChattingSystem::Track(SwoonixChattingItem& item) {
+  if (restoreSlot_ >= 0) {
+    chattingItemTemp[static_cast<size_t>(restoreSlot_)] = &item;
+    return;
+  }
+  chattingItemTemp.emplace_back(&item);
+  slotEntry_.push_back(item.historyIndex);
+  slotParked_.push_back(0);
+}
 
 void SwoonixChattingSystem::CommandSpawnChat(const ChatStep& step, bool history) {
   if (!history && chattingManager) chattingManager->SetButtonCharacterSentence(step.sentence, characterID);
@@ -771,7 +782,8 @@ void SwoonixChattingSystem::CancelLiveStep() {
 // Scrolling.
 
 void SwoonixChattingSystem::ScrollToBottom() {
-  if (!gameObject().activeInHierarchy()) return;
+  // A bubble made again as the player scrolls back leaves the view where it is.
+  if (!gameObject().activeInHierarchy() || restoreSlot_ >= 0) return;
   if (scrollRunning_) {
     scrollAgain_ = true;
     return;

@@ -1,5 +1,8 @@
 #pragma once
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +22,9 @@
 #include "game/chat/SwoonixChatLibrary.h"
 #include "game/chat/SwoonixChatScript.h"
 
+namespace Engine {
+class LinearLayoutGroup;
+}
 class EnergyManager;
 class SwoonixChatBox;
 class SwoonixChattingItem;
@@ -47,6 +53,12 @@ class SwoonixChattingSystem : public Engine::Component {
   static constexpr float PictureSettle = 0.5f;
   static constexpr int PoolGrowth = 5;
   static constexpr float ScrollDuration = 0.3f;
+  // The newest bubbles always stay whole (one in flight is among them). An older one more than
+  // a view's height from the view is parked: its item goes back to the pool and the column keeps
+  // its place (one spacer per run of parked bubbles, as tall as they were); it is made again
+  // from its history entry when it comes within a view's height. It is parked again only beyond
+  // twice that, so that scrolling to and fro at the edge does not remake it every frame.
+  static constexpr int LiveTail = 60;
 
   const std::string baseSaveHistoryConversationName = "History_Conversation_Data";
   const std::string voiceChatDirectory = "Room/SwoonixVoiceChat/";
@@ -62,8 +74,9 @@ class SwoonixChattingSystem : public Engine::Component {
   // The script.
   std::string multiLangSelected;
   SwoonixChatLibrary chatData;
-  std::string conversationText;
-  std::vector<std::string> fixedConversationStep;
+  // The file being played, as chatData holds it (loaded once, when the panel starts).
+  std::string_view conversationText;
+  std::span<const std::string> fixedConversationStep;
   std::vector<OptionChatting> optionChattings;
 
   // Playback.
@@ -82,7 +95,7 @@ class SwoonixChattingSystem : public Engine::Component {
   // Development switch: history neither loaded nor saved, the position not read.
   bool test = false;
 
-  // On screen.
+  // On screen, oldest first; a parked bubble's slot is null (see IsParked).
   std::vector<Engine::Ref<SwoonixChattingItem>> chattingItemTemp;
   std::vector<Engine::Ref<SwoonixChoiceBox>> choice;
   std::vector<Engine::Ref<SwoonixVoiceChat>> listVoiceChat;
@@ -227,6 +240,10 @@ class SwoonixChattingSystem : public Engine::Component {
   // -1: every bubble back to the pool; K >= 0: the bubbles from position K on.
   void SetChattingItemToPool(int reset);
   int CheckIndexOfConversationStepHistory(const std::string& target) const;
+  // Slot i of chattingItemTemp is parked: off screen, its item back in the pool.
+  bool IsParked(size_t slot) const { return slot < slotParked_.size() && slotParked_[slot] != 0; }
+  // The history entry slot i shows (parked or not), -1 for none.
+  int SlotEntry(size_t slot) const;
 
   // --- Cooldown, next episode, ending, shortage, navigation, audio.
   void CommandCooldown(const ChatStep& step, bool history, int order = -1);
@@ -262,6 +279,8 @@ class SwoonixChattingSystem : public Engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  // Parks the bubbles far from the view and makes again those that came near.
+  void LateUpdate() override;
   bool WaitsForChange() const override;
   void OnDisable() override;
 
@@ -280,6 +299,46 @@ class SwoonixChattingSystem : public Engine::Component {
   void ReturnTypingBubble();
 
   static bool Live(const Engine::Ref<SwoonixChattingSystem>& self, int step);
+
+  // Parking (SwoonixChattingSystemParking.cpp).
+  struct ParkedRun {
+    int end = 0;
+    Engine::Object* spacer = nullptr;
+  };
+  Engine::LinearLayoutGroup* Column();
+  // Slots leaving the newest LiveTail get their height recorded; `park`: parked at once.
+  void AdmitSlots(bool park);
+  bool ParkingDue() const;
+  void FitParking();
+  bool ParkSlot(int slot);
+  bool RestoreSlot(int slot);
+  Engine::Object& NewSpacer(int siblingIndex);
+  void DropSpacer(Engine::Object* spacer);
+  void SizeSpacer(int start, const ParkedRun& run);
+  // Forgets the slots from `from` on (their live items are the caller's).
+  void TruncateParking(int from);
+
+  // Per slot of chattingItemTemp: its history entry and whether it is parked.
+  std::vector<int> slotEntry_;
+  std::vector<uint8_t> slotParked_;
+  // Slots [0, eligible_) left the newest LiveTail; slotTop_[i] is the sum of (height + spacing)
+  // of the slots before i (eligible_ + 1 values).
+  int eligible_ = 0;
+  std::vector<double> slotTop_{0.0};
+  // Runs of parked slots by their first slot.
+  std::map<int, ParkedRun> parkedRuns_;
+  // Eligible slots that are whole.
+  std::vector<int> wholeSlots_;
+  // While a slot is made again: where its item goes.
+  int restoreSlot_ = -1;
+  int restoreSibling_ = -1;
+  // What the last fit saw; a voice note playing is parked only once it stops.
+  float fittedScroll_ = 0;
+  float fittedView_ = -1;
+  int fittedSlots_ = -1;
+  bool fitAgain_ = false;
+  Engine::LinearLayoutGroup* column_ = nullptr;
+  bool columnLooked_ = false;
 
   // Counts the steps cancelled: a live callback carries the value it was scheduled under.
   int liveStep_ = 0;

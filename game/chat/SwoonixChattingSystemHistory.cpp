@@ -148,6 +148,9 @@ void SwoonixChattingSystem::SetupChattingItemHistory() {
   replayFirstUnknown_ = -1;
   for (int i = start; i < size; ++i) {
     PlayChatting(historyConversation[static_cast<size_t>(i)], true, i);
+    // The chat opens at its newest message: the older bubbles are parked as they come, so that
+    // a long history needs no more items than the newest ones.
+    AdmitSlots(true);
   }
   if (replayUnknown_ > 0) {
     Engine::Log::Warn("{}: {} history entries are not bubbles and are not shown (the first: entry {}, {})",
@@ -225,8 +228,8 @@ void SwoonixChattingSystem::ResetStory() {
   // The earlier episodes' items stay: those showing an entry before the beginning.
   int onScreen = 0;
   while (onScreen < static_cast<int>(chattingItemTemp.size())) {
-    SwoonixChattingItem* item = chattingItemTemp[static_cast<size_t>(onScreen)].Get();
-    if (!item || item->historyIndex < 0 || item->historyIndex >= beginning) break;
+    int entry = SlotEntry(static_cast<size_t>(onScreen));
+    if (entry < 0 || entry >= beginning) break;
     ++onScreen;
   }
   SetChattingItemToPool(onScreen);
@@ -245,7 +248,7 @@ void SwoonixChattingSystem::RestartStory() {
 
   int stored = std::max(historyconversationAmount, static_cast<int>(historyConversation.size()));
   historyConversation.clear();
-  fixedConversationStep.clear();
+  fixedConversationStep = {};
   prefs.SetString(ChatKeys::EpisodeSelected(characterID), "");
   for (int i = 0; i < stored; ++i) prefs.DeleteKey(ChatKeys::HistoryEntry(characterID, i));
   historyconversationAmount = 0;
@@ -270,6 +273,7 @@ void SwoonixChattingSystem::SetChattingItemToPool(int reset) {
       if (SwoonixChattingItem* item = ref.Get()) item->BackToPoolContainer();
     }
     chattingItemTemp.clear();
+    TruncateParking(0);
     listVoiceChat.clear();
     ReturnTypingBubble();
     return;
@@ -278,6 +282,7 @@ void SwoonixChattingSystem::SetChattingItemToPool(int reset) {
     if (SwoonixChattingItem* item = chattingItemTemp[i].Get()) item->BackToPoolContainer();
   }
   if (static_cast<size_t>(reset) < chattingItemTemp.size()) chattingItemTemp.resize(static_cast<size_t>(reset));
+  TruncateParking(reset);
   // Voice notes that went back to the pool are no longer this panel's.
   std::erase_if(listVoiceChat,
                 [](const Engine::Ref<SwoonixVoiceChat>& voice) { return !voice || !voice->gameObject().activeSelf(); });

@@ -213,7 +213,8 @@ Engine::Prefab ScreenPaidPicture(Engine::Runtime& runtime) {
     paid.priceText = &Write(price, "", 48, Color::White(), Engine::TextAnchor::MiddleCenter, false);
     paid.priceText->bold = true;
     Engine::Button& close =
-        AddButton(root, "CloseButton", "Tutup", 40, HeaderFace, Bottom, {300, 100}, {0, 80}, "", nullptr, Shape::Capsule);
+        AddButton(root, "CloseButton", "Tutup", 40, HeaderFace, Bottom, {300, 100}, {0, 80}, "dialog_close", nullptr,
+                  Shape::Capsule);
     paid.closeButton = &close;
   };
 }
@@ -316,7 +317,8 @@ void BuildFullScreen(Object& root, ChattingManager& chat) {
   Object& picture = Pin(panel, "SendedImage", {0.5f, 0.5f}, {1000, 1300}, {0, 60});
   chat.sendedImage = &Paint(picture, Color::White());
   chat.sendedImage->preserveAspect = true;
-  AddButton(panel, "CloseButton", "Tutup", 40, HeaderFace, Bottom, {300, 100}, {0, 120}, "", nullptr, Shape::Capsule)
+  AddButton(panel, "CloseButton", "Tutup", 40, HeaderFace, Bottom, {300, 100}, {0, 120}, "dialog_close", nullptr,
+            Shape::Capsule)
       .onClick.Connect([self] { self->SetFullScreen(false); });
   chat.fullscreenPanel = &panel;
   panel.SetActive(false);

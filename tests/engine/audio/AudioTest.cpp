@@ -88,6 +88,16 @@ TEST_F(AudioTest, PlayRestartsFromTheBeginning) {
   EXPECT_EQ(silent().played(), (std::vector<std::string>{"Theme", "Theme"}));
 }
 
+TEST_F(AudioTest, SilentBackendKeepsTheNewestPlaysOnly) {
+  auto clip = Clip("Chime", 0.1);
+  for (int i = 0; i < 5000; ++i) silent().Play(*clip, 1, false);
+  auto theme = Clip("Theme", 0.1);
+  silent().Play(*theme, 1, false);
+  EXPECT_GE(silent().played().size(), 1024u);
+  EXPECT_LE(silent().played().size(), 2048u);
+  EXPECT_EQ(silent().played().back(), "Theme");
+}
+
 TEST_F(AudioTest, SourceFallsSilentWhenItsObjectStopsBeingActive) {
   const std::vector<std::pair<const char*, std::function<void(Object& parent, AudioSource&)>>> ways = {
       {"parent deactivated", [](Object& parent, AudioSource&) { parent.SetActive(false); }},

@@ -448,6 +448,24 @@ TEST_F(StoryPhoneTest, APaidPhotoBoughtBeforeShowsUnlockedAndItsCloseButtonAdvan
   EXPECT_EQ(advanced, 1);
 }
 
+TEST_F(StoryPhoneTest, ThePictureViewersCloseButtonsFollowTheLanguage) {
+  for (auto [lang, text] : {std::pair{"id", "Tutup"}, std::pair{"en", "Close"}}) {
+    SCOPED_TRACE(lang);
+    prefs().SetString("LangPref", lang);
+    Load();
+    phone().SpawnPaidObject("Photo_PaidObject", Photo, true, 0, 0, 0, 0, "2D", 0.2f);
+    RunFrames(2);
+    auto& paid = *Get("Canvas/ImageConversation/Photo_PaidObject").GetComponent<PaidImagePlot>();
+    ASSERT_TRUE(paid.closeButton);
+    EXPECT_EQ(paid.closeButton->gameObject().Find("Label")->GetComponent<Engine::Label>()->text(), text);
+    chat().SetFullScreen(true);
+    RunFrames(2);
+    Engine::Object* chatClose = chat().fullscreenPanel->Find("CloseButton");
+    ASSERT_TRUE(chatClose);
+    EXPECT_EQ(chatClose->Find("Label")->GetComponent<Engine::Label>()->text(), text);
+  }
+}
+
 TEST_F(StoryPhoneTest, TheCallScalesTheWholeScreen) {
   Engine::RectTransform& screen = Get("Canvas/ImageConversation").rect();
   phone().AnswerCall();
