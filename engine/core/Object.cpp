@@ -24,6 +24,7 @@ Object& Object::CreateChild(std::string name) {
   Object& child = *owned;
   child.parent_ = this;
   child.activeInHierarchy_ = activeInHierarchy_;
+  child.siblingHint_ = children_.size();
   children_.push_back(std::move(owned));
   ChildrenChanged(children_.size() - 1);
   runtime_.HierarchyChanged(this, &child);
@@ -80,12 +81,17 @@ void Object::SetParent(Object* newParent, int index) {
 int Object::siblingIndex() const {
   const auto& list = parent_ ? parent_->children_ : scene_->roots_;
   if (siblingHint_ < list.size() && list[siblingHint_].get() == this) return static_cast<int>(siblingHint_);
-  // From the end: objects are mostly added and looked up at the end of long lists.
-  for (size_t i = list.size(); i-- > 0;)
-    if (list[i].get() == this) {
-      siblingHint_ = i;
-      return static_cast<int>(i);
+  // From both ends at once: long lists grow at the end, pools hand out their first.
+  for (size_t lo = 0, hi = list.size(); lo < hi; ++lo) {
+    if (list[--hi].get() == this) {
+      siblingHint_ = hi;
+      return static_cast<int>(hi);
     }
+    if (list[lo].get() == this) {
+      siblingHint_ = lo;
+      return static_cast<int>(lo);
+    }
+  }
   return -1;
 }
 

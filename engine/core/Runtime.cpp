@@ -103,6 +103,8 @@ void Runtime::Tick(int64_t deltaMicros) {
     // Still in its slot: not destroyed by its own Update.
     if (updaters_[i] == c && c->noUpdate_) {
       updaters_[i] = nullptr;
+      updaterStarted_[i] = 0;
+      ++updaterHoles_;
       needsListCompaction_ = true;
     }
   }
@@ -118,6 +120,8 @@ void Runtime::Tick(int64_t deltaMicros) {
     c->LateUpdate();
     if (lateUpdaters_[i] == c && c->noLateUpdate_) {
       lateUpdaters_[i] = nullptr;
+      lateUpdaterStarted_[i] = 0;
+      ++lateUpdaterHoles_;
       needsListCompaction_ = true;
     }
   }
@@ -199,11 +203,22 @@ void Runtime::Register(Component& c) {
 void Runtime::Unregister(Component& c) {
   if (c.slot_ < components_.size() && components_[c.slot_] == &c) {
     components_[c.slot_] = nullptr;
+    ++componentHoles_;
     needsCompaction_ = true;
     --liveComponents_;
   }
-  if (c.updateSlot_ < updaters_.size() && updaters_[c.updateSlot_] == &c) updaters_[c.updateSlot_] = nullptr;
-  if (c.lateSlot_ < lateUpdaters_.size() && lateUpdaters_[c.lateSlot_] == &c) lateUpdaters_[c.lateSlot_] = nullptr;
+  if (c.updateSlot_ < updaters_.size() && updaters_[c.updateSlot_] == &c) {
+    updaters_[c.updateSlot_] = nullptr;
+    updaterStarted_[c.updateSlot_] = 0;
+    ++updaterHoles_;
+    needsListCompaction_ = true;
+  }
+  if (c.lateSlot_ < lateUpdaters_.size() && lateUpdaters_[c.lateSlot_] == &c) {
+    lateUpdaters_[c.lateSlot_] = nullptr;
+    lateUpdaterStarted_[c.lateSlot_] = 0;
+    ++lateUpdaterHoles_;
+    needsListCompaction_ = true;
+  }
 }
 
 void Runtime::EndBuild() {
@@ -415,8 +430,11 @@ void Runtime::Quit() {
 
 void Runtime::CompactComponents() {
   if (!needsCompaction_ && !needsListCompaction_) return;
-  // Destroyed components leave holes everywhere; idle ones only in the update lists.
-  if (needsCompaction_) {
+  needsCompaction_ = needsListCompaction_ = false;
+  // Every list skips its holes; closing one up moves the entries after its first hole, worth it
+  // once a quarter of it is holes (and at once for a short one). Order is kept.
+  auto due = [](size_t holes, size_t size) { return holes > 0 && (size < 64 || holes * 4 >= size); };
+  if (due(componentHoles_, components_.size())) {
     size_t w = 0;
     for (size_t r = 0; r < components_.size(); ++r) {
       if (!components_[r]) continue;
@@ -424,10 +442,11 @@ void Runtime::CompactComponents() {
       components_[w++] = components_[r];
     }
     components_.resize(w);
+    componentHoles_ = 0;
   }
-  needsCompaction_ = needsListCompaction_ = false;
-  auto compact = [](std::vector<Component*>& list, std::vector<char>& started, size_t Component::*slot) {
-    // Entries before the first hole stay where they are: holes are mostly near the end.
+  auto compact = [&](std::vector<Component*>& list, std::vector<char>& started, size_t Component::*slot,
+                     size_t& holes) {
+    if (!due(holes, list.size())) return;
     size_t kept = static_cast<size_t>(std::find(list.begin(), list.end(), nullptr) - list.begin());
     for (size_t r = kept; r < list.size(); ++r) {
       Component* c = list[r];
@@ -438,9 +457,10 @@ void Runtime::CompactComponents() {
     }
     list.resize(kept);
     started.resize(kept);
+    holes = 0;
   };
-  compact(updaters_, updaterStarted_, &Component::updateSlot_);
-  compact(lateUpdaters_, lateUpdaterStarted_, &Component::lateSlot_);
+  compact(updaters_, updaterStarted_, &Component::updateSlot_, updaterHoles_);
+  compact(lateUpdaters_, lateUpdaterStarted_, &Component::lateSlot_, lateUpdaterHoles_);
 }
 
 }  // namespace Engine

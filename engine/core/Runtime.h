@@ -183,6 +183,9 @@ class Runtime {
   size_t liveComponents_ = 0;
   bool needsCompaction_ = false;
   bool needsListCompaction_ = false;
+  // Holes in components_, updaters_ and lateUpdaters_: a list is closed up once a quarter of it
+  // is holes, so a destroy far up a long list does not move every entry after it each frame.
+  size_t componentHoles_ = 0, updaterHoles_ = 0, lateUpdaterHoles_ = 0;
   std::vector<Ref<Component>> pendingAwake_;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Object>> destroyQueue_;
