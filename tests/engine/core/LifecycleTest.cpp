@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "engine/core/Runtime.h"
@@ -56,6 +57,52 @@ TEST_F(Lifecycle, UpdateRunsOnlyWhileActiveInHierarchyAndStartRunsOnce) {
   Get("Root").SetActive(true);
   RunFrames(1);
   EXPECT_EQ(Take(), (Calls{"c.OnEnable", "c.Update"}));
+}
+
+// A long update list with most entries never started (hidden items) and holes far up it (items
+// destroyed, components whose Update is the base no-op): the live ones still update once a
+// frame in creation order, one shown late joins in its place, a destroyed one never again.
+TEST_F(Lifecycle, ALongUpdateListWithHolesAndHiddenItemsUpdatesTheLiveOnesInOrder) {
+  LoadScene("s", [](Engine::Scene&) {});
+  std::vector<Object*> items;
+  for (int i = 0; i < 300; ++i) {
+    Object& o = runtime().CreateObject("Item" + std::to_string(i));
+    o.SetActive(i % 10 != 5);
+    Probe(o, "p" + std::to_string(i));
+    o.AddComponent<Engine::Component>();  // leaves the lists after its first Update
+    items.push_back(&o);
+  }
+  RunFrames(2);
+  Take();
+  auto updates = [&](std::initializer_list<int> gone, std::initializer_list<int> shown) {
+    Calls out;
+    for (int i = 0; i < 300; ++i) {
+      bool live = (i % 10 != 5 || std::find(shown.begin(), shown.end(), i) != shown.end()) &&
+                  std::find(gone.begin(), gone.end(), i) == gone.end();
+      if (live) out.push_back("p" + std::to_string(i) + ".Update");
+    }
+    return out;
+  };
+  for (int i : {10, 20, 30, 40, 50}) runtime().Destroy(*items[static_cast<size_t>(i)]);
+  RunFrames(1);
+  Take();
+  RunFrames(1);
+  EXPECT_EQ(Take(), updates({10, 20, 30, 40, 50}, {}));
+  items[35]->SetActive(true);
+  RunFrames(1);
+  Calls expected = updates({10, 20, 30, 40, 50}, {35});
+  expected.insert(expected.begin(), {"p35.Awake", "p35.OnEnable", "p35.Start"});
+  EXPECT_EQ(Take(), expected);
+  runtime().DestroyImmediate(*items[0]);
+  RunFrames(2);
+  const Calls once = updates({0, 10, 20, 30, 40, 50}, {35});
+  Calls twice = once;
+  twice.insert(twice.end(), once.begin(), once.end());
+  Calls got = Take();
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.front(), "p0.OnDisable");
+  got.erase(got.begin(), got.begin() + 2);  // its OnDisable and OnDestroy
+  EXPECT_EQ(got, twice);
 }
 
 TEST_F(Lifecycle, ComponentAddedToActiveObjectAtRunTimeAwakesAtOnce) {
