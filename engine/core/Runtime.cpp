@@ -142,12 +142,20 @@ int64_t Runtime::IdleFrames(int64_t deltaMicros, int64_t limit) const {
   if (limit <= 0 || deltaMicros <= 0 || realClock_ || buildDepth_ > 0 || quitRequested_ || !pendingScene_.empty() ||
       !pendingAwake_.empty() || !pendingStart_.empty() || !destroyQueue_.empty() || !destroyComponentQueue_.empty())
     return 0;
-  auto waiting = [](const std::vector<Component*>& list) {
-    return std::all_of(list.begin(), list.end(), [](const Component* c) {
-      return !c || !c->started_ || !c->isActiveAndEnabled() || c->WaitsForChange();
-    });
+  // Never-started entries (hidden and pooled parts) are skipped a block at a time, as in Tick.
+  auto waiting = [](const std::vector<Component*>& list, const std::vector<char>& started) {
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+      if (!started[i]) {
+        i = NextStarted(started, i, n);
+        if (i >= n) break;
+      }
+      const Component* c = list[i];
+      if (c && c->started_ && c->isActiveAndEnabled() && !c->WaitsForChange()) return false;
+    }
+    return true;
   };
-  if (!waiting(updaters_) || !waiting(lateUpdaters_)) return 0;
+  if (!waiting(updaters_, updaterStarted_) || !waiting(lateUpdaters_, lateUpdaterStarted_)) return 0;
   const auto scaled = static_cast<int64_t>(static_cast<double>(deltaMicros) * time_.timeScale() + 0.5);
   for (const FrameSystem* s : systems_) {
     limit = std::min(limit, s->IdleFrames(scaled, deltaMicros, limit));
