@@ -9,4 +9,8 @@ class VerticalLayoutGroup : public LinearLayoutGroup {
   VerticalLayoutGroup();
 };
 
+/// A list down `object`: every child as wide as the list and as tall as it asks, `spacing`
+/// apart; with `fitHeight` the object grows to hold them (the content of a scroll view).
+VerticalLayoutGroup& AddStack(Object& object, float spacing, Padding padding = {}, bool fitHeight = true);
+
 }  // namespace Engine

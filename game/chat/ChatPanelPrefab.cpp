@@ -630,14 +630,7 @@ void BuildChatView(Object& root, SwoonixChattingSystem& panel) {
   scroll.movementType = Engine::ScrollRect::MovementType::Clamped;
   scroll.viewport = &view.rect();
   Object& container = Place(view, "ChatContainer", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0});
-  auto& column = container.AddComponent<Engine::VerticalLayoutGroup>();
-  column.padding = {0, 0, 24, ChoiceArea};
-  column.spacing = 12;
-  column.childControlWidth = true;
-  column.childForceExpandWidth = true;
-  column.childControlHeight = true;
-  column.childForceExpandHeight = false;
-  container.AddComponent<Engine::ContentSizeFitter>().verticalFit = Engine::ContentSizeFitter::FitMode::PreferredSize;
+  Engine::AddStack(container, 12, {0, 0, 24, ChoiceArea});
   scroll.content = &container.rect();
   panel.chatContainer = &container;
   panel.chattingScrollRect = &scroll;
@@ -668,15 +661,7 @@ void BuildInteraction(Object& root, SwoonixChattingSystem& panel) {
 
   Object& choices = Place(root, "ChoiceContainer", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, ChoiceArea});
   Fill(choices, Color::Hex(0xfff7f0, 0.96f), true);
-  auto& column = choices.AddComponent<Engine::VerticalLayoutGroup>();
-  column.padding = {40, 40, 24, 24};
-  column.spacing = 16;
-  column.childControlWidth = true;
-  column.childForceExpandWidth = true;
-  column.childControlHeight = true;
-  column.childForceExpandHeight = false;
-  column.childAlignment = TextAnchor::LowerCenter;
-  choices.AddComponent<Engine::ContentSizeFitter>().verticalFit = Engine::ContentSizeFitter::FitMode::PreferredSize;
+  Engine::AddStack(choices, 16, {40, 40, 24, 24}).childAlignment = TextAnchor::LowerCenter;
   choices.SetActive(false);
   panel.choiceContainer = &choices;
   auto& clearance = panel.chatContainer->AddComponent<ChoiceClearance>();

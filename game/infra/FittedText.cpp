@@ -13,21 +13,23 @@ void FittedText::LateUpdate() {
   if (!label) label = GetComponent<Engine::Label>();
   if (!label) return;
   if (maxSize_ <= 0) maxSize_ = label->fontSize;
-  Engine::Vec2 box = label->rect().size();
-  bool changed = label->text() != fitted_ || label->fontSize != fittedSize_;
-  if (!changed && std::fabs(box.x - fittedBox_.x) < 0.5f && std::fabs(box.y - fittedBox_.y) < 0.5f) return;
+  if (FittedAsIs(*label)) return;
   if (label->text() != fitted_) source_ = label->text();
+  Engine::Vec2 box = label->rect().size();
   Fit();
   fittedBox_ = box;
+}
+
+bool FittedText::FittedAsIs(const Engine::Label& l) const {
+  Engine::Vec2 box = l.rect().size();
+  return l.text() == fitted_ && l.fontSize == fittedSize_ && std::fabs(box.x - fittedBox_.x) < 0.5f &&
+         std::fabs(box.y - fittedBox_.y) < 0.5f;
 }
 
 bool FittedText::WaitsForChange() const {
   const Engine::Label* l = label ? label : GetComponent<Engine::Label>();
   if (!l) return true;
-  if (maxSize_ <= 0) return false;
-  Engine::Vec2 box = l->rect().size();
-  return l->text() == fitted_ && l->fontSize == fittedSize_ && std::fabs(box.x - fittedBox_.x) < 0.5f &&
-         std::fabs(box.y - fittedBox_.y) < 0.5f;
+  return maxSize_ > 0 && FittedAsIs(*l);
 }
 
 bool FittedText::Fits() const { return label->preferredHeight() <= label->rect().size().y + 0.5f; }

@@ -19,6 +19,8 @@ class FittedText : public Engine::Component {
  private:
   void Fit();
   bool Fits() const;
+  // The label shows what this last made of its text, in the box it was made for.
+  bool FittedAsIs(const Engine::Label& l) const;
 
   float maxSize_ = 0;
   // What was set from outside, and what this made of it.

@@ -248,13 +248,7 @@ void BuildChatList(Object& canvas, SwoonixChattingManager& hub) {
   hit.color = Color::Clear();
   viewport.AddComponent<Engine::RectMask>();
   Object& content = Strip(viewport, "Content", true, 0);
-  auto& column = content.AddComponent<Engine::VerticalLayoutGroup>();
-  column.spacing = 4;
-  column.childControlWidth = true;
-  column.childForceExpandWidth = true;
-  column.childControlHeight = true;
-  column.childForceExpandHeight = false;
-  content.AddComponent<Engine::ContentSizeFitter>().verticalFit = Engine::ContentSizeFitter::FitMode::PreferredSize;
+  Engine::AddStack(content, 4);
   auto& scroll = viewport.AddComponent<Engine::ScrollRect>();
   scroll.content = &content.rect();
   scroll.viewport = &viewport.rect();
@@ -271,13 +265,7 @@ void BuildNotifications(Object& canvas, SwoonixChattingManager& hub) {
   area.rect().pivot = {0.5f, 1};
   area.rect().anchoredPosition = {0, -HeaderHeight - 10};
   area.rect().sizeDelta = {1000, 0};
-  auto& column = area.AddComponent<Engine::VerticalLayoutGroup>();
-  column.spacing = 12;
-  column.childControlWidth = true;
-  column.childForceExpandWidth = true;
-  column.childControlHeight = true;
-  column.childForceExpandHeight = false;
-  area.AddComponent<Engine::ContentSizeFitter>().verticalFit = Engine::ContentSizeFitter::FitMode::PreferredSize;
+  Engine::AddStack(area, 12);
   hub.notificationPanel = &area;
   hub.notificationTemplate = MakeNotificationBanner();
 }

@@ -261,14 +261,7 @@ void BuildChatPanel(Engine::Runtime& runtime, Object& root, ChattingManager& cha
   container.rect().anchorMin = {0, 1};
   container.rect().anchorMax = {1, 1};
   container.rect().sizeDelta = {0, 0};
-  auto& column = container.AddComponent<Engine::VerticalLayoutGroup>();
-  column.padding = {0, 0, 30, ChoiceHeight};
-  column.spacing = 10;
-  column.childControlWidth = true;
-  column.childForceExpandWidth = true;
-  column.childControlHeight = true;
-  column.childForceExpandHeight = false;
-  container.AddComponent<Engine::ContentSizeFitter>().verticalFit = Engine::ContentSizeFitter::FitMode::PreferredSize;
+  Engine::AddStack(container, 10, {0, 0, 30, ChoiceHeight});
   scroll.content = &container.rect();
   chat.chattingContainer = &container;
   chat.chattingScrollRect = &scroll;
@@ -298,12 +291,7 @@ void BuildChoices(Object& root, ChattingManager& chat) {
   Object& area = Pin(root, "ChoicePanel", {0.5f, 0}, {1080, ChoiceHeight}, {0, 0});
   Paint(area, Color::Hex(0xffffff, 0.96f), true);
   Object& list = Pin(area, "ChoiceContainer", {0.5f, 1}, {1000, ChoiceHeight - 40}, {0, -30});
-  auto& column = list.AddComponent<Engine::VerticalLayoutGroup>();
-  column.spacing = 16;
-  column.childControlWidth = true;
-  column.childForceExpandWidth = true;
-  column.childControlHeight = true;
-  column.childForceExpandHeight = false;
+  Engine::AddStack(list, 16, {}, false);
   chat.choicePanel = &area;
   chat.choiceContainer = &list;
 }
