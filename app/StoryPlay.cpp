@@ -47,9 +47,9 @@ constexpr const char* Usage =
     "usage: swoonix story play [--content DIR] [--episode NAME] [--lang id|en] [--fps N] [--verbose]\n"
     "  A bot plays every story episode (the map's scene1, scene2, ...) through every branch, in each\n"
     "  language: each chat reply and each arm of every if at least once, rich and broke, after a game\n"
-    "  over through its retry and from every block an episode stores to resume at. Prints blocks and\n"
-    "  branches reached per episode; exits 1 when an episode gets stuck, a block or branch is never\n"
-    "  reached, a line has no text in a language, or its success needs money.\n";
+    "  over through its retry and from every block an episode stores to resume at (with what it kept\n"
+    "  there). Prints blocks and branches reached per episode; exits 1 when an episode gets stuck, a\n"
+    "  block or branch is never reached, a line has no text in a language, or its success needs money.\n";
 
 // Enough to buy everything on offer.
 constexpr int RichCoins = 1'000'000, RichDiamonds = 100'000, RichKeys = 1'000;
@@ -70,20 +70,27 @@ struct Options {
   bool verbose = false;
 };
 
+// The episode's kept variables as stored: (store key, value).
+using KeptValues = std::vector<std::pair<std::string, Engine::Value>>;
+
 // One play of an episode: which replies to take, with how much money, where to start.
 struct Plan {
   bool rich = true;
   std::vector<int> picks;
   std::string resumeBlock;
   bool retry = false;
+  // A resume finds what the episode kept in the store when it left that block.
+  KeptValues kept;
   std::string Key() const {
     std::string k = fmt::format("{}|{}|{}|", rich ? "rich" : "broke", resumeBlock, retry ? "retry" : "");
     for (int p : picks) k += std::to_string(p) + ",";
+    for (const auto& [key, value] : kept) k += "|" + key + "=" + Engine::ToText(value);
     return k;
   }
   std::string Describe() const {
     std::string d = rich ? "rich" : "broke";
     if (!resumeBlock.empty()) d += ", resumed at " + resumeBlock;
+    for (const auto& [key, value] : kept) d += ", " + key + " " + Engine::ToText(value);
     if (retry) d += ", retried after the game over";
     if (!picks.empty()) {
       d += ", replies";
@@ -96,7 +103,8 @@ struct Plan {
 struct RunResult {
   std::vector<int> options, taken;
   std::string ending;
-  std::set<std::string> resumeBlocks;
+  // Each block stored to resume at, with what was kept when it was last the one stored.
+  std::map<std::string, KeptValues> resumeBlocks;
   bool newCoverage = false;
 };
 
@@ -179,7 +187,7 @@ class EpisodeBot {
 
   void PlayEpisode(const std::string& scene, const std::string& lang) {
     Coverage cov;
-    std::deque<Plan> queue{Plan{true, {}, "", false}, Plan{false, {}, "", false}};
+    std::deque<Plan> queue{Plan{true, {}, "", false, {}}, Plan{false, {}, "", false, {}}};
     std::set<std::string> seen;
     for (const Plan& p : queue) seen.insert(p.Key());
     auto push = [&](Plan p) {
@@ -198,15 +206,16 @@ class EpisodeBot {
       ++cov.runs;
       if (!r.ending.empty()) cov.endings.insert(r.ending);
       if (r.ending == Success && !plan.rich) cov.brokeSuccess = true;
-      if (r.ending == GameOver && !plan.retry) push(Plan{plan.rich, plan.picks, plan.resumeBlock, true});
-      for (const std::string& block : r.resumeBlocks) push(Plan{true, {}, block, false});
+      if (r.ending == GameOver && !plan.retry) push(Plan{plan.rich, plan.picks, plan.resumeBlock, true, plan.kept});
+      for (const auto& [block, kept] : r.resumeBlocks) push(Plan{true, {}, block, false, kept});
       // The first plays of each purse branch at every reply; later ones only where they found more.
       bool base = plan.picks.empty() && plan.resumeBlock.empty() && !plan.retry;
       if (!r.newCoverage && !base) continue;
       for (size_t k = 0; k < r.options.size(); ++k)
         for (int o = 0; o < r.options[k]; ++o) {
           if (o == r.taken[k]) continue;
-          Plan flip{plan.rich, {r.taken.begin(), r.taken.begin() + static_cast<long>(k)}, plan.resumeBlock, false};
+          Plan flip{plan.rich, {r.taken.begin(), r.taken.begin() + static_cast<long>(k)}, plan.resumeBlock, false,
+                    plan.kept};
           flip.picks.push_back(o);
           push(std::move(flip));
         }
@@ -261,6 +270,12 @@ class EpisodeBot {
     int world = EpisodeProgress::EpisodeFromSceneName(scene) - 1;
     std::string resumeKey = world >= 0 ? StoryKeys::SkipIntroBlock + std::to_string(world) : "";
     if (!plan.resumeBlock.empty() && !resumeKey.empty()) prefs.SetString(resumeKey, plan.resumeBlock);
+    for (const auto& [key, value] : plan.kept) {
+      if (const bool* b = std::get_if<bool>(&value)) prefs.SetInt(key, *b ? 1 : 0);
+      else if (const int* i = std::get_if<int>(&value)) prefs.SetInt(key, *i);
+      else if (const float* f = std::get_if<float>(&value)) prefs.SetFloat(key, *f);
+      else prefs.SetString(key, std::get<std::string>(value));
+    }
     StartGame(*runtime_, options_.app);
     // Every run reads the same rig files: they are parsed once per story play (the data is
     // immutable and holds nothing of its runtime).
@@ -314,7 +329,8 @@ class EpisodeBot {
       lastScene = now;
       retryPending = false;
       if (!resumeKey.empty())
-        if (std::string r = prefs.GetString(resumeKey, ""); !r.empty()) result.resumeBlocks.insert(r);
+        if (std::string r = prefs.GetString(resumeKey, ""); !r.empty())
+          result.resumeBlocks[r] = Kept(prefs, scene, flowchart);
       Act();
       flowchart = CurrentFlowchart();
       std::string sig = fmt::format("{}|{}|{}", now, flowchart ? flowchart->stepsRun() : 0, taps_);
@@ -338,6 +354,24 @@ class EpisodeBot {
     runtime_.reset();
     cov_ = nullptr;
     return result;
+  }
+
+  // What the episode keeps, as the store holds it now.
+  static KeptValues Kept(const Engine::Prefs& prefs, const std::string& scene, const Engine::Flowchart* flowchart) {
+    KeptValues out;
+    if (!flowchart || !flowchart->episode) return out;
+    for (const Engine::VariableDecl& v : flowchart->episode->variables) {
+      if (!v.kept) continue;
+      std::string key = Engine::Flowchart::KeptKey(scene, v.name);
+      if (!prefs.HasKey(key)) continue;
+      switch (v.type) {
+        case Engine::ValueType::Bool: out.emplace_back(key, prefs.GetInt(key) != 0); break;
+        case Engine::ValueType::Int: out.emplace_back(key, prefs.GetInt(key)); break;
+        case Engine::ValueType::Float: out.emplace_back(key, prefs.GetFloat(key)); break;
+        case Engine::ValueType::String: out.emplace_back(key, prefs.GetString(key)); break;
+      }
+    }
+    return out;
   }
 
   void Hook(Engine::Flowchart& flowchart, const std::string& lang, Coverage& cov) {

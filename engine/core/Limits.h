@@ -21,6 +21,10 @@ inline constexpr size_t MaxScriptFileBytes = 16 * 1024 * 1024;
 // line is dropped (file:line); a longer history entry is not replayed.
 inline constexpr size_t MaxMessageBytes = 4096;
 
+// --- Story episodes ---
+// Variables one episode may keep in the store (`var kept`); later ones are plain variables.
+inline constexpr size_t MaxKeptVariables = 64;
+
 // --- The chat ---
 // Entries of one character's history read back from the store.
 inline constexpr int MaxHistoryEntries = 100000;

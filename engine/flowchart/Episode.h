@@ -86,6 +86,9 @@ struct VariableDecl {
   ValueType type = ValueType::Int;
   Value initial;
   int line = 0;
+  /// Declared `var kept ...`: its value lives in the store too, so a resumed scene has it back
+  /// (what a player paid for survives a Menu or a kill).
+  bool kept = false;
 };
 
 struct Block {

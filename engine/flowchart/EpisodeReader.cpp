@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/core/Limits.h"
 #include "engine/core/Parse.h"
 
 namespace Engine {
@@ -245,12 +246,15 @@ class Reader {
   }
 
   void Var(std::string_view line, int lineNo, size_t indent) {
-    // var TYPE NAME = VALUE
+    // var [kept] TYPE NAME = VALUE
     auto words = Words(line, indent);
     Episode& ep = result_.episode;
+    // "kept" is a mark only before a type: `var bool kept` declares a variable named kept.
+    bool kept = words.size() > 1 && words[1].first == "kept";
+    if (kept) words.erase(words.begin() + 1);
     ValueType type;
     if (words.size() < 3 || !ParseTypeName(words[1].first, type)) {
-      Error(lineNo, indent + 1, "write 'var TYPE NAME = VALUE' with TYPE bool, int, float or string");
+      Error(lineNo, indent + 1, "write 'var TYPE NAME = VALUE' (or 'var kept TYPE NAME = VALUE') with TYPE bool, int, float or string");
       return;
     }
     std::string name(words[2].first);
@@ -262,6 +266,19 @@ class Reader {
       Error(lineNo, words[2].second + 1, "the variable '" + name + "' is declared already on line " +
                                               std::to_string(d->line));
       return;
+    }
+    if (kept && name == "Lang") {
+      Error(lineNo, words[2].second + 1, "'Lang' is the player's language; it cannot be kept");
+      return;
+    }
+    if (kept) {
+      size_t keptCount = 0;
+      for (const VariableDecl& d : ep.variables) keptCount += d.kept ? 1 : 0;
+      if (keptCount >= Limits::MaxKeptVariables) {
+        Error(lineNo, 0, "more than " + std::to_string(Limits::MaxKeptVariables) +
+                             " kept variables; '" + name + "' is not kept");
+        kept = false;
+      }
     }
     if (ep.variables.size() >= limits_.maxVariables) {
       Error(lineNo, 0, "more than " + std::to_string(limits_.maxVariables) + " variables");
@@ -292,7 +309,7 @@ class Reader {
       Error(lineNo, words[3].second + 1, "write 'var TYPE NAME = VALUE'");
       return;
     }
-    ep.variables.push_back({name, type, initial, lineNo});
+    ep.variables.push_back({name, type, initial, lineNo, kept});
   }
 
   std::shared_ptr<const Expression> Expr(std::string_view text, size_t column, int lineNo) {

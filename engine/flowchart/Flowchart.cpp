@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Limits.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -38,6 +39,52 @@ void Flowchart::ResetVariables() {
   variables_.clear();
   if (!episode) return;
   for (const VariableDecl& v : episode->variables) variables_[v.name] = v.initial;
+  RestoreKept();
+}
+
+std::string Flowchart::KeptKey(const std::string& scope, const std::string& name) { return scope + "_Kept_" + name; }
+
+void Flowchart::RestoreKept() {
+  if (keptScope.empty() || !episode) return;
+  Prefs& prefs = runtime().prefs();
+  for (const VariableDecl& v : episode->variables) {
+    if (!v.kept) continue;
+    std::string key = KeptKey(keptScope, v.name);
+    if (!prefs.HasKey(key)) continue;
+    // A value of another type (a save from an older episode) reads as the declared start.
+    Value& slot = variables_[v.name];
+    switch (v.type) {
+      case ValueType::Bool: slot = prefs.GetInt(key, std::get<bool>(v.initial) ? 1 : 0) != 0; break;
+      case ValueType::Int: slot = prefs.GetInt(key, std::get<int>(v.initial)); break;
+      case ValueType::Float: {
+        float f = prefs.GetFloat(key, std::get<float>(v.initial));
+        slot = std::isfinite(f) ? f : std::get<float>(v.initial);
+        break;
+      }
+      case ValueType::String: slot = prefs.GetString(key, std::get<std::string>(v.initial)); break;
+    }
+  }
+}
+
+void Flowchart::StoreKept(const VariableDecl& decl, const Value& value) {
+  std::string key = KeptKey(keptScope, decl.name);
+  Prefs& prefs = runtime().prefs();
+  switch (TypeOf(value)) {
+    case ValueType::Bool: prefs.SetInt(key, std::get<bool>(value) ? 1 : 0); break;
+    case ValueType::Int: prefs.SetInt(key, std::get<int>(value)); break;
+    case ValueType::Float: prefs.SetFloat(key, std::get<float>(value)); break;
+    case ValueType::String: {
+      const std::string& text = std::get<std::string>(value);
+      // The store would drop it when read back: keep what it holds and say so.
+      if (text.size() > Limits::MaxStoredStringBytes) {
+        Log::Error("{}: the kept variable '{}' holds {} bytes, more than the store keeps ({}); not stored",
+                   episode->file, decl.name, text.size(), Limits::MaxStoredStringBytes);
+        return;
+      }
+      prefs.SetString(key, text);
+      break;
+    }
+  }
 }
 
 const Value* Flowchart::GetVariable(const std::string& name) const {
@@ -57,7 +104,10 @@ bool Flowchart::SetVariable(const std::string& name, const Value& value) {
                TypeName(TypeOf(it->second)), TypeName(TypeOf(value)));
     return false;
   }
+  bool changed = !(it->second == converted);
   it->second = std::move(converted);
+  if (changed && !keptScope.empty() && episode)
+    if (const VariableDecl* decl = episode->FindVariable(name); decl && decl->kept) StoreKept(*decl, it->second);
   return true;
 }
 

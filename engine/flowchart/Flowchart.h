@@ -37,6 +37,9 @@ class Flowchart : public Component {
   std::shared_ptr<const LineTable> translation;
   /// Empty: the episode's first block.
   std::string startBlock;
+  /// Where `var kept` variables live in the store: under `KeptKey(keptScope, name)`. The game
+  /// sets the scene's name; empty keeps nothing (they are plain variables).
+  std::string keptScope;
   bool runOnStart = true;
   const MethodRegistry* methods = nullptr;
   SayDialog* sayDialog = nullptr;
@@ -76,8 +79,10 @@ class Flowchart : public Component {
   void SetBooleanVariable(const std::string& name, bool value) { SetVariable(name, value); }
   float GetFloatVariable(const std::string& name) const;
   void SetFloatVariable(const std::string& name, float value) { SetVariable(name, value); }
-  /// Back to the declared initial values.
+  /// Back to the declared initial values; kept variables come back as stored.
   void ResetVariables();
+  /// The store key of a kept variable: scope + "_Kept_" + name.
+  static std::string KeptKey(const std::string& scope, const std::string& name);
 
   /// Lets the step entered with `token` go on. Counts once; anything else is ignored.
   void ContinueToken(uint64_t token);
@@ -129,6 +134,10 @@ class Flowchart : public Component {
   std::string InterpolateText(const std::string& text, int line);
   void DoInvoke(const Step& step);
   std::string ResolveBlockName(const std::string& raw, int line);
+  // Kept variables: read back from the store, and written there on every change (the frame's
+  // commit takes them with whatever else the step changed, a debit included).
+  void RestoreKept();
+  void StoreKept(const VariableDecl& decl, const Value& value);
 
   std::unordered_map<std::string, Value> variables_;
   std::vector<std::shared_ptr<Execution>> running_;

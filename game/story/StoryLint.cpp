@@ -113,6 +113,23 @@ void CheckRigs(Engine::Resources& resources, StoryContent& content) {
   }
 }
 
+// A spend pays at once and its result is the record of what it bought: a result in a plain
+// variable is gone after a Menu or a kill, and the player pays again or loses what he paid for.
+std::vector<Engine::EpisodeDiagnostic> CheckSpends(const Engine::Episode& episode) {
+  std::vector<Engine::EpisodeDiagnostic> out;
+  for (const Engine::Block& b : episode.blocks)
+    for (const Engine::Step& st : b.steps) {
+      if (st.kind != Engine::StepKind::Invoke || st.detail != "GameController") continue;
+      if (st.text != "CoinUse" && st.text != "DiamondUse" && st.text != "KeyUse") continue;
+      const Engine::VariableDecl* v = st.resultVariable.empty() ? nullptr : episode.FindVariable(st.resultVariable);
+      if (v && v->kept) continue;
+      out.push_back({episode.file, st.line, 0,
+                     "what " + st.text + " buys must go into a kept variable ('-> VAR' with 'var kept'), or a "
+                     "Menu or a kill loses it and the player pays again"});
+    }
+  return out;
+}
+
 void CheckScene(const SceneRef& ref, StoryLintReport& report) {
   Engine::Resources resources(ref.root);
   StoryContent content = LoadStoryContent(resources, ref.scene);
@@ -124,6 +141,8 @@ void CheckScene(const SceneRef& ref, StoryLintReport& report) {
     auto more = Engine::CheckEpisode(*content.episode, WorldOf(content, KnownScenes(resources)), &StoryMethods(),
                                      languages);
     content.diagnostics.insert(content.diagnostics.end(), more.begin(), more.end());
+    auto spends = CheckSpends(*content.episode);
+    content.diagnostics.insert(content.diagnostics.end(), spends.begin(), spends.end());
   }
   for (auto& d : content.diagnostics) {
     // Relative to the working folder when the scene lies below it, else absolute.
@@ -146,6 +165,8 @@ void CheckLoneFile(const fs::path& file, StoryLintReport& report) {
   report.messages.insert(report.messages.end(), read.diagnostics.begin(), read.diagnostics.end());
   auto more = Engine::CheckEpisode(read.episode, {}, &StoryMethods(), {});
   report.messages.insert(report.messages.end(), more.begin(), more.end());
+  auto spends = CheckSpends(read.episode);
+  report.messages.insert(report.messages.end(), spends.begin(), spends.end());
   ++report.scenesChecked;
 }
 

@@ -311,6 +311,8 @@ void BuildStoryScene(Engine::Scene& scene, const std::string& sceneName) {
   Object& flowObject = runtime.CreateObject("Flowchart");
   Engine::Flowchart& flowchart = flowObject.AddComponent<Engine::Flowchart>();
   flowchart.episode = content.episode;
+  // What an episode keeps (what was bought in it) is stored per scene.
+  flowchart.keptScope = sceneName;
   flowchart.translation = content.TableFor(Language::Current(runtime.prefs()));
   flowchart.methods = &StoryMethods();
   flowchart.sayDialog = &dialog;
