@@ -137,6 +137,30 @@ TEST(EpisodeReader, ReportsWhereALineIsWrong) {
   for (const Case& c : cases) EXPECT_EQ(FirstDiagnostic(c.text).rfind(c.diagnostic, 0), 0u) << c.text << "\n got: " << FirstDiagnostic(c.text);
 }
 
+TEST(EpisodeReader, AKeptMarkComesBeforeTheType) {
+  auto r = ReadEpisode("var kept bool bought = false\nvar bool kept = true\nvar kept string note = \"x\"\n== A\n", "ep.txt");
+  ASSERT_TRUE(r.ok()) << r.diagnostics[0].ToString();
+  ASSERT_NE(r.episode.FindVariable("bought"), nullptr);
+  EXPECT_TRUE(r.episode.FindVariable("bought")->kept);
+  // Without a type after it, "kept" is a name like any other.
+  ASSERT_NE(r.episode.FindVariable("kept"), nullptr);
+  EXPECT_FALSE(r.episode.FindVariable("kept")->kept);
+  EXPECT_EQ(std::get<std::string>(r.episode.FindVariable("note")->initial), "x");
+
+  EXPECT_EQ(FirstDiagnostic("var kept n = 1\n== A").rfind("ep.txt:1:1: write 'var TYPE NAME = VALUE'", 0), 0u);
+  EXPECT_EQ(FirstDiagnostic("var kept string Lang = \"en\"\n== A"),
+            "ep.txt:1:17: 'Lang' is the player's language; it cannot be kept");
+
+  // Past the limit the rest are plain variables, and the writer is told.
+  std::string many;
+  for (int i = 0; i < 65; ++i) many += "var kept int v" + std::to_string(i) + " = 0\n";
+  auto m = ReadEpisode(many + "== A\n", "ep.txt");
+  ASSERT_EQ(m.diagnostics.size(), 1u);
+  EXPECT_EQ(m.diagnostics[0].ToString(), "ep.txt:65: more than 64 kept variables; 'v64' is not kept");
+  EXPECT_TRUE(m.episode.FindVariable("v63")->kept);
+  EXPECT_FALSE(m.episode.FindVariable("v64")->kept);
+}
+
 TEST(EpisodeReader, KeepsWhatItCanReadAroundABadLine) {
   auto r = ReadEpisode("== A\n: one\nbogus line\nif true\n: two\n", "ep.txt");
   EXPECT_EQ(r.diagnostics.size(), 2u);  // the bad line and the unclosed if

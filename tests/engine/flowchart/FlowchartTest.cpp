@@ -2,6 +2,7 @@
 // call and jump, if chains, variables and interpolation, preferences, the say dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -9,7 +10,9 @@
 #include "engine/flowchart/Command.h"
 #include "engine/flowchart/EpisodeReader.h"
 #include "engine/flowchart/Flowchart.h"
+#include "engine/flowchart/MethodRegistry.h"
 #include "engine/flowchart/SayDialog.h"
+#include "engine/prefs/MemoryPrefsBackend.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -32,11 +35,38 @@ class ProbeCommand : public Engine::Command {
   }
 };
 
+// A till that pays from a stored balance and answers 1, as a game's spend does.
+class Till : public Engine::Component {
+ public:
+  int Pay(int amount) {
+    Engine::Prefs& prefs = runtime().prefs();
+    prefs.SetInt("Balance", prefs.GetInt("Balance", 50) - amount);
+    return 1;
+  }
+};
+
+// Records the keys of every commit, in order.
+class RecordingBackend : public Engine::MemoryPrefsBackend {
+ public:
+  explicit RecordingBackend(std::vector<std::vector<std::string>>& commits) : commits_(commits) {}
+  bool Commit(const Engine::PrefsChanges& changes) override {
+    std::vector<std::string>& keys = commits_.emplace_back();
+    for (const auto& [key, value] : changes.upserts) keys.push_back(key);
+    return MemoryPrefsBackend::Commit(changes);
+  }
+
+ private:
+  std::vector<std::vector<std::string>>& commits_;
+};
+
 class FlowchartTest : public SceneFixture {
  protected:
   Flowchart* flow = nullptr;
   ProbeCommand* probe = nullptr;
   Engine::SayDialog* dialog = nullptr;
+  std::string keptScope;
+  std::string startBlock;
+  const Engine::MethodRegistry* methods = nullptr;
 
   void Load(const std::string& text, bool withDialog = false) {
     auto read = Engine::ReadEpisode(text, "test.txt");
@@ -62,6 +92,9 @@ class FlowchartTest : public SceneFixture {
       flow = &r.CreateObject("Flowchart").AddComponent<Flowchart>();
       flow->episode = episode;
       flow->sayDialog = dialog;
+      flow->keptScope = keptScope;
+      flow->startBlock = startBlock;
+      flow->methods = methods;
     });
   }
   int Int(const std::string& name) { return flow->GetIntegerVariable(name); }
@@ -223,6 +256,71 @@ getpref f "Ratio"
   EXPECT_EQ(runtime().prefs().GetInt("Flag"), 1);
   EXPECT_TRUE(flow->GetBooleanVariable("seen"));
   EXPECT_FLOAT_EQ(flow->GetFloatVariable("f"), 0.25f);
+}
+
+TEST_F(FlowchartTest, KeptVariablesAreStoredWithWhatTheStepPaidAndBackBeforeAnyBlockRuns) {
+  std::vector<std::vector<std::string>> commits;
+  Engine::RuntimeConfig config = DefaultConfig();
+  config.prefsBackend = std::make_unique<RecordingBackend>(commits);
+  Reset(std::move(config));
+  Engine::MethodRegistry registry;
+  registry.Register("Till", "Pay", &Till::Pay);
+  methods = &registry;
+  const std::string episode = R"(var kept bool bought = false
+var kept int count = 0
+var kept string note = ""
+var int plain = 0
+var int seen = 0
+== Start
+wait 0.1
+invoke Till Till.Pay(10) -> bought
+set count += 2
+set note = "gold"
+set plain = 5
+wait 100
+== Later
+set seen = count
+)";
+  keptScope = "ep3";
+  Load(episode);
+  runtime().CreateObject("Till").AddComponent<Till>();
+  RunFor(0.5);
+  // The payment and what it bought in one commit.
+  std::vector<std::string> both{"Balance", "ep3_Kept_bought"};
+  bool together = false;
+  for (std::vector<std::string> keys : commits) {
+    std::sort(keys.begin(), keys.end());
+    together = together || std::includes(keys.begin(), keys.end(), both.begin(), both.end());
+  }
+  EXPECT_TRUE(together);
+  Engine::Prefs& prefs = runtime().prefs();
+  EXPECT_EQ(prefs.GetInt("ep3_Kept_bought"), 1);
+  EXPECT_EQ(prefs.GetInt("ep3_Kept_count"), 2);
+  EXPECT_EQ(prefs.GetString("ep3_Kept_note"), "gold");
+  EXPECT_FALSE(prefs.HasKey("ep3_Kept_plain"));
+
+  // The scene again, started at another block: the kept values are there before it runs.
+  startBlock = "Later";
+  Load(episode);
+  EXPECT_TRUE(flow->GetBooleanVariable("bought"));
+  RunFrames(2);
+  EXPECT_EQ(Int("seen"), 2);
+  EXPECT_EQ(Int("plain"), 0);
+  EXPECT_EQ(flow->GetStringVariable("note"), "gold");
+}
+
+TEST_F(FlowchartTest, AKeptValueOfAnotherTypeOrWithNoScopeIsNotTaken) {
+  runtime().prefs().SetString("ep_Kept_count", "lots");
+  runtime().prefs().SetInt("ep_Kept_other", 7);
+  keptScope = "ep";
+  Load("var kept int count = 3\n== Start\nwait 100\n");
+  EXPECT_EQ(Int("count"), 3);
+  // No scope: a plain variable, nothing read or written.
+  keptScope = "";
+  Load("var kept int other = 1\n== Start\nset other = 9\n");
+  EXPECT_EQ(Int("other"), 1);
+  RunFrames(2);
+  EXPECT_EQ(runtime().prefs().GetInt("ep_Kept_other"), 7);
 }
 
 TEST_F(FlowchartTest, ExecuteBlockStopAllAndHasBlock) {
