@@ -242,6 +242,24 @@ TEST_P(EpisodeSpend, LeavingAtAnyFrameAfterPayingNeverChargesTwiceAndKeepsWhatWa
   EXPECT_TRUE(passed) << s.name << ": the episode never stored " << s.next << " in " << frames << " frames";
 }
 
+// A purchase lasts one play-through: Continue keeps it, the map's restart (a play-through from the
+// beginning the player asks for) lets it go with the rest of the episode's progress.
+TEST(EpisodeSpendRestart, ContinueKeepsThePurchaseAndARestartStartsAfresh) {
+  ScratchDir dir;
+  const std::string save = (dir / "prefs.db").string();
+  const std::string seed = "pref int scene1_Kept_treated 1\npref string SkipIntroBlock0 Goodbye\n";
+  AppRun resumed = RunScript(dir, seed + ToMap + "tap Play1\n" + Line("Keesokan harinya") + Line("Ini bukumu") +
+                                      "until \"Di meja sudah menunggu\" 20\nquit\n",
+                             {"--save", save});
+  ASSERT_EQ(resumed.exitCode, 0) << resumed.err << resumed.out;
+  auto stored = [&] { return nlohmann::json::parse(RunApp({"prefs", "--save", save}).out); };
+  EXPECT_EQ(stored()["ints"]["scene1_Kept_treated"], 1);
+
+  AppRun restarted = RunScript(dir, ToMap + std::string("tap Restart1\nuntil \"Sore itu hujan\" 20\nquit\n"), {"--save", save});
+  ASSERT_EQ(restarted.exitCode, 0) << restarted.err << restarted.out;
+  EXPECT_EQ(stored()["ints"]["scene1_Kept_treated"], 0);
+}
+
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, Leave>>& info) {
   return std::string(Spends[std::get<0>(info.param)].name) + (std::get<1>(info.param) == Leave::Menu ? "Menu" : "Kill");
 }

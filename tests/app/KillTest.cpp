@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
 #include <regex>
 #include <set>
@@ -35,11 +37,16 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/UiQuery.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/flowchart/Flowchart.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/PointerEvents.h"
 #include "game/chat/ChatKeys.h"
 #include "game/chat/SwoonixChatLibrary.h"
 #include "game/chat/SwoonixChatScript.h"
 #include "game/shared/Language.h"
 #include "game/shared/PriceText.h"
+#include "game/economy/DialogController.h"
+#include "game/story/ClueDialogs.h"
 #include "tests/app/AppProcess.h"
 
 namespace fs = std::filesystem;
@@ -465,7 +472,113 @@ std::vector<Engine::Vec2> StoryPoints(std::string& missing) {
   };
   at("selectEpisode", {world(0, "Play"), world(1, "Play"), world(1, "Unlock"), world(2, "Play"),
                        world(2, "Unlock"), world(0, "Restart")});
+  // The result screens sell the episode's clue and its ad removal.
+  at("gameOver", {"Canvas/Clue", "Canvas/RemoveAds"});
   return points;
+}
+
+// Everything a story player can own, with what it costs: the worlds, the clues and ad removals,
+// the paid story pictures and what the episodes' own spends buy.
+struct Owned {
+  std::string key;
+  int currency;
+  int amount;
+  // Kept purchases last one play-through: set back to 0, they may be bought again.
+  bool renewable = false;
+};
+
+std::vector<Owned> StoryPurchases() {
+  std::vector<Owned> out;
+  for (int w = 1; w < 3; ++w) out.push_back({"paidWorld_" + std::to_string(w), 2, 1});
+  for (int n = 1; n <= 3; ++n) {
+    std::string scene = "scene" + std::to_string(n);
+    out.push_back({"clueOpened_" + scene, 2, 1});
+    out.push_back({"adsRemoved_" + scene, 1, 5});
+  }
+  out.push_back({"story_ulva_sketch_Unlocked", 0, 10});
+  out.push_back({"story_ulva_lantern_Unlocked", 0, 15});
+  out.push_back({"story_ulva_rooftop_Unlocked", 1, 2});
+  out.push_back({"scene1_Kept_treated", 0, 10, true});
+  out.push_back({"scene2_Kept_golden", 1, 2, true});
+  out.push_back({"scene3_Kept_sunset", 2, 1, true});
+  out.push_back({"scene3_Kept_book", 0, 15, true});
+  return out;
+}
+
+// The story pictures' album records by picture name ("story_ulva_sketch" -> "1007").
+std::map<std::string, std::string> StoryAlbumRecords(const fs::path& content) {
+  std::map<std::string, std::string> out;
+  for (const auto& f : fs::directory_iterator(content / "Room/Album_Story")) {
+    if (f.path().extension() != ".json") continue;
+    auto json = nlohmann::json::parse(ReadFile(f.path()), nullptr, false);
+    std::string image = json.is_object() ? json["photoComponent"].value("image", "") : "";
+    out[image.substr(image.rfind('/') + 1)] = f.path().stem().string();
+  }
+  return out;
+}
+
+// What the player owns shows when he comes back: on a copy of the store, the map opens every
+// bought world, the result screen shows every bought ad removal and opens every bought clue for
+// nothing, and an episode resumed at its stored block has back what it kept.
+std::vector<std::string> OwnedIsShown(const Engine::PrefsSnapshot& stored) {
+  std::vector<std::string> faults;
+  Engine::LogCapture quiet;
+  AppOptions options;
+  Engine::Runtime runtime(GameConfig(options, std::make_unique<Engine::MemoryPrefsBackend>(stored),
+                                     std::make_unique<Engine::SilentAudioBackend>()));
+  StartGame(runtime);
+  Engine::Prefs& prefs = runtime.prefs();
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) runtime.Tick(Engine::Time::Frame60Micros);
+  };
+  runtime.LoadScene("selectEpisode");
+  frames(30);
+  for (int w = 1; w < 3; ++w) {
+    if (prefs.GetInt("paidWorld_" + std::to_string(w), 0) == 0) continue;
+    std::string path = "Canvas/Worlds/World" + std::to_string(w) + "/Entries/Entry0/Unlock" + std::to_string(w + 1);
+    Engine::Object* unlock = runtime.activeScene().Find(path);
+    if (unlock && unlock->activeInHierarchy() && prefs.GetInt("unlockedWorld", 0) >= w)
+      faults.push_back("world " + std::to_string(w) + " is bought but the map still sells it");
+  }
+  for (int n = 1; n <= 3; ++n) {
+    const std::string scene = "scene" + std::to_string(n);
+    const bool clue = prefs.GetInt("clueOpened_" + scene, 0) != 0, ads = prefs.GetInt("adsRemoved_" + scene, 0) != 0;
+    if (!clue && !ads) continue;
+    prefs.SetString("currentSceneName", scene);
+    runtime.LoadScene("gameOver");
+    frames(30);
+    auto* remove = runtime.FindFirst<ButtonRemoveAdDialog>();
+    if (ads && remove && remove->button && remove->button->interactable)
+      faults.push_back(scene + ": its ads are removed but the result screen still sells the removal");
+    auto* clueButton = runtime.FindFirst<ButtonOpenClueDialog>();
+    if (clue && clueButton) {
+      int keys = prefs.GetInt("Currency_Balance_2", 0);
+      runtime.ui().RebuildLayout();
+      Engine::Vec2 at = Engine::ScreenRect(clueButton->gameObject()).center();
+      runtime.input().QueuePointer({Engine::PointerSample::Type::Down, at, 0});
+      frames(1);
+      runtime.input().QueuePointer({Engine::PointerSample::Type::Up, at, 0});
+      frames(30);
+      if (prefs.GetInt("Currency_Balance_2", 0) != keys) faults.push_back(scene + ": a bought clue was charged again");
+      if (!DialogController::instance || !DialogController::instance->IsDialogShowing())
+        faults.push_back(scene + ": a bought clue does not open");
+    }
+  }
+  // Each episode with a block to resume at and something kept: played from the map, it has it back.
+  const char* kept[][2] = {{"scene1", "treated"}, {"scene2", "golden"}, {"scene3", "sunset"}, {"scene3", "book"}};
+  for (const auto& [scene, var] : kept) {
+    const int world = scene[5] - '1';
+    if (prefs.GetString("SkipIntroBlock" + std::to_string(world), "").empty()) continue;
+    if (prefs.GetInt(std::string(scene) + "_Kept_" + var, 0) == 0) continue;
+    if (world > 0 && prefs.GetInt("paidWorld_" + std::to_string(world), 0) == 0) continue;
+    prefs.SetInt("SkipIntro", 0);
+    runtime.LoadScene(scene);
+    frames(10);
+    auto* flowchart = runtime.FindFirst<Engine::Flowchart>();
+    if (!flowchart || !flowchart->GetBooleanVariable(var))
+      faults.push_back(std::string(scene) + ": resumed, the episode has lost what '" + var + "' bought");
+  }
+  return faults;
 }
 
 TEST(KillTest, KillsWhilePlayingTheStoryLoseAndCorruptNothing) {
@@ -476,17 +589,23 @@ TEST(KillTest, KillsWhilePlayingTheStoryLoseAndCorruptNothing) {
   std::vector<Engine::Vec2> points = StoryPoints(missing);
   ASSERT_TRUE(missing.empty()) << "missing:" << missing;
   // In an episode: the say dialog, below the chat's bubbles, the replies, a locked picture's
-  // price, the picture viewer's close button, the menu button now and then.
+  // price (under a long chat or a short one), the picture viewer's close button, the phone screen's answer, buy and close buttons,
+  // the menu button now and then.
   const std::vector<Engine::Vec2> episodePoints{{540, 1000}, {540, 1700}, {540, 1377}, {540, 1505}, {540, 1670},
-                                                {440, 1020}, {540, 1800}, {100, 80}};
+                                                {440, 1020}, {440, 840},  {540, 1800}, {540, 1160}, {540, 810},
+                                                {540, 1210}, {100, 80},
+                                                // The prices again: a picture is on screen only for a tap or two.
+                                                {440, 1020}, {440, 840},  {540, 810}};
 
   ScratchDir dir;
   const fs::path save = dir / "prefs.db";
   const fs::path script = dir / "monkey.swx";
   const fs::path errFile = dir / "stderr.txt";
   {
-    AppRun setup = RunScript(dir, "pref int Currency_Balance_0 500\npref int Currency_Balance_1 20\n"
-                                  "pref int Currency_Balance_2 3\n",
+    // Money for everything on sale, and each episode resuming where it sells something.
+    AppRun setup = RunScript(dir, "pref int Currency_Balance_0 500\npref int Currency_Balance_1 60\n"
+                                  "pref int Currency_Balance_2 12\npref string SkipIntroBlock0 Phone\n"
+                                  "pref string SkipIntroBlock1 Festival\npref string SkipIntroBlock2 Door\n",
                              {"--save", save.string()});
     ASSERT_EQ(setup.exitCode, 0) << setup.err;
   }
@@ -498,6 +617,12 @@ TEST(KillTest, KillsWhilePlayingTheStoryLoseAndCorruptNothing) {
   ASSERT_TRUE(faults.empty()) << faults.front();
   int kills = 0, runs = 0, keyDebits = 0, storyDebits = 0;
   std::set<std::string> blocksSeen;
+  const std::vector<Owned> purchases = StoryPurchases();
+  const std::map<std::string, std::string> albumRecords = StoryAlbumRecords(content);
+  // Debits stored and not yet matched by something owned, and what is owned so far.
+  std::multiset<std::pair<int, int>> unmatchedDebits;
+  std::set<std::string> owned, everOwned;
+  int shownChecks = 0;
   const auto start = Clock::now();
   constexpr int StoryKills = 60;
   while (kills < StoryKills && Clock::now() - start < std::chrono::seconds(120) && faults.empty()) {
@@ -548,7 +673,50 @@ TEST(KillTest, KillsWhilePlayingTheStoryLoseAndCorruptNothing) {
         faults.push_back(where + "balance " + std::to_string(c) + " is " + std::to_string(atEnd.value[c]) +
                          ", which the game never wrote");
       for (int i = 0; i <= committed; ++i)
-        if (changes[c][static_cast<size_t>(i)].op == '-') (c == 2 ? keyDebits : storyDebits) += 1;
+        if (changes[c][static_cast<size_t>(i)].op == '-') {
+          (c == 2 ? keyDebits : storyDebits) += 1;
+          unmatchedDebits.insert({c, changes[c][static_cast<size_t>(i)].amount});
+        }
+    }
+    // Nothing is owned without its debit; a kept purchase let go (a new play-through) may be
+    // bought again, with a debit of its own.
+    for (const Owned& item : purchases) {
+      bool has = store->GetInt(item.key, 0) != 0;
+      if (!has && item.renewable) owned.erase(item.key);
+      if (!has || owned.count(item.key)) continue;
+      owned.insert(item.key);
+      everOwned.insert(item.key);
+      auto debit = unmatchedDebits.find({item.currency, item.amount});
+      if (debit == unmatchedDebits.end())
+        faults.push_back(where + item.key + " is owned but its " + std::to_string(item.amount) + " of currency " +
+                         std::to_string(item.currency) + " was never paid");
+      else
+        unmatchedDebits.erase(debit);
+    }
+    // The album files each story picture bought once, and counts what it files.
+    int filed = 0;
+    for (const auto& [picture, record] : albumRecords) {
+      bool inAlbum = store->GetInt("Album_" + record, 0) != 0;
+      filed += inAlbum;
+      if (store->GetInt(picture + "_Unlocked", 0) != 0 && !inAlbum)
+        faults.push_back(where + picture + " is bought but not in the album");
+    }
+    if (store->GetInt("Photo_Date_Sort", 0) != filed)
+      faults.push_back(where + "the album counted " + std::to_string(store->GetInt("Photo_Date_Sort", 0)) +
+                       " filings for " + std::to_string(filed) + " pictures");
+    if (store->GetInt("Album_Photo_Total_All", 0) != store->GetInt("Album_Photo_Total_Story", 0) ||
+        store->GetInt("Album_Photo_Total_All", 0) > filed)
+      faults.push_back(where + "the album totals are " + std::to_string(store->GetInt("Album_Photo_Total_All", 0)) +
+                       " (all) and " + std::to_string(store->GetInt("Album_Photo_Total_Story", 0)) + " (story) for " +
+                       std::to_string(filed) + " pictures");
+    // Now and then: what is owned shows when the player comes back.
+    if (kills % 15 == 0 && run.killed && !owned.empty()) {
+      std::string error;
+      std::optional<Engine::PrefsSnapshot> snapshot = Engine::SqlitePrefsBackend::Peek(save, error);
+      if (!snapshot) faults.push_back(where + "the store cannot be read: " + error);
+      else
+        for (const std::string& f : OwnedIsShown(*snapshot)) faults.push_back(where + f);
+      ++shownChecks;
     }
     // Every world bought was paid with a key; none opens past the ones bought.
     int paid = 0;
@@ -577,6 +745,18 @@ TEST(KillTest, KillsWhilePlayingTheStoryLoseAndCorruptNothing) {
   EXPECT_EQ(last.exitCode, 0) << last.err;
   std::string seen;
   for (const std::string& b : blocksSeen) seen += " " + b;
-  std::printf("%d story runs, %d kills, %d key debits, resume blocks stored:%s\n", runs, kills, keyDebits, seen.c_str());
+  std::string bought;
+  for (const std::string& b : everOwned) bought += " " + b;
+  // The last store's purchases show too.
+  {
+    std::string error;
+    std::optional<Engine::PrefsSnapshot> snapshot = Engine::SqlitePrefsBackend::Peek(save, error);
+    ASSERT_TRUE(snapshot) << error;
+    std::vector<std::string> shown = OwnedIsShown(*snapshot);
+    EXPECT_TRUE(shown.empty()) << shown.front();
+  }
+  std::printf("%d story runs, %d kills, %d key debits, %d other debits, resume blocks stored:%s; bought:%s; %d checks "
+              "of what shows\n",
+              runs, kills, keyDebits, storyDebits, seen.c_str(), bought.c_str(), shownChecks);
 }
 }  // namespace
