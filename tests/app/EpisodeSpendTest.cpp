@@ -138,7 +138,7 @@ class EpisodeSpend : public ::testing::TestWithParam<std::tuple<int, Leave>> {
       std::_Exit(127);
     }
     int reader = open(hold.c_str(), O_RDONLY | O_NONBLOCK);
-    bool held = false;
+    bool held = false, exited = false;
     int status = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (std::chrono::steady_clock::now() < deadline) {
@@ -147,7 +147,10 @@ class EpisodeSpend : public ::testing::TestWithParam<std::tuple<int, Leave>> {
         held = true;
         break;
       }
-      if (waitpid(pid, &status, WNOHANG) == pid) break;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        exited = true;
+        break;
+      }
     }
     std::string problem;
     if (held) {
@@ -155,8 +158,11 @@ class EpisodeSpend : public ::testing::TestWithParam<std::tuple<int, Leave>> {
       waitpid(pid, &status, 0);
       if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) problem = "the game was not killed";
     } else {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
+      // Never signal a child already reaped: its id may belong to another process by now.
+      if (!exited) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+      }
       problem = "the game never reached the end of its script:\n" + ReadFile(errFile);
     }
     close(reader);
