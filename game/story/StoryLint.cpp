@@ -1,5 +1,6 @@
 #include "game/story/StoryLint.h"
 
+#include <cctype>
 #include <set>
 
 #include "engine/core/Log.h"
@@ -115,18 +116,42 @@ void CheckRigs(Engine::Resources& resources, StoryContent& content) {
 
 // A spend pays at once and its result is the record of what it bought: a result in a plain
 // variable is gone after a Menu or a kill, and the player pays again or loses what he paid for.
+// And a spend point played again (a resume, a retry) must find the purchase made: the spend sits
+// inside an `if` that tests its kept variable.
 std::vector<Engine::EpisodeDiagnostic> CheckSpends(const Engine::Episode& episode) {
   std::vector<Engine::EpisodeDiagnostic> out;
-  for (const Engine::Block& b : episode.blocks)
+  auto names = [](const std::string& condition, const std::string& var) {
+    for (size_t at = condition.find(var); at != std::string::npos; at = condition.find(var, at + 1)) {
+      auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+      bool before = at == 0 || !word(condition[at - 1]);
+      bool after = at + var.size() >= condition.size() || !word(condition[at + var.size()]);
+      if (before && after) return true;
+    }
+    return false;
+  };
+  for (const Engine::Block& b : episode.blocks) {
+    // The conditions of the ifs open at each step.
+    std::vector<const Engine::Step*> open;
     for (const Engine::Step& st : b.steps) {
+      if (st.kind == Engine::StepKind::If) open.push_back(&st);
+      else if (st.kind == Engine::StepKind::End && !open.empty()) open.pop_back();
       if (st.kind != Engine::StepKind::Invoke || st.detail != "GameController") continue;
       if (st.text != "CoinUse" && st.text != "DiamondUse" && st.text != "KeyUse") continue;
       const Engine::VariableDecl* v = st.resultVariable.empty() ? nullptr : episode.FindVariable(st.resultVariable);
-      if (v && v->kept) continue;
-      out.push_back({episode.file, st.line, 0,
-                     "what " + st.text + " buys must go into a kept variable ('-> VAR' with 'var kept'), or a "
-                     "Menu or a kill loses it and the player pays again"});
+      if (!v || !v->kept) {
+        out.push_back({episode.file, st.line, 0,
+                       "what " + st.text + " buys must go into a kept variable ('-> VAR' with 'var kept'), or a "
+                       "Menu or a kill loses it and the player pays again"});
+        continue;
+      }
+      bool guarded = false;
+      for (const Engine::Step* i : open) guarded = guarded || (i->expr && names(i->expr->source, v->name));
+      if (!guarded)
+        out.push_back({episode.file, st.line, 0,
+                       st.text + " is not inside an 'if' on '" + v->name +
+                           "': played again after a resume or a retry, it charges twice"});
     }
+  }
   return out;
 }
 

@@ -266,6 +266,26 @@ TEST(EpisodeSpendRestart, ContinueKeepsThePurchaseAndARestartStartsAfresh) {
   EXPECT_EQ(stored()["ints"]["scene1_Kept_treated"], 0);
 }
 
+// The checker tells a writer both ways a spend goes wrong: its purchase is not kept, or a spend
+// point played again does not test it first. A guarded kept spend passes.
+TEST(EpisodeSpendCheck, ASpendMustKeepWhatItBuysAndTestItFirst) {
+  ScratchDir dir;
+  fs::path file = dir / "episode.txt";
+  std::ofstream(file, std::ios::binary) << "var int paid = 0\nvar kept bool bought = false\nvar kept bool cake = false\n"
+                                           "== Start\n"
+                                           "invoke GameController GameController.CoinUse(10) -> paid\n"
+                                           "invoke GameController GameController.KeyUse(1) -> bought\n"
+                                           "if not cake\n"
+                                           "  invoke GameController GameController.DiamondUse(2) -> cake\n"
+                                           "end\n";
+  AppRun run = RunApp({"story", "check", file.string()});
+  EXPECT_EQ(run.exitCode, 1);
+  const std::string at = file.string() + ":";
+  EXPECT_NE(run.out.find(at + "5: what CoinUse buys must go into a kept variable"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(at + "6: KeyUse is not inside an 'if' on 'bought'"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find(at + "8:"), std::string::npos) << run.out;
+}
+
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, Leave>>& info) {
   return std::string(Spends[std::get<0>(info.param)].name) + (std::get<1>(info.param) == Leave::Menu ? "Menu" : "Kill");
 }
