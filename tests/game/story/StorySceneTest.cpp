@@ -165,4 +165,40 @@ TEST_F(StorySceneTest, AReplayResumesAtTheStoredCheckpointAndCheckpointsAreStore
   fs::remove_all(root);
 }
 
+TEST_F(StorySceneTest, AnEpisodeOverTheFormatsLimitsIsRefusedNotPlayedFromItsStart) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("swoonix_story_limits_" + std::to_string(::getpid()));
+  // Each starts with a line a truncated start would show; the ending would be lost.
+  std::string manyBlocks = "== Start\n: Awal.\ncall B2000\n";
+  for (int i = 1; i <= 2000; ++i) manyBlocks += "== B" + std::to_string(i) + "\n: Bagian " + std::to_string(i) + ".\n";
+  std::string huge = "== Start\n: Awal.\n";
+  while (huge.size() <= 4 * 1024 * 1024) huge += "# padding padding padding padding padding padding padding padding\n";
+  huge += ": Akhir.\n";
+  std::string longLine = "== Start\n: Awal.\n: " + std::string(5000, 'a') + "\n";
+  const std::pair<const char*, std::string> cases[] = {
+      {"more than 2000 blocks", manyBlocks}, {"larger than 4194304 bytes", huge}, {"longer than 4096 bytes", longLine}};
+  for (const auto& [why, text] : cases) {
+    fs::remove_all(root);
+    fs::create_directories(root / "Story" / "Big");
+    std::ofstream(root / "Story" / "Big" / "episode.txt") << text;
+    std::ofstream(root / "Story" / "Big" / "layout.json") << "{}";
+    Engine::RuntimeConfig config = DefaultConfig();
+    config.contentRoot = root;
+    Reset(std::move(config));
+    RegisterScenes(runtime().scenes());
+    ASSERT_EQ(RegisterStoryScenes(runtime()), 1);
+    Engine::LogCapture log;
+    ASSERT_TRUE(runtime().LoadSceneImmediate("Big"));
+    RunFor(1);
+    EXPECT_TRUE(log.Contains(why)) << why;
+    EXPECT_TRUE(log.Contains("Story/Big/episode.txt:0: the episode is over the limits of the format")) << why;
+    EXPECT_EQ(runtime().FindFirst<Engine::SayDialog>()->fullText(), "") << why;
+    EXPECT_TRUE(Get("Canvas/LoadError").activeInHierarchy()) << why;
+    // The player is not stuck in it.
+    Click("Canvas/MenuButton");
+    RunUntil([&] { return runtime().activeSceneName() == "mainMenu"; }, 3, "the main menu");
+  }
+  fs::remove_all(root);
+}
+
 }  // namespace
