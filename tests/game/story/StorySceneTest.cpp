@@ -11,6 +11,7 @@
 #include "engine/flowchart/SayDialog.h"
 #include "engine/flowchart/Stage.h"
 #include "engine/flowchart/StoryCamera.h"
+#include "engine/input/InputSystem.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/flowchart/SayDialog.h"
 #include "game/scenes/Scenes.h"
@@ -196,6 +197,36 @@ TEST_F(StorySceneTest, AnEpisodeOverTheFormatsLimitsIsRefusedNotPlayedFromItsSta
     EXPECT_TRUE(Get("Canvas/LoadError").activeInHierarchy()) << why;
     // The player is not stuck in it.
     Click("Canvas/MenuButton");
+    RunUntil([&] { return runtime().activeSceneName() == "mainMenu"; }, 3, "the main menu");
+  }
+  fs::remove_all(root);
+}
+
+TEST_F(StorySceneTest, AnEpisodeThatReloadsItsSceneAtOnceStillLetsThePlayerOut) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("swoonix_story_loop_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "Story" / "Loop");
+  std::ofstream(root / "Story" / "Loop" / "episode.txt") << "== Start\nloadscene Loop\n";
+  std::ofstream(root / "Story" / "Loop" / "layout.json") << "{}";
+  for (bool backKey : {false, true}) {
+    Engine::RuntimeConfig config = DefaultConfig();
+    config.contentRoot = root;
+    Reset(std::move(config));
+    RegisterScenes(runtime().scenes());
+    ASSERT_EQ(RegisterStoryScenes(runtime()), 1);
+    ASSERT_TRUE(runtime().LoadSceneImmediate("Loop"));
+    // The wipe never uncovers: the scene starts again under it, and the menu shows above it.
+    RunFor(1.5);
+    ASSERT_EQ(runtime().activeSceneName(), "Loop");
+    ASSERT_TRUE(Get("MenuOverFade/MenuButton").activeInHierarchy());
+    if (backKey) {
+      runtime().input().QueueKey(Engine::Key::Back, true);
+      RunFrames(1);
+      runtime().input().QueueKey(Engine::Key::Back, false);
+    } else {
+      Click("MenuOverFade/MenuButton");
+    }
     RunUntil([&] { return runtime().activeSceneName() == "mainMenu"; }, 3, "the main menu");
   }
   fs::remove_all(root);
