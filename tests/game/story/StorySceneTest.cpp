@@ -232,4 +232,34 @@ TEST_F(StorySceneTest, AnEpisodeThatReloadsItsSceneAtOnceStillLetsThePlayerOut) 
   fs::remove_all(root);
 }
 
+TEST_F(StorySceneTest, AHandOverSceneMarksItselfPlayedAndTakesThePlayerBackToHerChat) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("swoonix_story_handover_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "Story" / "AiraStory");
+  std::ofstream(root / "Story" / "AiraStory" / "episode.txt")
+      << "var string block = \"\"\n== Start\ninvoke StoryHandOver StoryHandOver.Begin(\"Aira\") -> block\n"
+         "call {$block}\ninvoke StoryHandOver StoryHandOver.Finish(\"Aira\")\n== Cafe\n: Di kafe.\n== Park\n: Di taman.\n";
+  std::ofstream(root / "Story" / "AiraStory" / "layout.json") << R"({"entryBlocks": ["Cafe", "Park"]})";
+  Engine::RuntimeConfig config = DefaultConfig();
+  config.contentRoot = root;
+  Reset(std::move(config));
+  RegisterScenes(runtime().scenes());
+  ASSERT_EQ(RegisterStoryScenes(runtime()), 1);
+  Engine::Prefs& prefs = runtime().prefs();
+  // What her chat wrote before it handed over.
+  prefs.SetString("Aira_SwoonixStory_Block", "Park");
+  prefs.SetString("Aira_SwoonixFinishStory_key", "AiraStory_Finished");
+  ASSERT_TRUE(runtime().LoadSceneImmediate("AiraStory"));
+  RunFor(1);
+  EXPECT_EQ(runtime().FindFirst<Engine::SayDialog>()->fullText(), "Di taman.");
+  EXPECT_EQ(prefs.GetInt("AiraStory_Finished", 0), 0);
+  Click("Canvas/SayClickArea");
+  RunUntil([&] { return runtime().activeSceneName() == "SwoonixMainmenu"; }, 3, "her chat");
+  EXPECT_EQ(prefs.GetInt("AiraStory_Finished", 0), 1);
+  EXPECT_EQ(prefs.GetInt("GoTo_ChattingSystem", 0), 1);
+  EXPECT_EQ(prefs.GetString("GoTo_ChattingSystem_Character"), "Aira");
+  fs::remove_all(root);
+}
+
 }  // namespace
