@@ -241,6 +241,26 @@ TEST_P(PaidFlagTest, AnyNonZeroPaidFlagOpensTheWorldWithoutCharging) {
   EXPECT_FALSE(Entry(1).locked());
 }
 
+TEST_P(PaidFlagTest, AnyNonZeroLevelPaidFlagShowsThePanelBoughtAndChargesNothing) {
+  bool set = GetParam() != 0;
+  prefs().SetInt("levelPaid_scene_special", GetParam());
+  prefs().SetInt("Currency_Balance_2", 20);
+  PlayStoryManager* panel = nullptr;
+  LoadServiceScene("Test", [&](Engine::Object& canvas) {
+    Engine::Object& o = canvas.CreateChild("Panel");
+    panel = &o.AddComponent<PlayStoryManager>();
+    panel->scene_name = "scene_special";
+    panel->button_play = &o.CreateChild("Play").AddComponent<Engine::Button>();
+    panel->button_locked = &o.CreateChild("Locked").AddComponent<Engine::Button>();
+    panel->text_cost = &o.CreateChild("Cost").AddComponent<Engine::Label>();
+  });
+  RunFrames(1);
+  EXPECT_EQ(panel->button_play->gameObject().activeSelf(), set);
+  panel->BuyEpisode();
+  RunFrames(1);
+  EXPECT_EQ(Keys(), set ? 20 : 5);
+}
+
 INSTANTIATE_TEST_SUITE_P(Values, PaidFlagTest, ::testing::Values(0, 1, 2, -1));
 
 TEST_F(EpisodeMapTest, ADoubleTapOnUnlockChargesOnce) {
