@@ -65,7 +65,9 @@ constexpr const char* MainMenuScene = "mainMenu";
 // Enough to buy everything: the bot tests the chats, not the economy.
 constexpr int Coins = 1'000'000;
 constexpr int Diamonds = 100'000;
-// With nothing changing this long (game time), the chat on screen is stuck.
+// With nothing new this long (game time), the chat on screen is stuck: no state of the chats and
+// the story scene that this language's play had not been in before. A loop (a story scene that
+// hands back without its finish key, so the chat sends the player in again) repeats its states.
 constexpr double StuckSeconds = 180;
 // A failed episode is replayed with other answers this many times before its failure counts.
 constexpr int Retries = 4;
@@ -261,6 +263,8 @@ class Bot {
         s += fmt::format("|{}:{}:{}:{}:{}", id, e ? e->name : "", p->conversationStepNum,
                          static_cast<int>(p->chatState), p->historyconversationAmount);
       }
+      // A replay with other answers passes the states of the first try again.
+      if (auto it = played_.find(Key(id)); it != played_.end()) s += fmt::format("r{}", it->second.replays);
     }
     return s + fmt::format("|{}", done_.size());
   }
@@ -279,7 +283,7 @@ class Bot {
       const std::string finishKey = runtime_->prefs().GetString(ChatKeys::FinishStoryKey(id), "");
       if (!finishKey.empty()) runtime_->prefs().SetInt(finishKey, 0);
     }
-    std::string signature;
+    std::set<std::string> seen;
     double since = GameSeconds();
     std::string lastScene;
     while (done_.size() < cast.size() || runtime_->activeSceneName() != MainMenuScene) {
@@ -296,12 +300,10 @@ class Bot {
         continue;
       }
       Think(cast);
-      std::string now = Signature(cast);
-      if (now != signature) {
-        signature = now;
+      if (seen.insert(Signature(cast)).second) {
         since = GameSeconds();
       } else if (GameSeconds() - since > StuckSeconds) {
-        return Stuck("nothing moved for " + fmt::format("{:g}", StuckSeconds) + " s of game time");
+        return Stuck("nothing new for " + fmt::format("{:g}", StuckSeconds) + " s of game time");
       }
       if (runtime_->quitRequested()) return Stuck("the game quit");
     }

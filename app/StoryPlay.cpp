@@ -53,10 +53,10 @@ constexpr const char* Usage =
 
 // Enough to buy everything on offer.
 constexpr int RichCoins = 1'000'000, RichDiamonds = 100'000, RichKeys = 1'000;
-// With nothing changing this long (game time), the episode is stuck.
+// With no step of the episode reached for the first time in this long (game time), the episode is
+// stuck. That is the only bound: a long episode plays on as long as it goes somewhere new, while
+// one that loops (taps or no taps, reloading its own scene or not) ends within this.
 constexpr double StuckSeconds = 120;
-// A run that has not ended after this long (game time) is stuck too.
-constexpr double MaxRunSeconds = 3600;
 constexpr double ThinkSeconds = 0.25;
 // Runs per episode and language: the exploration stops there (reported when it cuts coverage).
 constexpr int MaxRuns = 80;
@@ -292,8 +292,15 @@ class EpisodeBot {
     bool retried = false, retryPending = false;
     lang_ = lang;
     cov_ = &cov;
-    while (GameSeconds() < MaxRunSeconds) {
+    reachedThisRun_.clear();
+    std::string stillIn;
+    while (true) {
       const std::string now = runtime_->activeSceneName();
+      // Each screen gets its own time to move on.
+      if (now != stillIn) {
+        stillIn = now;
+        still = 0;
+      }
       if (now == "gameSuccess") {
         result.ending = Success;
         break;
@@ -303,7 +310,7 @@ class EpisodeBot {
           result.ending = GameOver;
           break;
         }
-        if (retried && (still += ThinkSeconds) > StuckSeconds) {
+        if ((still += ThinkSeconds) > StuckSeconds) {
           Stuck("gameOver", lang, plan, nullptr);
           result.ending = "stuck";
           break;
@@ -312,6 +319,8 @@ class EpisodeBot {
         if (!retried && Tap("Canvas/PlayAgain", "try again")) {
           retried = retryPending = true;
           still = 0;
+          // The retry plays the same steps again: they are new to it.
+          reachedThisRun_.clear();
         }
         RunFor(ThinkSeconds);
         continue;
@@ -319,6 +328,11 @@ class EpisodeBot {
       if (now != scene) {
         if (now != lastScene && !lastScene.empty()) {
           result.ending = "left to " + now;
+          break;
+        }
+        if ((still += ThinkSeconds) > StuckSeconds) {
+          Stuck(now, lang, plan, nullptr);
+          result.ending = "stuck";
           break;
         }
         RunFor(ThinkSeconds);
@@ -333,7 +347,7 @@ class EpisodeBot {
           result.resumeBlocks[r] = Kept(prefs, scene, flowchart);
       Act();
       flowchart = CurrentFlowchart();
-      std::string sig = fmt::format("{}|{}|{}", now, flowchart ? flowchart->stepsRun() : 0, taps_);
+      std::string sig = fmt::format("{}|{}", now, firstReaches_);
       if (sig != signature) {
         signature = sig;
         still = 0;
@@ -342,10 +356,6 @@ class EpisodeBot {
         result.ending = "stuck";
         break;
       }
-    }
-    if (result.ending.empty()) {
-      Stuck(scene, lang, plan, CurrentFlowchart());
-      result.ending = "stuck";
     }
     result.newCoverage = cov.blocks.size() + cov.arms.size() > before;
     if (options_.verbose) out_ << fmt::format("  {} {} ({}): {}\n", scene, lang, plan.Describe(), result.ending);
@@ -379,6 +389,7 @@ class EpisodeBot {
     flowchart.onBranch = [&cov](int block, int arm) { cov.arms.insert({block, arm}); };
     flowchart.onStep = [this, f, &cov, lang](int block, int index) {
       cov.blocks.insert(block);
+      if (reachedThisRun_.insert({block, index}).second) ++firstReaches_;
       const Engine::Step& step = f->episode->blocks[block].steps[index];
       bool reads = step.kind == Engine::StepKind::Say || (step.kind == Engine::StepKind::Invoke && !step.lineId.empty());
       if (!reads) return;
@@ -515,6 +526,9 @@ class EpisodeBot {
   int64_t frameMicros_ = 16667;
   int64_t frames_ = 0;
   uint64_t taps_ = 0;
+  // Steps this run has reached, and how many times one was reached for the first time.
+  std::set<std::pair<int, int>> reachedThisRun_;
+  uint64_t firstReaches_ = 0;
   std::unique_ptr<Engine::Runtime> runtime_;
   const Plan* plan_ = nullptr;
   Coverage* cov_ = nullptr;

@@ -45,8 +45,10 @@ int RunStoryCommand(const std::vector<std::string>& args) {
       std::fprintf(stderr, "swoonix story steps: '%s' is not a file\n", args[1].c_str());
       return 2;
     }
-    std::printf("%s\n", StoryStepsJson(args[1]).c_str());
-    return 0;
+    bool whole = true;
+    std::printf("%s\n", StoryStepsJson(args[1], &whole).c_str());
+    // The JSON is then only part of the file: a script reading it must not take it for the episode.
+    return whole ? 0 : 1;
   }
   std::fputs(Usage, stderr);
   return 2;

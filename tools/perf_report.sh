@@ -153,7 +153,8 @@ for ((i = 0; i < 3; i++)); do
   rss+=("$(tail -n 1 "$work/rss")")
 done
 peak=$(printf '%s\n' "${rss[@]}" | median_of)
-played=$(awk '/^played/ { sub(/, [0-9]+ things bought.*/, ""); sub(/^played /, ""); print }' "$work/play.out")
+# The chats' summary only ("played 12 chats: 314 lines, ..."); the story scenes have a line of their own.
+played=$(awk '/^played [0-9]+ chats:/ { sub(/, [0-9]+ things bought.*/, ""); sub(/^played /, ""); print; exit }' "$work/play.out")
 memory_what="the chat app after playing every sample chat in both languages ($played)"
 rows+=("| Peak resident memory: $memory_what, median of 3 | \`/usr/bin/time -f %M swoonix script play\` | $(awk -v k="$peak" 'BEGIN { printf "%.1f MiB", k / 1024 }') |")
 
@@ -192,6 +193,13 @@ table=$(
   echo "|---|---|---|"
   printf '%s\n' "${rows[@]}"
 )
+# A row read from a program's output must stay one line of three cells, or the table breaks.
+for row in "${rows[@]}"; do
+  if [[ "$row" == *$'\n'* || ! "$row" =~ ^\|[^|]+\|[^|]+\|[^|]+\|$ ]]; then
+    printf 'perf_report: a broken table row:\n%s\n' "$row" >&2
+    exit 1
+  fi
+done
 echo "$table"
 
 if ((write)); then

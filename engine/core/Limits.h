@@ -21,7 +21,22 @@ inline constexpr size_t MaxScriptFileBytes = 16 * 1024 * 1024;
 // line is dropped (file:line); a longer history entry is not replayed.
 inline constexpr size_t MaxMessageBytes = 4096;
 
-// --- Story episodes ---
+// --- Story episodes (an episode over one of the reading limits is not played) ---
+inline constexpr size_t MaxEpisodeBytes = 4 * 1024 * 1024;
+inline constexpr size_t MaxEpisodeLineBytes = 4096;
+inline constexpr size_t MaxEpisodeBlocks = 2000;
+inline constexpr size_t MaxEpisodeCommands = 200000;
+inline constexpr size_t MaxEpisodeVariables = 1000;
+// How deep `if`s nest, and the arguments of one `invoke`.
+inline constexpr size_t MaxEpisodeIfNesting = 32;
+inline constexpr size_t MaxInvokeArguments = 16;
+inline constexpr float MaxEpisodeWaitSeconds = 600;
+inline constexpr float MaxEpisodeTweenSeconds = 60;
+// While playing: commands run in one frame (the rest wait for the next), calls inside calls
+// (a deeper one is refused), blocks running side by side.
+inline constexpr int MaxStepsPerFrame = 1000;
+inline constexpr int MaxCallDepth = 32;
+inline constexpr int MaxRunningBlocks = 16;
 // Variables one episode may keep in the store (`var kept`); later ones are plain variables.
 inline constexpr size_t MaxKeptVariables = 64;
 

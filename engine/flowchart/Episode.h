@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Limits.h"
 #include "engine/flowchart/Expression.h"
 #include "engine/flowchart/Value.h"
 
@@ -117,15 +118,15 @@ using LineTable = std::unordered_map<std::string, std::string>;
 
 /// Bounds on what a reader accepts; beyond them the rest is refused with a diagnostic.
 struct EpisodeLimits {
-  size_t maxBytes = 4 * 1024 * 1024;
-  size_t maxLineBytes = 4096;
-  size_t maxBlocks = 2000;
-  size_t maxSteps = 200000;
-  size_t maxVariables = 1000;
-  size_t maxNesting = 32;
-  size_t maxArgs = 16;
-  float maxWaitSeconds = 600;
-  float maxTweenSeconds = 60;
+  size_t maxBytes = Limits::MaxEpisodeBytes;
+  size_t maxLineBytes = Limits::MaxEpisodeLineBytes;
+  size_t maxBlocks = Limits::MaxEpisodeBlocks;
+  size_t maxSteps = Limits::MaxEpisodeCommands;
+  size_t maxVariables = Limits::MaxEpisodeVariables;
+  size_t maxNesting = Limits::MaxEpisodeIfNesting;
+  size_t maxArgs = Limits::MaxInvokeArguments;
+  float maxWaitSeconds = Limits::MaxEpisodeWaitSeconds;
+  float maxTweenSeconds = Limits::MaxEpisodeTweenSeconds;
 };
 
 }  // namespace Engine

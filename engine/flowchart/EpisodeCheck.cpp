@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
+#include <unordered_map>
 
 #include "engine/flowchart/MethodRegistry.h"
 
@@ -19,6 +21,8 @@ class Checker {
     for (const Block& b : ep_.blocks)
       for (const Step& s : b.steps) Step_(s);
     Reachability();
+    BlocksByVariable();
+    SelfReloads();
     Languages(languages);
   }
 
@@ -208,6 +212,149 @@ class Checker {
       if (!reached[i])
         Error(ep_.blocks[i].line, "nothing reaches the block '" + ep_.blocks[i].name +
                                       "' (no call or jump from the first block, and it is no entry block)");
+  }
+
+  // `call {$next}`: every plain value the episode gives `next` (its declared value, a `set` to a
+  // constant, a getpref default) must name a block. Values from a method or the store are not
+  // known here; an empty text or 0 is a placeholder until one of those is set.
+  void BlocksByVariable() {
+    struct Literal {
+      Value value;
+      int line;
+    };
+    std::unordered_map<std::string, std::vector<Literal>> literals;
+    auto add = [&](const std::string& name, const Value& v, int line) {
+      if (TypeOf(v) != ValueType::String && TypeOf(v) != ValueType::Int) return;
+      if (v == DefaultValue(TypeOf(v))) return;
+      literals[name].push_back({v, line});
+    };
+    for (const VariableDecl& d : ep_.variables) add(d.name, d.initial, d.line);
+    for (const Block& b : ep_.blocks)
+      for (const Step& s : b.steps) {
+        const Value* c = s.expr ? s.expr->AsConstant() : nullptr;
+        if (!c) continue;
+        if ((s.kind == StepKind::Set && s.detail == "=") || s.kind == StepKind::GetPref) add(s.name, *c, s.line);
+      }
+    for (const Block& b : ep_.blocks)
+      for (const Step& s : b.steps) {
+        if ((s.kind != StepKind::Call && s.kind != StepKind::Jump) || s.name.find("{$") == std::string::npos) continue;
+        std::vector<std::string> names = InterpolatedNames(s.name);
+        if (names.empty() || std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n != names[0]; }))
+          continue;
+        auto it = literals.find(names[0]);
+        if (it == literals.end()) continue;
+        const std::string pattern = "{$" + names[0] + "}";
+        for (const Literal& l : it->second) {
+          std::string block = s.name;
+          for (size_t at = block.find(pattern); at != std::string::npos; at = block.find(pattern, at))
+            block.replace(at, pattern.size(), ToText(l.value)), at += ToText(l.value).size();
+          if (ep_.FindBlock(block) < 0)
+            Error(s.line, std::string(StepWord(s.kind)) + " " + s.name + ": '" + names[0] + "' is set to " +
+                              ToText(l.value) + " on line " + std::to_string(l.line) + ", and there is no block '" +
+                              block + "'");
+        }
+      }
+  }
+
+  // What a block can do before the player is shown a line: come back to its caller, or load
+  // the episode's own scene (the line of that loadscene).
+  struct Silent {
+    bool returns = false;
+    int reloadLine = 0;
+  };
+
+  Silent WalkSilently(int block, const std::vector<Silent>& known, std::set<int>& uses) const {
+    Silent out;
+    const std::vector<Step>& steps = ep_.blocks[block].steps;
+    // A step is reached either in sequence or as the next arm of an if chain (whose condition
+    // is then tested); an arm's body ending in sequence goes on after the chain's end.
+    std::set<std::pair<int, bool>> seen;
+    std::vector<std::pair<int, bool>> todo{{0, false}};
+    auto go = [&](int i, bool arm) {
+      if (seen.insert({i, arm}).second) todo.push_back({i, arm});
+    };
+    auto target = [&](const Step& s) { return s.name.find("{$") == std::string::npos ? ep_.FindBlock(s.name) : -1; };
+    while (!todo.empty()) {
+      auto [i, arm] = todo.back();
+      todo.pop_back();
+      if (i < 0 || i >= static_cast<int>(steps.size())) {
+        out.returns = true;
+        continue;
+      }
+      const Step& s = steps[i];
+      switch (s.kind) {
+        case StepKind::Say:
+        case StepKind::Stop: break;
+        case StepKind::If:
+          go(i + 1, false);
+          go(s.next, true);
+          break;
+        case StepKind::ElseIf:
+        case StepKind::Else:
+          if (!arm) {
+            go(s.end, false);
+          } else {
+            go(i + 1, false);
+            if (s.kind == StepKind::ElseIf) go(s.next, true);
+          }
+          break;
+        case StepKind::LoadScene:
+          if (s.name == world_.sceneName && !out.reloadLine) out.reloadLine = s.line;
+          break;
+        case StepKind::Jump:
+        case StepKind::Call: {
+          // A block named by a variable is not followed: what it does is not known here.
+          int t = target(s);
+          if (t < 0) break;
+          uses.insert(t);
+          const Silent& called = known[t];
+          if (called.reloadLine && !out.reloadLine) out.reloadLine = called.reloadLine;
+          if (called.returns) {
+            if (s.kind == StepKind::Call) go(i + 1, false);
+            else out.returns = true;
+          }
+          break;
+        }
+        default: go(i + 1, false); break;
+      }
+    }
+    return out;
+  }
+
+  void SelfReloads() {
+    if (world_.sceneName.empty() || ep_.blocks.empty()) return;
+    const int n = static_cast<int>(ep_.blocks.size());
+    std::vector<Silent> known(n);
+    std::vector<std::set<int>> usedBy(n);
+    std::vector<int> todo(n);
+    for (int b = 0; b < n; ++b) todo[b] = n - 1 - b;
+    std::vector<bool> queued(n, true);
+    // Each summary only grows (returns, then a reload line), so this settles.
+    while (!todo.empty()) {
+      int b = todo.back();
+      todo.pop_back();
+      queued[b] = false;
+      std::set<int> uses;
+      Silent now = WalkSilently(b, known, uses);
+      for (int t : uses) usedBy[t].insert(b);
+      if (now.returns == known[b].returns && (now.reloadLine != 0) == (known[b].reloadLine != 0)) continue;
+      known[b] = now;
+      for (int caller : usedBy[b])
+        if (!queued[caller]) {
+          queued[caller] = true;
+          todo.push_back(caller);
+        }
+    }
+    std::set<int> reported;
+    std::vector<int> starts{0};
+    for (const std::string& entry : world_.entryBlocks)
+      if (int b = ep_.FindBlock(entry); b >= 0) starts.push_back(b);
+    for (int b : starts) {
+      int line = known[b].reloadLine;
+      if (!line || !reported.insert(line).second) continue;
+      Error(line, "from the block '" + ep_.blocks[b].name + "' this loads the scene '" + world_.sceneName +
+                      "' again with no line for the player between, so it would start again for ever");
+    }
   }
 
   void Languages(const std::vector<LanguageLines>& languages) {

@@ -24,6 +24,9 @@ struct StoryWorld {
   std::set<std::string> commandObjects;
   /// Blocks started from outside the episode (by the game), besides the first block.
   std::vector<std::string> entryBlocks;
+  /// The scene the episode plays in (empty: not known). A `loadscene` of it starts the episode
+  /// again from where the scene starts.
+  std::string sceneName;
 };
 
 /// One language's line table and where it came from.
@@ -39,7 +42,10 @@ struct LanguageLines {
 /// not declared or of the wrong type, invokes of methods (or argument types) the registry
 /// does not know, views, positions, characters, portraits, music, scenes and objects the world
 /// does not have, lines without a tag or without text in a language (and table lines that
-/// belong to no line), and blocks nothing reaches from the first block or an entry block.
+/// belong to no line), blocks nothing reaches from the first block or an entry block, a
+/// `call`/`jump` by a variable whose literal values name no block, and a `loadscene` of the
+/// episode's own scene reached from where the scene starts with no line for the player between
+/// (the scene would load itself for ever).
 std::vector<EpisodeDiagnostic> CheckEpisode(const Episode& episode, const StoryWorld& world,
                                             const MethodRegistry* methods, const std::vector<LanguageLines>& languages);
 

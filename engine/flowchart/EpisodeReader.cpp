@@ -110,6 +110,7 @@ class Reader {
     if (text.size() > limits_.maxBytes) {
       Error(1, 0, "the file is larger than " + std::to_string(limits_.maxBytes) + " bytes; only the start is read");
       text = text.substr(0, limits_.maxBytes);
+      result_.cut = true;
     }
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     int lineNo = 0;
@@ -136,6 +137,7 @@ class Reader {
   void ReadLine(std::string_view raw, int lineNo) {
     if (raw.size() > limits_.maxLineBytes) {
       Error(lineNo, 0, "the line is longer than " + std::to_string(limits_.maxLineBytes) + " bytes; skipped");
+      result_.cut = true;
       return;
     }
     while (!raw.empty() && (raw.back() == '\r' || raw.back() == ' ' || raw.back() == '\t')) raw.remove_suffix(1);
@@ -173,6 +175,7 @@ class Reader {
     if (result_.episode.StepCount() >= limits_.maxSteps) {
       Error(lineNo, 0, "more than " + std::to_string(limits_.maxSteps) + " commands; the rest is not read");
       stopped_ = true;
+      result_.cut = true;
       return;
     }
     Step step;
@@ -225,6 +228,7 @@ class Reader {
     if (ep.blocks.size() >= limits_.maxBlocks) {
       Error(lineNo, 0, "more than " + std::to_string(limits_.maxBlocks) + " blocks; the rest is not read");
       stopped_ = true;
+      result_.cut = true;
       block_ = nullptr;
       return;
     }
@@ -282,6 +286,7 @@ class Reader {
     }
     if (ep.variables.size() >= limits_.maxVariables) {
       Error(lineNo, 0, "more than " + std::to_string(limits_.maxVariables) + " variables");
+      result_.cut = true;
       return;
     }
     Value initial = DefaultValue(type);

@@ -20,6 +20,9 @@ struct EpisodeDiagnostic {
 struct EpisodeReadResult {
   Episode episode;
   std::vector<EpisodeDiagnostic> diagnostics;
+  /// True when something was over a limit (the file's size, a line's length, the blocks, commands
+  /// or variables): that part was not read, so the episode is not the whole story.
+  bool cut = false;
   bool ok() const { return diagnostics.empty(); }
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Limits.h"
 #include "engine/flowchart/Episode.h"
 #include "engine/flowchart/Value.h"
 
@@ -55,9 +56,9 @@ class Flowchart : public Component {
   /// The arm an `if` chain takes: the index of its if, elseif or else, or of its `end` when no
   /// arm runs.
   std::function<void(int block, int arm)> onBranch;
-  int maxStepsPerFrame = 1000;
-  int maxCallDepth = 32;
-  int maxRunningBlocks = 16;
+  int maxStepsPerFrame = Limits::MaxStepsPerFrame;
+  int maxCallDepth = Limits::MaxCallDepth;
+  int maxRunningBlocks = Limits::MaxRunningBlocks;
 
   /// Starts a block beside those running. False (logged) for an unknown block, one already
   /// running, or too many running.

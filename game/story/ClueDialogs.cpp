@@ -12,6 +12,7 @@
 #include "game/infra/AdNetworkController.h"
 #include "game/infra/LocalizedText.h"
 #include "game/shared/Currency.h"
+#include "game/story/StoryFlags.h"
 #include "game/story/StoryKeys.h"
 
 namespace {
@@ -69,7 +70,7 @@ void ButtonOpenClueDialog::OnButtonClick() {
     Toasted(LocalizedText::Lookup("clue_not_available", "Clue is not available for this episode."));
     return;
   }
-  if (prefs.GetInt(StoryKeys::ClueOpened + scene_name, 0) != 1) {
+  if (!StoryFlags::ClueOpened(prefs, scene_name)) {
     int cost = ConfigController::Config().openClueCost;
     if (CurrencyController::GetBalance(Currency::Key) < cost) {
       Toasted(
@@ -114,7 +115,7 @@ void ButtonRemoveAdDialog::Start() {
   if (button) connection_ = button->onClick.Connect([self] {
     if (self) self->OnButtonClick();
   });
-  if (runtime().prefs().GetInt(StoryKeys::AdsRemoved + scene_name, 0) == 1) ShowBought();
+  if (StoryFlags::AdsRemoved(runtime().prefs(), scene_name)) ShowBought();
 }
 
 void ButtonRemoveAdDialog::ShowBought() {
@@ -126,7 +127,7 @@ void ButtonRemoveAdDialog::ShowBought() {
 void ButtonRemoveAdDialog::OnButtonClick() {
   Engine::Prefs& prefs = runtime().prefs();
   // Bought already (or the second tap of this purchase): nothing more to pay.
-  if (prefs.GetInt(StoryKeys::AdsRemoved + scene_name, 0) == 1 || !hold_.Free(time())) return;
+  if (StoryFlags::AdsRemoved(prefs, scene_name) || !hold_.Free(time())) return;
   int cost = ConfigController::Config().removeEpisodeAdCost;
   if (CurrencyController::GetBalance(Currency::Diamond) < cost) {
     Toasted(LocalizedText::Lookup("remove_ads_diamond_needed", "Insufficient diamond, you need {name} diamond.",
@@ -147,7 +148,7 @@ void ButtonRemoveAdDialog::OnButtonClick() {
 void MobileAdController::Update() {
   period = 600;
   std::string scene = CurrentScene(runtime());
-  if (runtime().prefs().GetInt(StoryKeys::AdsRemoved + scene, 0) != 0) return;
+  if (StoryFlags::AdsRemoved(runtime().prefs(), scene)) return;
   if (time().time() > nextActionTime) {
     nextActionTime += period;
     if (AdNetworkController::instance) AdNetworkController::instance->ShowInterstitial();

@@ -2,7 +2,20 @@
 
 #include <charconv>
 
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/prefs/Prefs.h"
+#include "game/story/StoryKeys.h"
+
+namespace {
+int StoredInRange(const Engine::Prefs& prefs, const char* key, int high) {
+  int value = prefs.GetInt(key, 0);
+  if (value >= 0 && value <= high) return value;
+  int clamped = value < 0 ? 0 : high;
+  Engine::Log::Warn("episode map: stored \"{}\" is {}, outside 0..{}; read as {}", key, value, high, clamped);
+  return clamped;
+}
+}  // namespace
 
 int EpisodeProgress::UnlockedWorldForLevel(int h) {
   if (h < LevelsPerEpisode) return 0;
@@ -26,6 +39,16 @@ int EpisodeProgress::EpisodeFromSceneName(const std::string& name) {
 int EpisodeProgress::CurrentEpisode() {
   Engine::Runtime* runtime = Engine::Runtime::Current();
   return runtime ? EpisodeFromSceneName(runtime->activeSceneName()) : -1;
+}
+
+int EpisodeProgress::StoredUnlockedWorld(const Engine::Prefs& prefs) {
+  return StoredInRange(prefs, StoryKeys::UnlockedWorld, MaxUnlockedWorld);
+}
+int EpisodeProgress::StoredUnlockedSubWorld(const Engine::Prefs& prefs) {
+  return StoredInRange(prefs, StoryKeys::UnlockedSubWorld, MaxUnlockedSubWorld);
+}
+int EpisodeProgress::StoredHiScoreLevel(const Engine::Prefs& prefs) {
+  return StoredInRange(prefs, StoryKeys::HiScoreLevel, MaxLevel);
 }
 
 std::string EpisodeProgress::SceneOfWorld(int world) { return "scene" + std::to_string(world + 1); }

@@ -13,6 +13,7 @@
 #include "game/infra/VideoAdNetworkController.h"
 #include "game/shared/Currency.h"
 #include "game/story/EpisodeProgress.h"
+#include "game/story/StoryFlags.h"
 #include "game/story/StoryKeys.h"
 
 void GameController::Start() {
@@ -30,7 +31,7 @@ void GameController::RequestBanner() {
 void GameController::ShowInterstitial() {
   Engine::Prefs& prefs = runtime().prefs();
   std::string scene = prefs.GetString(StoryKeys::CurrentSceneName, StoryKeys::DefaultScene);
-  if (prefs.GetInt(StoryKeys::AdsRemoved + scene, 0) != 0) return;
+  if (StoryFlags::AdsRemoved(prefs, scene)) return;
   bool shown = AdNetworkController::instance && AdNetworkController::instance->ShowInterstitial();
   if (!shown && VideoAdNetworkController::instance) VideoAdNetworkController::instance->ShowNetworkInterstitial();
 }

@@ -9,6 +9,7 @@
 #include "game/infra/Reachability.h"
 #include "game/infra/UITransition.h"
 #include "game/infra/VideoAdNetworkController.h"
+#include "game/story/StoryFlags.h"
 #include "game/story/StoryKeys.h"
 
 LoadLevelScript* LoadLevelScript::instance = nullptr;
@@ -32,7 +33,7 @@ void LoadLevelScript::LoadLevel() {
   if (pending_) return;
   Engine::Prefs& prefs = runtime().prefs();
   std::string scene = prefs.GetString(StoryKeys::CurrentSceneName, StoryKeys::DefaultScene);
-  bool removed = prefs.GetInt(StoryKeys::AdsRemoved + scene, 0) != 0;
+  bool removed = StoryFlags::AdsRemoved(prefs, scene);
   if (loadingText) loadingText->SetText("Loading...");
   prefs.SetInt(StoryKeys::SkipIntro, SkipIntro ? 1 : 0);
   if (showMobileAds) {

@@ -9,6 +9,7 @@
 #include "game/infra/LocalizedText.h"
 #include "game/infra/UITransition.h"
 #include "game/shared/Currency.h"
+#include "game/story/StoryFlags.h"
 #include "game/story/StoryKeys.h"
 
 namespace {
@@ -31,7 +32,7 @@ int PlayStoryManager::Currency() const {
 
 void PlayStoryManager::Start() {
   if (!uITransition) uITransition = runtime().FindFirst<UITransition>();
-  bool paid = runtime().prefs().GetInt(StoryKeys::LevelPaid + scene_name, 0) != 0;
+  bool paid = StoryFlags::LevelPaid(runtime().prefs(), scene_name);
   if (text_cost) text_cost->SetText(std::to_string(cost) + " " + currency_str);
   if (paid) {
     ShowPaid();
@@ -55,7 +56,7 @@ void PlayStoryManager::ShowPaid() {
 void PlayStoryManager::BuyEpisode() {
   Engine::Prefs& prefs = runtime().prefs();
   // Bought already, or a second tap of the same purchase: nothing more to pay.
-  if (prefs.GetInt(StoryKeys::LevelPaid + scene_name, 0) != 0 || !hold_.Free(time())) return;
+  if (StoryFlags::LevelPaid(prefs, scene_name) || !hold_.Free(time())) return;
   int currency = Currency();
   if (CurrencyController::GetBalance(currency) < cost) {
     Toasted("Insufficient " + currency_str + ", " + std::to_string(cost) + " " + currency_str + " is needed.");
@@ -71,7 +72,7 @@ void PlayStoryManager::BuyEpisode() {
 }
 
 void PlayStoryManager::ButtonPlayClick() {
-  if (runtime().prefs().GetInt(StoryKeys::LevelPaid + scene_name, 0) == 0) {
+  if (!StoryFlags::LevelPaid(runtime().prefs(), scene_name)) {
     Toasted(LocalizedText::Lookup("story_not_opened", "Episode is not opened."));
     return;
   }

@@ -9,6 +9,7 @@
 #include "game/infra/Reachability.h"
 #include "game/infra/VideoAdNetworkController.h"
 #include "game/story/LoadLevelScript.h"
+#include "game/story/StoryFlags.h"
 #include "game/story/StoryKeys.h"
 
 namespace {
@@ -38,7 +39,7 @@ Engine::Routine GameOverManager::CheckConnection() {
   if (internetInfo) internetInfo->SetText("");
   Engine::Prefs& prefs = runtime().prefs();
   std::string scene = prefs.GetString(StoryKeys::CurrentSceneName, StoryKeys::DefaultScene);
-  bool removed = prefs.GetInt(StoryKeys::AdsRemoved + scene, 0) == 1;
+  bool removed = StoryFlags::AdsRemoved(prefs, scene);
   if (!removed && AdNetworkController::instance && AdNetworkController::instance->IsRewardedLoaded())
     Show(btnPlayRewardedAgain);
   else

@@ -64,6 +64,11 @@ StoryContent LoadStoryContent(const Engine::Resources& resources, const std::str
   }
   Engine::EpisodeReadResult read = Engine::ReadEpisode(*text, episodePath);
   content.diagnostics = std::move(read.diagnostics);
+  if (read.cut) {
+    // Its start alone would play wrong: every call into a part left out would do nothing.
+    fail(episodePath, "the episode is over the limits of the format (content/README.md); it is not played");
+    return content;
+  }
   content.episode = std::make_shared<Engine::Episode>(std::move(read.episode));
 
   std::optional<nlohmann::json> json = resources.Exists(layoutPath) ? resources.LoadJson(layoutPath) : std::nullopt;
@@ -114,6 +119,7 @@ Engine::StoryWorld WorldOf(const StoryContent& content, const std::vector<std::s
     world.objects[c.FigureObject()] = {"PlayRigAnim"};
     world.commandObjects.insert(c.FigureObject());
   }
+  world.sceneName = content.scene;
   world.entryBlocks = l.entryBlocks;
   world.entryBlocks.insert(world.entryBlocks.end(), l.checkpointBlocks.begin(), l.checkpointBlocks.end());
   return world;

@@ -182,7 +182,7 @@ std::string Lines(const std::string& scene, const std::string& code);
 bool IsStorySceneName(const std::string& name);
 
 // Reads a story scene's files from the content. `loaded` is false when the episode or layout
-// file is missing or unreadable.
+// file is missing or unreadable, or the episode is over the format's limits (then not played).
 StoryContent LoadStoryContent(const Engine::Resources& resources, const std::string& scene);
 
 // The world the checker compares the episode with: the layout's names, the objects a story

@@ -15,6 +15,7 @@
 #include "engine/skeleton/SkeletonData.h"
 #include "engine/skeleton/SkeletonLoader.h"
 #include "game/room/RigTemplates.h"
+#include "game/shared/PriceText.h"
 
 namespace fs = std::filesystem;
 
@@ -155,12 +156,44 @@ std::vector<Engine::EpisodeDiagnostic> CheckSpends(const Engine::Episode& episod
   return out;
 }
 
+// Which argument of a phone method is a price text.
+struct PriceArgument {
+  const char* component;
+  const char* method;
+  size_t index;
+};
+constexpr PriceArgument PriceArguments[] = {
+    {"ChattingManager", "SpawnChatImage", 5},
+    {"ImageConversation", "SpawnPaidObject", 7},
+};
+
+// A price the game cannot read leaves its picture locked for good: digits and C or D, or "" (free).
+void CheckPrices(const Engine::Episode& episode, std::vector<Engine::EpisodeDiagnostic>& out) {
+  for (const Engine::Block& b : episode.blocks)
+    for (const Engine::Step& st : b.steps) {
+      if (st.kind != Engine::StepKind::Invoke) continue;
+      for (const PriceArgument& p : PriceArguments) {
+        if (st.detail != p.component || st.text != p.method || p.index >= st.args.size()) continue;
+        const Engine::InvokeArg& arg = st.args[p.index];
+        if (arg.kind != Engine::InvokeArg::Kind::Literal || !std::holds_alternative<std::string>(arg.value)) continue;
+        const std::string& text = std::get<std::string>(arg.value);
+        if (text.empty() || text.find("{$") != std::string::npos) continue;
+        PriceText price = PriceText::Parse(text);
+        if (!price.valid)
+          out.push_back({episode.file, st.line, 0,
+                         std::string(p.component) + "." + p.method + ": the " + price.problem +
+                             " (write digits and C or D, such as \"15C\", or \"\" for free)"});
+      }
+    }
+}
+
 void CheckScene(const SceneRef& ref, StoryLintReport& report) {
   Engine::Resources resources(ref.root);
   StoryContent content = LoadStoryContent(resources, ref.scene);
   if (content.loaded) {
     CheckLayout(resources, content);
     CheckRigs(resources, content);
+    CheckPrices(*content.episode, content.diagnostics);
     std::vector<Engine::LanguageLines> languages;
     for (const auto& l : content.languages) languages.push_back({l.code, l.file, l.table.get(), &l.lines});
     auto more = Engine::CheckEpisode(*content.episode, WorldOf(content, KnownScenes(resources)), &StoryMethods(),
@@ -192,6 +225,7 @@ void CheckLoneFile(const fs::path& file, StoryLintReport& report) {
   report.messages.insert(report.messages.end(), more.begin(), more.end());
   auto spends = CheckSpends(read.episode);
   report.messages.insert(report.messages.end(), spends.begin(), spends.end());
+  CheckPrices(read.episode, report.messages);
   ++report.scenesChecked;
 }
 
@@ -233,7 +267,8 @@ StoryLintReport LintStories(const std::vector<fs::path>& paths) {
   return report;
 }
 
-std::string StoryStepsJson(const fs::path& file) {
+std::string StoryStepsJson(const fs::path& file, bool* whole) {
+  if (whole) *whole = false;
   std::optional<std::string> text = Engine::ReadFileText(file);
   if (!text) {
     Engine::Log::Error("{}: cannot be read", file.string());
@@ -241,5 +276,7 @@ std::string StoryStepsJson(const fs::path& file) {
   }
   Engine::EpisodeReadResult read = Engine::ReadEpisode(*text, file.string());
   for (const auto& d : read.diagnostics) Engine::Log::Error("{}", d.ToString());
+  if (read.cut) Engine::Log::Error("{}: over the format's limits; the steps above are only part of it", file.string());
+  if (whole) *whole = !read.cut;
   return Engine::EpisodeToJson(read.episode);
 }

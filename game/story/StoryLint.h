@@ -21,4 +21,5 @@ struct StoryLintReport {
 StoryLintReport LintStories(const std::vector<std::filesystem::path>& paths);
 
 // The steps of an episode file as JSON (EpisodeToJson); reading problems go to the log.
-std::string StoryStepsJson(const std::filesystem::path& file);
+// `whole`, when given, is false when the file could not be read or was over a limit.
+std::string StoryStepsJson(const std::filesystem::path& file, bool* whole = nullptr);

@@ -14,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "game/infra/InfraPrefabs.h"
 #include "game/infra/UITransition.h"
 #include "game/infra/VariableManager.h"
 #include "game/scenes/SceneParts.h"
@@ -22,6 +23,7 @@
 #include "game/story/StoryBackdrop.h"
 #include "game/story/StoryKeys.h"
 #include "game/story/StoryLayout.h"
+#include "game/story/StoryMenu.h"
 #include "game/story/StoryMethods.h"
 #include "game/story/PlayRigAnim.h"
 #include "game/story/StoryPhone.h"
@@ -324,16 +326,25 @@ void BuildStoryScene(Engine::Scene& scene, const std::string& sceneName) {
   ApplySkipIntro(runtime.prefs(), sceneName, layout, flowchart);
 
   UITransition& fader = AddSceneServices(runtime, controller);
+  // The same button once more above the fader, shown while a fade covers the screen.
+  Engine::Canvas& overFade = Engine::Canvas::Create(runtime, "MenuOverFade", TransitionSortOrder + 1);
+  Engine::Button& menuOverFade = AddButton(overFade.gameObject(), "MenuButton", "Menu", 40, MenuFace, Top, {200, 90},
+                                           {-420, -80}, "", nullptr, Shape::Capsule);
+  StoryMenu& storyMenu = menu.gameObject().AddComponent<StoryMenu>();
+  storyMenu.button = &menu;
+  storyMenu.overFade = &overFade.gameObject();
+  storyMenu.overFadeButton = &menuOverFade;
+  storyMenu.fader = &fader;
+  storyMenu.flowchart = &flowchart;
+  storyMenu.music = &music;
   Engine::Ref<UITransition> faderRef = &fader;
-  Engine::Ref<Engine::StoryMusic> musicRef = &music;
-  flowchart.onLoadScene = [faderRef, sceneName](const std::string& target) {
+  Engine::Ref<StoryMenu> menuRef = &storyMenu;
+  flowchart.onLoadScene = [faderRef, menuRef, sceneName](const std::string& target) {
+    // On the way out to the menu the episode changes nothing.
+    if (menuRef && menuRef->leaving()) return;
     if (faderRef) faderRef->FadeOut(target);
     else Engine::Log::Error("{}: no fader to change to '{}'", sceneName, target);
   };
-  menu.onClick.Connect([faderRef, musicRef] {
-    if (musicRef) musicRef->Stop();
-    if (faderRef) faderRef->FadeOut("mainMenu");
-  });
   if (!content.loaded)
     AddText(canvas, "LoadError", "Cerita ini tidak dapat dimuat.", 52, Color::White(), Centre, {1000, 120}, {0, 200});
 }

@@ -10,7 +10,9 @@
 // on stage), the say dialog's tap catcher "SayClickArea", the box "SayPanel" ("NameText",
 // "StoryText", "ContinueMark"), the "MenuButton" back to the main menu and the camera's
 // "ScreenFader"; the objects "Flowchart" (with VariableManager), "SayDialog", "Stage",
-// "StoryCamera", "StoryMusic"; and the scene services. Lines show in "LangPref"'s language.
+// "StoryCamera", "StoryMusic"; the canvas "MenuOverFade" above the scene fader with a second
+// "MenuButton" shown while a fade runs (StoryMenu); and the scene services. Lines show in
+// "LangPref"'s language.
 void BuildStoryScene(Engine::Scene& scene, const std::string& name);
 
 // Registers every story scene the content holds (a folder "Story/<name>" with an episode and

@@ -13,6 +13,7 @@
 #include "game/shared/Currency.h"
 #include "game/story/EpisodeProgress.h"
 #include "game/story/GameState.h"
+#include "game/story/StoryFlags.h"
 #include "game/story/StoryKeys.h"
 
 namespace {
@@ -40,17 +41,17 @@ void WorldItem::Start() {
   if (!fader) fader = runtime().FindFirst<UITransition>();
 
   Engine::Prefs& prefs = runtime().prefs();
-  int u = prefs.GetInt(StoryKeys::UnlockedWorld, 0);
-  int s = prefs.GetInt(StoryKeys::UnlockedSubWorld, 0);
+  int u = EpisodeProgress::StoredUnlockedWorld(prefs);
+  int s = EpisodeProgress::StoredUnlockedSubWorld(prefs);
   SkipIntroBlock = prefs.GetString(StoryKeys::SkipIntroBlock + std::to_string(world), "");
-  int paid = world == 0 ? 1 : prefs.GetInt(StoryKeys::PaidWorld + std::to_string(world), 0);
+  bool paid = StoryFlags::WorldPaid(prefs, world);
 
-  locked_ = u < world || (world == u && s < subWorld) || paid == 0;
+  locked_ = u < world || (world == u && s < subWorld) || !paid;
   if (locked_) {
     if (itemName) itemName->SetAlpha(0.5f);
     if (button) button->interactable = false;
     SetPlaySprite(playUnactive);
-    if (paid == 0 && unlockButton)
+    if (!paid && unlockButton)
       if (auto* label = unlockButton->gameObject().GetComponentInChildren<Engine::Label>())
         label->SetText(LockText(ConfigController::Config().openEpisodeCost));
     if (restartButton) restartButton->gameObject().SetActive(false);
@@ -88,13 +89,13 @@ void WorldItem::OnUnlockButtonClick() {
   Engine::Prefs& prefs = runtime().prefs();
   int keys = CurrencyController::GetBalance(Currency::Key);
   int cost = ConfigController::Config().openEpisodeCost;
-  int u = prefs.GetInt(StoryKeys::UnlockedWorld, 0);
+  int u = EpisodeProgress::StoredUnlockedWorld(prefs);
   std::string w = std::to_string(world);
   if (world - u > 1) {
     Toasted(LocalizedText::Lookup("story_open_previous", "Please open previous level."));
     return;
   }
-  bool paid = world > 0 && prefs.GetInt(StoryKeys::PaidWorld + w, 0) == 1;
+  bool paid = world > 0 && StoryFlags::WorldPaid(prefs, world);
   if (!paid) {
     if (keys < cost) {
       Toasted(
@@ -112,9 +113,12 @@ void WorldItem::OnUnlockButtonClick() {
   hold_.Take(time());
   // A world bought once opens again for free.
   int level = EpisodeProgress::LevelsPerEpisode * world;
-  if (level >= prefs.GetInt(StoryKeys::HiScoreLevel, 0)) {
+  if (level >= EpisodeProgress::StoredHiScoreLevel(prefs)) {
     prefs.SetInt(StoryKeys::UnlockedWorld, world);
     prefs.SetInt(StoryKeys::HiScoreLevel, level);
+  } else if (world > u) {
+    // A level stored above this world must not leave the world just bought locked on the map.
+    prefs.SetInt(StoryKeys::UnlockedWorld, world);
   }
   prefs.SetInt(StoryKeys::PaidWorld + w, 1);
   prefs.SetString(StoryKeys::SkipIntroBlock + w, "");

@@ -347,7 +347,7 @@ TEST_F(PlayE2E, QuittingWhileSheTypesKeepsHerMessageAndGoesOnAfterIt) {
 
 TEST_F(PlayE2E, ThePlayCommandsDemoReadsLikeTheFirstChatUpToHerFirstPause) {
   // The script scripts/play.sh runs where there is no display.
-  // From the source root the build names, not __FILE__: a compiler cache may make that relative.
+  // From the source root: a cached compile may have recorded __FILE__ relative to another folder.
   std::filesystem::path demo = std::filesystem::path(SWOONIX_SOURCE_DIR) / "tools" / "demo.swx";
   ASSERT_TRUE(std::filesystem::exists(demo)) << demo;
   AppRun run = RunApp({"--headless", "--quiet", "--script", demo.string()});

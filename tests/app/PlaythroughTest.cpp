@@ -183,4 +183,25 @@ TEST(Playthrough, BadUsageExitsTwo) {
   EXPECT_EQ(RunApp({"script", "play", "--bogus"}).exitCode, 2);
 }
 
+TEST(Playthrough, AStoryThatHandsBackWithoutItsFinishKeyIsStuckInsteadOfLooping) {
+  ScratchDir dir;
+  fs::path content = dir / "content";
+  fs::copy(ContentRoot(AppOptions{}), content, fs::copy_options::recursive);
+  // Her story goes back to the chat without marking itself played: the chat sends her in again.
+  fs::path episode = content / "Story/SekarStory/episode.txt";
+  std::ifstream in(episode);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string finish = "invoke StoryHandOver StoryHandOver.Finish(\"Sekar\")";
+  ASSERT_NE(text.find(finish), std::string::npos);
+  text.replace(text.find(finish), finish.size(), "invoke UITransition UITransition.FadeOut(\"SwoonixMainmenu\")");
+  std::ofstream(episode, std::ios::trunc) << text;
+  AppRun run = RunApp({"script", "play", "--content", content.string(), "--character", "Sekar", "--lang", "id"});
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  EXPECT_TRUE(Has(run.err, "stuck in SekarStory (id): nothing new for 180 s of game time")) << run.err;
+  // Within the bound of its first loop, not after minutes of going round.
+  std::smatch seconds;
+  ASSERT_TRUE(std::regex_search(run.out, seconds, std::regex(R"(, (\d+) s of game time)"))) << run.out;
+  EXPECT_LT(std::stoi(seconds[1]), 600) << run.out;
+}
+
 }  // namespace

@@ -116,4 +116,34 @@ TEST_F(StoryE2E, StoryCheckAndStepsOnTheContent) {
   EXPECT_EQ(json[0]["line"], 7);
 }
 
+TEST_F(StoryE2E, TheToolsSayWhenAnEpisodeIsCutOrAPriceCannotBeRead) {
+  // Over 2,000 blocks: the steps are only part of the file.
+  std::string blocks;
+  for (int i = 0; i <= 2000; ++i) blocks += "== B" + std::to_string(i) + "\n: x\n";
+  std::ofstream(dir / "big.txt") << blocks;
+  AppRun cut = RunApp({"story", "steps", (dir / "big.txt").string()});
+  EXPECT_EQ(cut.exitCode, 1);
+  EXPECT_TRUE(Has(cut.err, "more than 2000 blocks")) << cut.err;
+  EXPECT_EQ(nlohmann::json::parse(cut.out).size(), 2000u);  // one line in each block read
+
+  std::ofstream(dir / "prices.txt")
+      << "== Start\n"
+         "invoke ChattingManager ChattingManager.SpawnChatImage(@ImageChat, \"Dinda\", \"p\", 420, 560, \"15CD\")\n"
+         "invoke ChattingManager ChattingManager.SpawnChatImage(@ImageChat, \"Dinda\", \"p\", 420, 560, \"12C\")\n"
+         "invoke ImageConversation ImageConversation.SpawnPaidObject(\"Photo_PaidObject\", \"p\", true, 0, 0, 0, 0, "
+         "\"abc\", 0.5)\n"
+         "invoke ImageConversation ImageConversation.SpawnPaidObject(\"Photo_PaidObject\", \"p\", true, 0, 0, 0, 0, "
+         "\"\", 0.5)\n";
+  AppRun prices = RunApp({"story", "check", (dir / "prices.txt").string()});
+  EXPECT_EQ(prices.exitCode, 1);
+  EXPECT_TRUE(Has(prices.out, "prices.txt:2: ChattingManager.SpawnChatImage: the price \"15CD\" has an amount that is "
+                              "not a whole number"))
+      << prices.out;
+  EXPECT_TRUE(Has(prices.out, "prices.txt:4: ImageConversation.SpawnPaidObject: the price \"abc\" does not end in C "
+                              "or D"))
+      << prices.out;
+  EXPECT_FALSE(Has(prices.out, "prices.txt:3:")) << prices.out;
+  EXPECT_FALSE(Has(prices.out, "prices.txt:5:")) << prices.out;
+}
+
 }  // namespace

@@ -78,4 +78,57 @@ TEST(EpisodeCheck, ReportsLinesMissingInALanguage) {
             "ep.txt:6: the line 'x2' has no text in \"en\" (en.txt)\n");
 }
 
+TEST(EpisodeCheck, ReportsACallByVariableWhosePlainValuesNameNoBlock) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"var string b = \"Nope\"\n== Start\ncall {$b}\n== B\n: b\n== FromGame\n: x\n",
+       "ep.txt:3: call {$b}: 'b' is set to Nope on line 1, and there is no block 'Nope'\n"},
+      {"var string b = \"\"\n== Start\nset b = \"Gone\"\njump {$b}\n== B\n: b\n== FromGame\n: x\n",
+       "ep.txt:4: jump {$b}: 'b' is set to Gone on line 3, and there is no block 'Gone'\n"},
+      {"var int n = 0\n== Start\nset n = 3\ncall Part{$n}\n== Part2\n: b\n== FromGame\n: x\n",
+       "ep.txt:4: call Part{$n}: 'n' is set to 3 on line 3, and there is no block 'Part3'\n"},
+      // Placeholders and values from elsewhere are not known here.
+      {"var int n = 0\n== Start\nset n = 2\ncall Part{$n}\n== Part2\n: b\n== FromGame\n: x\n", ""},
+      {"var string b = \"\"\n== Start\ngetpref b \"Next\" \"B\"\ncall {$b}\n== B\n: b\n== FromGame\n: x\n", ""},
+  };
+  for (auto [text, finding] : cases) EXPECT_EQ(Check(text, World()), finding) << text;
+}
+
+TEST(EpisodeCheck, ReportsASceneThatLoadsItselfWithNoLineForThePlayer) {
+  Engine::StoryWorld world = World();
+  world.scenes.insert("Loop");
+  world.sceneName = "Loop";
+  auto reload = [](int line, const char* from) {
+    return "ep.txt:" + std::to_string(line) + ": from the block '" + from +
+           "' this loads the scene 'Loop' again with no line for the player between, so it would start again for "
+           "ever\n";
+  };
+  const std::pair<const char*, std::string> cases[] = {
+      {"== Start\nloadscene Loop\n== FromGame\n: x\n", reload(2, "Start")},
+      {"== Start\n: Halo\nloadscene Loop\n== FromGame\n: x\n", ""},
+      {"== Start\nloadscene mainMenu\n== FromGame\n: x\n", ""},
+      // Through a call that comes back silently, or a jump.
+      {"== Start\ncall A\nloadscene Loop\n== A\nset n = 1\n== FromGame\n: x\n", reload(3, "Start")},
+      {"== Start\ncall A\nloadscene Loop\n== A\n: a\n== FromGame\n: x\n", ""},
+      {"== Start\njump B\n== B\nwait 1\nloadscene Loop\n== FromGame\n: x\n", reload(5, "Start")},
+      // An if with every arm showing a line holds; one that may show none does not.
+      {"== Start\nif n > 0\n: a\nelseif n < 0\n: b\nelse\n: c\nend\nloadscene Loop\n== FromGame\n: x\n", ""},
+      {"== Start\nif n > 0\n: a\nelseif n < 0\n: b\nend\nloadscene Loop\n== FromGame\n: x\n", reload(7, "Start")},
+      {"== Start\nif n > 0\nset n = 1\nelse\n: c\nend\nloadscene Loop\n== FromGame\n: x\n", reload(7, "Start")},
+      // A block the game starts from outside counts as a start.
+      {"== Start\n: x\n== FromGame\nloadscene Loop\n", reload(4, "FromGame")},
+      {"== Start\nstop\nloadscene Loop\n== FromGame\n: x\n", ""},
+  };
+  for (const auto& [text, finding] : cases) {
+    std::string found = Check(std::string("var int n = 0\n") + text, world);
+    // One line down for the variable.
+    std::string expected = finding;
+    if (!expected.empty()) {
+      size_t colon = expected.find(':', 7);
+      int line = std::stoi(expected.substr(7, colon - 7)) + 1;
+      expected = "ep.txt:" + std::to_string(line) + expected.substr(colon);
+    }
+    EXPECT_EQ(found, expected) << text;
+  }
+}
+
 }  // namespace

@@ -141,6 +141,27 @@ TEST_F(ClueTest, RemovingAdsCostsDiamondsOnceAndAShortageOpensTheDiamondShop) {
   EXPECT_FALSE(removeAds->button->interactable);
 }
 
+// A bought-once flag holding 2 or -1 (an edited save) reads as bought everywhere: nothing is
+// charged again, and the remove-ads button shows it bought.
+class BoughtFlagTest : public ClueTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BoughtFlagTest, AnyNonZeroFlagIsBoughtAndNeverChargedAgain) {
+  bool set = GetParam() != 0;
+  runtime().prefs().SetInt("clueOpened_scene1", GetParam());
+  runtime().prefs().SetInt("adsRemoved_scene1", GetParam());
+  Open("scene1", "id", 3, 10);
+  EXPECT_EQ(removeAds->button->interactable, !set);
+  Click("Canvas/Clue");
+  RunFor(0.5);
+  EXPECT_EQ(Keys(), set ? 3 : 2);
+  EXPECT_EQ(ClueShown().rfind("Petunjuk Episode 1", 0), 0u) << ClueShown();
+  removeAds->OnButtonClick();
+  RunFrames(1);
+  EXPECT_EQ(Diamonds(), set ? 10 : 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, BoughtFlagTest, ::testing::Values(0, 1, 2, -1));
+
 class InterstitialTimerTest : public ClueTest {
  public:
   int shown = 0;

@@ -2,6 +2,7 @@
 // in order for keys, playing and restarting, the pay-per-episode panel and the result screens.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,15 @@ INSTANTIATE_TEST_SUITE_P(
                       EntryCase{"PaidAndOpen", 1, 0, {1}, "", 1, false, false, false, "active"},
                       EntryCase{"ASavedPlaceResumes", 1, 0, {1}, "Cafe2", 1, false, true, false, "continue"},
                       EntryCase{"ALockedEntryHidesItsSavedPlace", 0, 0, {}, "Cafe2", 1, true, false, true,
+                                "unactive"},
+                      // A damaged store reads as the nearest progress that means something.
+                      EntryCase{"ANegativeUnlockedWorldLeavesWorld0Open", -1, 0, {}, "", 0, false, false, false,
+                                "active"},
+                      EntryCase{"ANegativeSubWorldLeavesTheFirstEntryOpen", 0, -1, {}, "", 0, false, false, false,
+                                "active"},
+                      EntryCase{"AnUnlockedWorldOfIntMinLeavesWorld0Open", INT_MIN, 0, {}, "", 0, false, false, false,
+                                "active"},
+                      EntryCase{"AHugeUnlockedWorldStillNeedsThePurchase", INT_MAX, 0, {}, "", 1, true, false, true,
                                 "unactive"}),
     [](const ::testing::TestParamInfo<EntryCase>& row) { return std::string(row.param.name); });
 
@@ -194,8 +204,64 @@ INSTANTIATE_TEST_SUITE_P(
         UnlockCase{"ShortOfKeysOpensTheKeyShop", 0, 0, 3, 1, {}, "Kunci tidak cukup, butuh 4 kunci.", 3, 0, 0, false,
                    true},
         // A world bought before (progress reset under it) opens again without keys.
-        UnlockCase{"APaidWorldNeverChargesAgain", 0, 0, 0, 1, {1}, "", 0, 1, 6, true, false}),
+        UnlockCase{"APaidWorldNeverChargesAgain", 0, 0, 0, 1, {1}, "", 0, 1, 6, true, false},
+        // Stored progress out of its range is read clamped, never with overflowing arithmetic.
+        UnlockCase{"ANegativeUnlockedWorldStillSellsWorld1", -1, 0, 5, 1, {}, "", 1, 1, 6, true, false},
+        UnlockCase{"AnUnlockedWorldOfIntMinSellsNothingAhead", INT_MIN, 0, 9, 2, {}, "Buka episode sebelumnya dulu.",
+                   9, INT_MIN, 0, false, false},
+        UnlockCase{"AHugeHiScoreStillOpensTheWorldBought", 0, INT_MAX, 5, 1, {}, "", 1, 1, INT_MAX, true, false}),
     [](const ::testing::TestParamInfo<UnlockCase>& row) { return std::string(row.param.name); });
+
+TEST_F(EpisodeMapTest, AWorldBoughtUnderAHugeHiScoreStaysOpenAndIsChargedOnce) {
+  prefs().SetInt("HiScoreLevel", INT_MAX);
+  prefs().SetInt("Currency_Balance_2", 10);
+  Engine::LogCapture log;
+  OpenMap();
+  Click("Canvas/Worlds/World1/Entries/Entry0/Unlock2");
+  EXPECT_EQ(Keys(), 6);
+  EXPECT_TRUE(log.Contains("\"HiScoreLevel\" is 2147483647, outside 0..90; read as 90"));
+  OpenMap();
+  EXPECT_FALSE(LookOf(1).locked);
+  EXPECT_FALSE(LookOf(1).unlock);
+  EXPECT_EQ(Keys(), 6);
+}
+
+// A paid flag of 2 or -1 (an edited save) is paid for the entry and for the unlock alike.
+class PaidFlagTest : public EpisodeMapTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PaidFlagTest, AnyNonZeroPaidFlagOpensTheWorldWithoutCharging) {
+  bool set = GetParam() != 0;
+  prefs().SetInt("unlockedWorld", 1);
+  prefs().SetInt("paidWorld_1", GetParam());
+  prefs().SetInt("Currency_Balance_2", 10);
+  OpenMap();
+  EXPECT_EQ(LookOf(1).locked, !set);
+  Entry(1).OnUnlockButtonClick();
+  EXPECT_EQ(Keys(), set ? 10 : 6);
+  EXPECT_FALSE(Entry(1).locked());
+}
+
+TEST_P(PaidFlagTest, AnyNonZeroLevelPaidFlagShowsThePanelBoughtAndChargesNothing) {
+  bool set = GetParam() != 0;
+  prefs().SetInt("levelPaid_scene_special", GetParam());
+  prefs().SetInt("Currency_Balance_2", 20);
+  PlayStoryManager* panel = nullptr;
+  LoadServiceScene("Test", [&](Engine::Object& canvas) {
+    Engine::Object& o = canvas.CreateChild("Panel");
+    panel = &o.AddComponent<PlayStoryManager>();
+    panel->scene_name = "scene_special";
+    panel->button_play = &o.CreateChild("Play").AddComponent<Engine::Button>();
+    panel->button_locked = &o.CreateChild("Locked").AddComponent<Engine::Button>();
+    panel->text_cost = &o.CreateChild("Cost").AddComponent<Engine::Label>();
+  });
+  RunFrames(1);
+  EXPECT_EQ(panel->button_play->gameObject().activeSelf(), set);
+  panel->BuyEpisode();
+  RunFrames(1);
+  EXPECT_EQ(Keys(), set ? 20 : 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, PaidFlagTest, ::testing::Values(0, 1, 2, -1));
 
 TEST_F(EpisodeMapTest, ADoubleTapOnUnlockChargesOnce) {
   prefs().SetInt("Currency_Balance_2", 10);

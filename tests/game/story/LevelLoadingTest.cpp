@@ -233,6 +233,23 @@ TEST_F(LevelLoadingTest, WithAdvertsRemovedGameOverAlwaysOffersThePlainReplay) {
   EXPECT_FALSE(sim().AnyCard());
 }
 
+// The loader, the episode's interstitial and the remove-ads button take any non-zero value as
+// bought; the game-over screen must not sell the rewarded replay again for 2 or -1.
+class RemovedFlagTest : public LevelLoadingTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RemovedFlagTest, GameOverReadsAnyNonZeroRemovalAsBought) {
+  prefs().SetString("currentSceneName", "scene2");
+  prefs().SetInt("adsRemoved_scene2", GetParam());
+  LoadAdScene();  // unit 1 is loaded
+  ASSERT_TRUE(Open("gameOver"));
+  RunFor(3.1);
+  bool removed = GetParam() != 0;
+  EXPECT_EQ(Get("Canvas/PlayAgain").activeSelf(), removed);
+  EXPECT_EQ(Get("Canvas/PlayRewardedAgain").activeSelf(), !removed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, RemovedFlagTest, ::testing::Values(0, 1, 2, -1));
+
 TEST_F(LevelLoadingTest, TheSuccessScreenShowsItsButtonsAfterTwoSecondsAndLeadsToTheMap) {
   prefs().SetString("currentSceneName", "scene1");
   ASSERT_TRUE(Open("gameSuccess"));

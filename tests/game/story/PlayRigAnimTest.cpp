@@ -17,6 +17,7 @@
 #include "game/room/RigTemplates.h"
 #include "game/story/PlayRigAnim.h"
 #include "game/story/StoryMethods.h"
+#include "tests/engine/skeleton/RigFixture.h"
 #include "tests/support/SceneFixture.h"
 
 namespace {
@@ -232,6 +233,48 @@ TEST_F(PlayRigAnimTest, TheEpisodeDrivesTheFigureThroughItsSetters) {
   EXPECT_EQ(runtime().prefs().GetString("NadiaJacketSkinCasual"), "Front/Ulva/Jacket/Cardigan");
   EXPECT_EQ(anim->actionAnimationName, "Other/Sweatleft");
   EXPECT_FALSE(log.Contains("invoke:")) << log.text();
+}
+
+TEST_F(PlayRigAnimTest, TheSweatOverlayCutsInWhereOtherOverlaysMix) {
+  Build([](PlayRigAnim& a) { a.waitUntilFinished = false; },
+        "== Start\nenter Figure\n"
+        "invoke Figure PlayRigAnim.StartActionAnimation(5, \"Other/Nerveleft\", 0.0, false)\n"
+        "invoke Figure PlayRigAnim.StartActionAnimation(6, \"Other/Sweatleft\", 0.0, false)\n");
+  RunFrames(3);
+  auto nerve = State().getCurrent(5), sweat = State().getCurrent(6);
+  ASSERT_TRUE(nerve && sweat);
+  ASSERT_EQ(sweat->animationName(), "Other/Sweatleft");
+  // The sweat drop shows whole on its first frame; the other overlay fades in over the default mix.
+  EXPECT_FLOAT_EQ(sweat->mixDuration, 0.f);
+  EXPECT_FLOAT_EQ(nerve->mixDuration, 0.2f);
+}
+
+TEST_F(PlayRigAnimTest, ALaterLayerWinsWhereTwoPutAnAttachmentInTheSameSlotUnderTheSameName) {
+  // The test figure's "Front/Coat" and "Front/Coat/Long" both hold Body/body; only the long one
+  // holds Arm/arm. The body's own skin ("default") comes first, then outfit, pants, jacket.
+  struct Case {
+    const char *outfit, *pants, *jacket;
+    float bodyWidth, armHeight;
+  };
+  for (const Case& c : {Case{"Front/Coat", "", "Front/Coat/Long", 80, 30}, Case{"Front/Coat/Long", "", "Front/Coat", 60, 30},
+                        Case{"", "Front/Coat", "", 60, 20}, Case{"Front/Coat/Long", "Front/Coat", "", 60, 30}}) {
+    Build([&](PlayRigAnim& a) {
+      a.gameObject().GetComponent<Engine::UiSkeletonView>()->setSkeletonDataAsset(RigTest::Figure());
+      a.baseSkin = "default";
+      a.eyeSkin = a.hairSkin = a.animationName = "";
+      a.outfitSkin = c.outfit;
+      a.pantsSkin = c.pants;
+      a.jacketSkin = c.jacket;
+      a.waitUntilFinished = false;
+    }, "== Start\nenter Figure\n");
+    RunFrames(3);
+    Engine::Skeleton& skeleton = *anim->skeletonAnimation.skeleton();
+    const Engine::Slot* body = skeleton.findSlot("Body");
+    const Engine::Slot* arm = skeleton.findSlot("Arm");
+    ASSERT_TRUE(body && body->attachment && arm && arm->attachment);
+    EXPECT_EQ(body->attachment->width, c.bodyWidth) << c.outfit << " / " << c.pants << " / " << c.jacket;
+    EXPECT_EQ(arm->attachment->height, c.armHeight) << c.outfit << " / " << c.pants << " / " << c.jacket;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/flowchart/SayDialog.h"
 #include "engine/flowchart/Stage.h"
 #include "engine/flowchart/StoryCamera.h"
+#include "engine/input/InputSystem.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/flowchart/SayDialog.h"
 #include "game/scenes/Scenes.h"
@@ -162,6 +163,102 @@ TEST_F(StorySceneTest, AReplayResumesAtTheStoredCheckpointAndCheckpointsAreStore
   // A block the episode does not have starts it from its beginning.
   prefs.SetString("SkipIntroBlock", "Gone");
   EXPECT_EQ(firstLine(), "Awal.");
+  fs::remove_all(root);
+}
+
+TEST_F(StorySceneTest, AnEpisodeOverTheFormatsLimitsIsRefusedNotPlayedFromItsStart) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("swoonix_story_limits_" + std::to_string(::getpid()));
+  // Each starts with a line a truncated start would show; the ending would be lost.
+  std::string manyBlocks = "== Start\n: Awal.\ncall B2000\n";
+  for (int i = 1; i <= 2000; ++i) manyBlocks += "== B" + std::to_string(i) + "\n: Bagian " + std::to_string(i) + ".\n";
+  std::string huge = "== Start\n: Awal.\n";
+  while (huge.size() <= 4 * 1024 * 1024) huge += "# padding padding padding padding padding padding padding padding\n";
+  huge += ": Akhir.\n";
+  std::string longLine = "== Start\n: Awal.\n: " + std::string(5000, 'a') + "\n";
+  const std::pair<const char*, std::string> cases[] = {
+      {"more than 2000 blocks", manyBlocks}, {"larger than 4194304 bytes", huge}, {"longer than 4096 bytes", longLine}};
+  for (const auto& [why, text] : cases) {
+    fs::remove_all(root);
+    fs::create_directories(root / "Story" / "Big");
+    std::ofstream(root / "Story" / "Big" / "episode.txt") << text;
+    std::ofstream(root / "Story" / "Big" / "layout.json") << "{}";
+    Engine::RuntimeConfig config = DefaultConfig();
+    config.contentRoot = root;
+    Reset(std::move(config));
+    RegisterScenes(runtime().scenes());
+    ASSERT_EQ(RegisterStoryScenes(runtime()), 1);
+    Engine::LogCapture log;
+    ASSERT_TRUE(runtime().LoadSceneImmediate("Big"));
+    RunFor(1);
+    EXPECT_TRUE(log.Contains(why)) << why;
+    EXPECT_TRUE(log.Contains("Story/Big/episode.txt:0: the episode is over the limits of the format")) << why;
+    EXPECT_EQ(runtime().FindFirst<Engine::SayDialog>()->fullText(), "") << why;
+    EXPECT_TRUE(Get("Canvas/LoadError").activeInHierarchy()) << why;
+    // The player is not stuck in it.
+    Click("Canvas/MenuButton");
+    RunUntil([&] { return runtime().activeSceneName() == "mainMenu"; }, 3, "the main menu");
+  }
+  fs::remove_all(root);
+}
+
+TEST_F(StorySceneTest, AnEpisodeThatReloadsItsSceneAtOnceStillLetsThePlayerOut) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("swoonix_story_loop_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "Story" / "Loop");
+  std::ofstream(root / "Story" / "Loop" / "episode.txt") << "== Start\nloadscene Loop\n";
+  std::ofstream(root / "Story" / "Loop" / "layout.json") << "{}";
+  for (bool backKey : {false, true}) {
+    Engine::RuntimeConfig config = DefaultConfig();
+    config.contentRoot = root;
+    Reset(std::move(config));
+    RegisterScenes(runtime().scenes());
+    ASSERT_EQ(RegisterStoryScenes(runtime()), 1);
+    ASSERT_TRUE(runtime().LoadSceneImmediate("Loop"));
+    // The wipe never uncovers: the scene starts again under it, and the menu shows above it.
+    RunFor(1.5);
+    ASSERT_EQ(runtime().activeSceneName(), "Loop");
+    ASSERT_TRUE(Get("MenuOverFade/MenuButton").activeInHierarchy());
+    if (backKey) {
+      runtime().input().QueueKey(Engine::Key::Back, true);
+      RunFrames(1);
+      runtime().input().QueueKey(Engine::Key::Back, false);
+    } else {
+      Click("MenuOverFade/MenuButton");
+    }
+    RunUntil([&] { return runtime().activeSceneName() == "mainMenu"; }, 3, "the main menu");
+  }
+  fs::remove_all(root);
+}
+
+TEST_F(StorySceneTest, AHandOverSceneMarksItselfPlayedAndTakesThePlayerBackToHerChat) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("swoonix_story_handover_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "Story" / "AiraStory");
+  std::ofstream(root / "Story" / "AiraStory" / "episode.txt")
+      << "var string block = \"\"\n== Start\ninvoke StoryHandOver StoryHandOver.Begin(\"Aira\") -> block\n"
+         "call {$block}\ninvoke StoryHandOver StoryHandOver.Finish(\"Aira\")\n== Cafe\n: Di kafe.\n== Park\n: Di taman.\n";
+  std::ofstream(root / "Story" / "AiraStory" / "layout.json") << R"({"entryBlocks": ["Cafe", "Park"]})";
+  Engine::RuntimeConfig config = DefaultConfig();
+  config.contentRoot = root;
+  Reset(std::move(config));
+  RegisterScenes(runtime().scenes());
+  ASSERT_EQ(RegisterStoryScenes(runtime()), 1);
+  Engine::Prefs& prefs = runtime().prefs();
+  // What her chat wrote before it handed over.
+  prefs.SetString("Aira_SwoonixStory_Block", "Park");
+  prefs.SetString("Aira_SwoonixFinishStory_key", "AiraStory_Finished");
+  ASSERT_TRUE(runtime().LoadSceneImmediate("AiraStory"));
+  RunFor(1);
+  EXPECT_EQ(runtime().FindFirst<Engine::SayDialog>()->fullText(), "Di taman.");
+  EXPECT_EQ(prefs.GetInt("AiraStory_Finished", 0), 0);
+  Click("Canvas/SayClickArea");
+  RunUntil([&] { return runtime().activeSceneName() == "SwoonixMainmenu"; }, 3, "her chat");
+  EXPECT_EQ(prefs.GetInt("AiraStory_Finished", 0), 1);
+  EXPECT_EQ(prefs.GetInt("GoTo_ChattingSystem", 0), 1);
+  EXPECT_EQ(prefs.GetString("GoTo_ChattingSystem_Character"), "Aira");
   fs::remove_all(root);
 }
 
