@@ -370,12 +370,13 @@ int RunHeadless(const AppOptions& options) {
   if (options.script == "-") {
     text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
   } else {
-    std::optional<std::string> file = Engine::ReadFileText(options.script);
-    if (!file) {
-      Engine::Log::Error("cannot read the script '{}'", options.script);
+    Engine::FileRead file = Engine::ReadFileBounded(options.script, Engine::Limits::MaxReadFileBytes);
+    if (!file.ok()) {
+      Engine::Log::Error("cannot read the script '{}': it {}", options.script,
+                         file.Problem(Engine::Limits::MaxReadFileBytes));
       return 1;
     }
-    text = std::move(*file);
+    text = std::move(file.text);
   }
   ParsedScript script = ParseScript(text);
   if (!script.ok()) {

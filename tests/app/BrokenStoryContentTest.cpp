@@ -61,4 +61,34 @@ TEST_F(BrokenStoryContent, TheMapStillOpensAndTheIntactEpisodePlays) {
   EXPECT_TRUE(Has(broken.err, "scene2/episode.txt:4")) << broken.err;
 }
 
+// Story files over their limits (sparse: the sizes cost no disk) and a layout padded with NULs.
+class OversizedStoryContent : public ::testing::Test {
+ protected:
+  ScratchDir dir;
+  fs::path content = dir / "content";
+  void SetUp() override {
+    fs::copy(SWOONIX_SOURCE_DIR "/content", content, fs::copy_options::recursive);
+    fs::resize_file(content / "Story/scene2/episode.txt", uintmax_t{1536} << 20);
+    fs::resize_file(content / "Story/scene1/lines.en.txt", (uintmax_t{4} << 20) + 1);
+    std::ofstream(content / "Story/scene3/layout.json", std::ios::binary | std::ios::app) << std::string(4096, '\0');
+  }
+};
+
+TEST_F(OversizedStoryContent, TheCheckNamesEachFileWithItsSizeOrTheNulPadding) {
+  AppRun story = RunApp({"story", "check", content.string()});
+  EXPECT_EQ(story.exitCode, 1);
+  for (const char* said :
+       {"Story/scene2/episode.txt:0: the file is 1610612736 bytes, more than the 4194304 allowed; not read",
+        "Story/scene1/lines.en.txt:0: the file is 4194305 bytes, more than the 4194304 allowed; not read",
+        "Story/scene3/layout.json:145:1: a NUL byte"})
+    EXPECT_TRUE(Has(story.out, said)) << said << "\n" << story.out;
+}
+
+TEST_F(OversizedStoryContent, TheGameRefusesTheHugeEpisodeWithItsSizeAndKeepsRunning) {
+  AppRun run = RunScript(dir, "scene scene2\nwait 1\nscene selectEpisode\nuntil \"Episode 1\" 4\nquit\n",
+                         {"--content", content.string()});
+  EXPECT_EQ(run.exitCode, 0) << run.err << run.out;
+  EXPECT_TRUE(Has(run.err, "Story/scene2/episode.txt") && Has(run.err, "1610612736 bytes")) << run.err;
+}
+
 }  // namespace

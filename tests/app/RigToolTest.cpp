@@ -135,4 +135,22 @@ TEST(RigTool, ATextureAtTheImageLimitDrawsTurnedAtTheLargestOutput) {
   }
 }
 
+TEST(RigTool, CheckMeasuresARigBeforeReadingIt) {
+  // The sample figure padded with spaces to the 8 MiB limit passes; one byte more is refused on
+  // its size, and found as a rig in a folder by its start.
+  ScratchDir dir;
+  std::filesystem::copy(std::filesystem::path(SWOONIX_TEST_DATA) / "rigs", dir.path(),
+                        std::filesystem::copy_options::recursive);
+  auto rig = dir.path() / "Rigs/figure.json";
+  std::string text = Engine::ReadFileText(rig).value();
+  for (size_t size : {size_t{8} << 20, (size_t{8} << 20) + 1}) {
+    std::ofstream(rig, std::ios::binary | std::ios::trunc) << text << std::string(size - text.size(), ' ');
+    AppRun run = RunApp({"rig", "check", dir.path().string()});
+    bool over = size > (size_t{8} << 20);
+    EXPECT_EQ(run.exitCode, over ? 1 : 0) << size << ": " << run.out << run.err;
+    EXPECT_EQ(Has(run.out, "figure.json:1:1: the file is 8388609 bytes; a rig may have at most 8388608"), over)
+        << run.out;
+  }
+}
+
 }  // namespace
