@@ -91,4 +91,33 @@ TEST_F(OversizedStoryContent, TheGameRefusesTheHugeEpisodeWithItsSizeAndKeepsRun
   EXPECT_TRUE(Has(run.err, "Story/scene2/episode.txt") && Has(run.err, "1610612736 bytes")) << run.err;
 }
 
+// An episode that writes a new pref on every pass of a loop, in the game and under the bot.
+TEST(HostileStoryContent, APrefWrittenInALoopStopsAtTheEpisodesCap) {
+  ScratchDir dir;
+  fs::path content = dir / "content";
+  fs::copy(SWOONIX_SOURCE_DIR "/content", content, fs::copy_options::recursive);
+  fs::create_directories(content / "Story/Hostile");
+  fs::copy(content / "Story/LarasStory/layout.json", content / "Story/Hostile/layout.json");
+  std::ofstream(content / "Story/Hostile/lines.en.txt") << "";
+  std::ofstream(content / "Story/Hostile/episode.txt")
+      << "var int i = 0\n== Start\nset i += 1\nsetpref \"big_{$i}\" = i\nwait 0.02\njump Start\n";
+
+  AppRun check = RunApp({"story", "check", content.string()});
+  EXPECT_EQ(check.exitCode, 1);
+  EXPECT_TRUE(Has(check.out, "Story/Hostile/episode.txt:4: setpref \"big_{$i}\" builds its key from a variable"))
+      << check.out;
+
+  const std::string save = (dir / "prefs.db").string();
+  AppRun game = RunScript(dir, "scene Hostile\nwait 60\nquit\n", {"--save", save, "--content", content.string()});
+  ASSERT_EQ(game.exitCode, 0) << game.err;
+  EXPECT_TRUE(Has(game.err, "Story/Hostile/episode.txt:4: setpref \"big_1001\" skipped")) << game.err;
+  AppRun stored = RunApp({"prefs", "--save", save});
+  size_t big = 0;
+  for (size_t at = stored.out.find("\"big_"); at != std::string::npos; at = stored.out.find("\"big_", at + 1)) ++big;
+  EXPECT_EQ(big, 1000u);
+
+  AppRun bot = RunApp({"story", "play", "--content", content.string(), "--episode", "Hostile"});
+  EXPECT_TRUE(Has(bot.out + bot.err, "setpref \"big_1001\" skipped")) << bot.out << bot.err;
+}
+
 }  // namespace
