@@ -368,9 +368,12 @@ int RunHeadless(const AppOptions& options) {
 
   std::string text;
   if (options.script == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    if (!Engine::ReadStreamBounded(std::cin, Engine::Limits::MaxReadFileBytes, text)) {
+      Engine::Log::Error("the script on standard input is longer than {} bytes", Engine::Limits::MaxReadFileBytes);
+      return 1;
+    }
   } else {
-    Engine::FileRead file = Engine::ReadFileBounded(options.script, Engine::Limits::MaxReadFileBytes);
+    Engine::FileRead file = Engine::ReadFileBounded(options.script, Engine::Limits::MaxReadFileBytes, true);
     if (!file.ok()) {
       Engine::Log::Error("cannot read the script '{}': it {}", options.script,
                          file.Problem(Engine::Limits::MaxReadFileBytes));

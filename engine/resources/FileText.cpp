@@ -18,56 +18,57 @@ std::string FileRead::Problem(size_t maxBytes) const {
   return {};
 }
 
-FileRead ReadFileBounded(const std::filesystem::path& file, size_t maxBytes) {
+bool ReadStreamBounded(std::istream& in, size_t maxBytes, std::string& text) {
+  // One byte past the limit tells a stream that is too long from one that fits.
+  const size_t room = maxBytes == SIZE_MAX ? maxBytes : maxBytes + 1;
+  char buffer[64 * 1024];
+  while (text.size() < room && in) {
+    size_t want = std::min(sizeof buffer, room - text.size());
+    in.read(buffer, static_cast<std::streamsize>(want));
+    text.append(buffer, static_cast<size_t>(in.gcount()));
+  }
+  return text.size() <= maxBytes;
+}
+
+FileRead ReadFileBounded(const std::filesystem::path& file, size_t maxBytes, bool streams) {
   FileRead out;
   std::error_code ec;
   auto status = std::filesystem::status(file, ec);
   if (ec || !std::filesystem::exists(status)) return out;
-  // A folder reads as empty, a pipe or device never ends: neither is content.
-  if (!std::filesystem::is_regular_file(status)) {
+  const bool regular = std::filesystem::is_regular_file(status);
+  // A folder reads as empty and a pipe may never end: content is neither.
+  if (!regular && (!streams || std::filesystem::is_directory(status))) {
     out.status = FileRead::Status::NotAFile;
     return out;
   }
-  uintmax_t size = std::filesystem::file_size(file, ec);
-  if (ec) {
-    out.status = FileRead::Status::Unreadable;
-    return out;
-  }
-  out.size = size;
-  if (size > maxBytes) {
-    out.status = FileRead::Status::TooBig;
-    return out;
+  uintmax_t size = 0;
+  if (regular) {
+    size = std::filesystem::file_size(file, ec);
+    if (ec) {
+      out.status = FileRead::Status::Unreadable;
+      return out;
+    }
+    out.size = size;
+    if (size > maxBytes) {
+      out.status = FileRead::Status::TooBig;
+      return out;
+    }
   }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     out.status = FileRead::Status::Unreadable;
     return out;
   }
-  // One byte past the limit tells a file that grew since the stat from one that fits.
-  const size_t room = maxBytes == SIZE_MAX ? maxBytes : maxBytes + 1;
+  // One read of the size the stat gave, then on to the end in case the file grew meanwhile.
   std::string text(static_cast<size_t>(size), '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<size_t>(in.gcount()));
+  bool fits = in.bad() || in.eof() || ReadStreamBounded(in, maxBytes, text);
   if (in.bad()) {
     out.status = FileRead::Status::Unreadable;
     return out;
   }
-  if (!in.eof()) {
-    in.clear();
-    char buffer[64 * 1024];
-    while (text.size() < room) {
-      size_t want = std::min(sizeof buffer, room - text.size());
-      in.read(buffer, static_cast<std::streamsize>(want));
-      size_t got = static_cast<size_t>(in.gcount());
-      text.append(buffer, got);
-      if (got < want) break;
-    }
-    if (in.bad()) {
-      out.status = FileRead::Status::Unreadable;
-      return out;
-    }
-  }
-  if (text.size() > maxBytes) {
+  if (!fits) {
     out.status = FileRead::Status::TooBig;
     out.size = std::max<uintmax_t>(out.size, text.size());
     return out;

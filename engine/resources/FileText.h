@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <optional>
 #include <string>
 
@@ -24,7 +25,13 @@ struct FileRead {
   std::string Problem(size_t maxBytes) const;
 };
 
-FileRead ReadFileBounded(const std::filesystem::path& file, size_t maxBytes);
+/// `streams`: also read a pipe or a device (a file named on a tool's command line may be one),
+/// to its end or one byte past `maxBytes`. Content never is.
+FileRead ReadFileBounded(const std::filesystem::path& file, size_t maxBytes, bool streams = false);
+
+/// Appends what `in` holds to `text` until its end, or until `text` holds more than `maxBytes`
+/// (then false).
+bool ReadStreamBounded(std::istream& in, size_t maxBytes, std::string& text);
 
 /// The first `maxBytes` bytes of a regular file (all of a smaller one); empty when it cannot be
 /// read. For telling a file's kind by its start.

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -232,6 +233,17 @@ TEST_F(ResourcesRoot, FoldersPipesAndMissingFilesAreNotRead) {
   LogCapture log;
   EXPECT_FALSE(resources.LoadText("pipe.txt", 1000).has_value());
   EXPECT_TRUE(log.Contains("resource 'pipe.txt' not found")) << log.text();
+}
+
+TEST_F(ResourcesRoot, APipeNamedForAToolIsReadToItsLimitAndNoFurther) {
+  ASSERT_EQ(mkfifo((root / "script.fifo").c_str(), 0600), 0);
+  for (size_t bytes : {size_t{1000}, size_t{5000}}) {
+    std::thread writer([&] { std::ofstream(root / "script.fifo", std::ios::binary) << std::string(bytes, 'w'); });
+    FileRead read = ReadFileBounded(root / "script.fifo", 1000, true);
+    writer.join();
+    EXPECT_EQ(read.ok(), bytes == 1000) << bytes;
+    EXPECT_EQ(read.text.size(), bytes == 1000 ? 1000u : 0u);
+  }
 }
 
 TEST_F(ResourcesRoot, AJsonFilePaddedWithNulBytesIsMalformedWhereThePaddingStarts) {
