@@ -24,6 +24,10 @@ inline constexpr size_t MaxStoredBytes = 256 * 1024 * 1024;
 // file:line). The sample's episodes create fewer than 20.
 inline constexpr int MaxEpisodeNewPrefKeys = 1000;
 inline constexpr size_t MaxEpisodePrefBytes = 1024 * 1024;
+// Room in the store an episode's `setpref` never takes, so that episodes loaded over and over
+// cannot fill it: the game's own records (a purchase and what it bought) always fit.
+inline constexpr size_t StoreReserveKeys = 10'000;
+inline constexpr size_t StoreReserveBytes = 16 * 1024 * 1024;
 
 // --- Content files ---
 // Width and height of a PNG; the header is read before anything is decoded.

@@ -365,6 +365,17 @@ void Flowchart::Execute(Execution& e, const Step& step) {
       const bool isNew = !prefs.HasKey(key);
       const size_t before = prefs.CostOf(key), after = Prefs::Cost(key, stored);
       const size_t growth = after > before ? after - before : 0;
+      const bool storeNearlyFull = (isNew && prefs.roomKeys() <= Limits::StoreReserveKeys) ||
+                                   (growth > 0 && prefs.roomBytes() < growth + Limits::StoreReserveBytes);
+      if (storeNearlyFull) {
+        if (!prefCapReported_) {
+          Log::Error("{}:{}: setpref {} skipped: the store is nearly full ({} keys, {} bytes) and keeps the rest for "
+                     "the game; later writes are skipped too",
+                     file, step.line, Log::Quote(key), prefs.keyCount(), prefs.storedBytes());
+          prefCapReported_ = true;
+        }
+        return;
+      }
       if ((isNew && newPrefKeys_ >= Limits::MaxEpisodeNewPrefKeys) || prefBytes_ + growth > Limits::MaxEpisodePrefBytes) {
         if (!prefCapReported_) {
           Log::Error("{}:{}: setpref {} skipped: this episode has added {} keys and {} bytes to the store, and may add "

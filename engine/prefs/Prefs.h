@@ -54,6 +54,9 @@ class Prefs : public FrameSystem {
   /// Keys held, and their bytes as the store's limits count them (Limits::MaxStoredKeys, MaxStoredBytes).
   size_t keyCount() const { return values_.size(); }
   size_t storedBytes() const { return bytes_; }
+  /// New keys and bytes the store still takes before its limits.
+  size_t roomKeys() const { return values_.size() < limits_.maxKeys ? limits_.maxKeys - values_.size() : 0; }
+  size_t roomBytes() const { return bytes_ < limits_.maxBytes ? limits_.maxBytes - bytes_ : 0; }
   /// What `key` holding `value` counts towards MaxStoredBytes: the key's bytes plus the string's, or 4.
   static size_t Cost(const std::string& key, const PrefsValue& value);
   /// What `key` counts now (0 when absent).

@@ -264,6 +264,21 @@ TEST_F(FlowchartTest, AnEpisodeWritingInALoopStopsAtItsCapAndSaysSoOnce) {
   }
 }
 
+TEST_F(FlowchartTest, EpisodesLeaveTheLastOfTheStoresRoomToTheGame) {
+  // 10,000 keys from the limit of 1,000,000 an episode writes no new key; the game still does.
+  Engine::Prefs& prefs = runtime().prefs();
+  for (int i = 0; prefs.keyCount() < 989999; ++i) prefs.SetInt(std::to_string(i), i);
+  Load("== Start\nsetpref \"first\" = 1\nsetpref \"second\" = 2\nsetpref \"0\" = 7\n");
+  Engine::LogCapture log;
+  RunFrames(2);
+  EXPECT_EQ(prefs.GetInt("first"), 1);
+  EXPECT_FALSE(prefs.HasKey("second"));
+  EXPECT_EQ(prefs.GetInt("0"), 7) << "a key that exists is still written";
+  EXPECT_TRUE(log.Contains("test.txt:3: setpref \"second\" skipped: the store is nearly full")) << log.text();
+  prefs.SetInt("Photo_Unlocked", 1);
+  EXPECT_EQ(prefs.GetInt("Photo_Unlocked"), 1);
+}
+
 TEST_F(FlowchartTest, RewritingTheSameKeyIsNeverCapped) {
   Load("var int i = 0\n== Loop\nset i += 1\nsetpref \"Count\" = i\njump Loop\n");
   flow->maxStepsPerFrame = 4000;
