@@ -368,14 +368,18 @@ int RunHeadless(const AppOptions& options) {
 
   std::string text;
   if (options.script == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-  } else {
-    std::optional<std::string> file = Engine::ReadFileText(options.script);
-    if (!file) {
-      Engine::Log::Error("cannot read the script '{}'", options.script);
+    if (!Engine::ReadStreamBounded(std::cin, Engine::Limits::MaxReadFileBytes, text)) {
+      Engine::Log::Error("the script on standard input is longer than {} bytes", Engine::Limits::MaxReadFileBytes);
       return 1;
     }
-    text = std::move(*file);
+  } else {
+    Engine::FileRead file = Engine::ReadFileBounded(options.script, Engine::Limits::MaxReadFileBytes, true);
+    if (!file.ok()) {
+      Engine::Log::Error("cannot read the script '{}': it {}", options.script,
+                         file.Problem(Engine::Limits::MaxReadFileBytes));
+      return 1;
+    }
+    text = std::move(file.text);
   }
   ParsedScript script = ParseScript(text);
   if (!script.ok()) {

@@ -18,6 +18,7 @@
 #include "app/GameSetup.h"
 #include "app/ScreenTargets.h"
 #include "engine/audio/SilentAudioBackend.h"
+#include "engine/core/Limits.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Parse.h"
@@ -29,6 +30,7 @@
 #include "engine/prefs/MemoryPrefsBackend.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/SqlitePrefsBackend.h"
+#include "engine/resources/FileText.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiQuery.h"
 #include "engine/ui/UiSystem.h"
@@ -113,10 +115,7 @@ std::vector<std::string> CastWithScripts(const fs::path& content, const std::str
 }
 
 std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return Engine::ReadFileText(file, Engine::Limits::MaxRecordFileBytes).value_or("");
 }
 
 class Bot {

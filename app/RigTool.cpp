@@ -29,6 +29,9 @@ constexpr const char* Usage =
     "           [--size WxH] --out FILE.png\n"
     "           render one pose offscreen: skins composed in order (the later wins), the animation at the time\n";
 
+// How far into a file too big to be read the rig format's name is looked for.
+constexpr size_t RigHeadBytes = 4096;
+
 bool IsRigText(const std::string& text) { return text.find("\"swoonix-rig\"") != std::string::npos; }
 
 // The content root a rig's images are read from: the given one, else the nearest folder above
@@ -53,11 +56,19 @@ struct Loaded {
 Loaded LoadRig(const fs::path& file, const fs::path& content, bool warnUnused) {
   Loaded out;
   std::string name = file.string();
-  std::optional<std::string> text = Engine::ReadFileText(file);
-  if (!text) {
+  // Measured before it is read: a rig over its limit costs nothing to refuse.
+  Engine::FileRead read = Engine::ReadFileBounded(file, Engine::RigLimits::FileBytes);
+  if (read.status == Engine::FileRead::Status::TooBig) {
+    out.diagnostics.push_back({Engine::RigDiagnostic::Severity::Error, name, 1, 1,
+                               "the file is " + std::to_string(read.size) + " bytes; a rig may have at most " +
+                                   std::to_string(Engine::RigLimits::FileBytes)});
+    return out;
+  }
+  if (!read.ok()) {
     out.diagnostics.push_back({Engine::RigDiagnostic::Severity::Error, name, 1, 1, "cannot read the file"});
     return out;
   }
+  std::optional<std::string> text = std::move(read.text);
   // The images folder decides the content root; every error comes from the one full read below.
   std::string images;
   nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
@@ -89,8 +100,12 @@ int Check(const std::vector<std::string>& args) {
            it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (ec) break;
         if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
-        auto head = Engine::ReadFileText(it->path());
-        if (head && IsRigText(*head)) found.push_back(it->path());
+        // A file too big to be a rig is one when it says so at its start, and is then reported.
+        Engine::FileRead read = Engine::ReadFileBounded(it->path(), Engine::RigLimits::FileBytes);
+        bool rig = read.ok() ? IsRigText(read.text)
+                             : read.status == Engine::FileRead::Status::TooBig &&
+                                   IsRigText(Engine::ReadFileStart(it->path(), RigHeadBytes));
+        if (rig) found.push_back(it->path());
       }
       std::sort(found.begin(), found.end());
       files.insert(files.end(), found.begin(), found.end());

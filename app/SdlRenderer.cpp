@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/RasterSafeTriangles.h"
 #include "engine/core/Log.h"
 #include "engine/ui/text/FontLibrary.h"
 
@@ -114,7 +115,33 @@ void SdlRenderer::DrawQuad(const Frame& f, const Engine::Affine2& toScreen, Engi
     v[i].tex_coord = tex[i];
   }
   static const int indices[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(renderer_, texture, v, 4, indices, 6);
+  // An upright quad is copied as a rectangle by SDL, which any size survives.
+  if (upright) {
+    SDL_RenderGeometry(renderer_, texture, v, 4, indices, 6);
+    return;
+  }
+  RenderGeometry(texture, v, indices);
+}
+
+void SdlRenderer::RenderGeometry(SDL_Texture* texture, std::span<const SDL_Vertex> vertices,
+                                 std::span<const int> indices) {
+  int tw = 0, th = 0;
+  if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+  SDL_Rect clip = clips_.empty() ? SDL_Rect{0, 0, 0, 0} : clips_.back();
+  SDL_FRect bounds{static_cast<float>(clip.x), static_cast<float>(clip.y), static_cast<float>(clip.w),
+                   static_cast<float>(clip.h)};
+  if (!MakeRasterSafe(vertices, indices, tw, th, bounds, safe_)) {
+    SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+    return;
+  }
+  if (safe_.dropped > 0 && !droppedReported_) {
+    Engine::Log::Warn("render: {} triangle(s) with corners off any reasonable screen were not drawn", safe_.dropped);
+    droppedReported_ = true;
+  }
+  if (safe_.indices.empty()) return;
+  SDL_RenderGeometry(renderer_, texture, safe_.vertices.data(), static_cast<int>(safe_.vertices.size()),
+                     safe_.indices.data(), static_cast<int>(safe_.indices.size()));
 }
 
 void SdlRenderer::DrawImage(const Frame& f, const Engine::DrawCommand& cmd) {
@@ -142,8 +169,7 @@ void SdlRenderer::DrawTriangles(const Frame& f, const Engine::DrawCommand& cmd) 
     out.color = ToSdl(in.color);
     out.tex_coord = {in.uv.x, in.uv.y};
   }
-  SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), cmd.indices.data(),
-                     static_cast<int>(cmd.indices.size()));
+  RenderGeometry(texture, vertices_, cmd.indices);
 }
 
 void SdlRenderer::DrawText(const Frame& f, const Engine::DrawCommand& cmd) {

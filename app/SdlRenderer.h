@@ -3,10 +3,12 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "app/RasterSafeTriangles.h"
 #include "engine/render/DrawList.h"
 
 namespace Engine {
@@ -45,6 +47,8 @@ class SdlRenderer {
   struct CachedGlyph;
   void DrawQuad(const Frame& f, const Engine::Affine2& toScreen, Engine::Vec2 topLeft, Engine::Vec2 size,
                 SDL_Texture* texture, SDL_FRect uv, Engine::Color color);
+  // SDL_RenderGeometry through MakeRasterSafe: no triangle may overflow the software rasteriser.
+  void RenderGeometry(SDL_Texture* texture, std::span<const SDL_Vertex> vertices, std::span<const int> indices);
   void DrawImage(const Frame& f, const Engine::DrawCommand& cmd);
   void DrawText(const Frame& f, const Engine::DrawCommand& cmd);
   void DrawTriangles(const Frame& f, const Engine::DrawCommand& cmd);
@@ -66,4 +70,6 @@ class SdlRenderer {
   std::map<GlyphKey, CachedGlyph> glyphTextures_;
   std::vector<SDL_Rect> clips_;
   std::vector<SDL_Vertex> vertices_;
+  RasterTriangles safe_;
+  bool droppedReported_ = false;
 };

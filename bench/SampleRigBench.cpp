@@ -48,7 +48,7 @@ BENCHMARK(BM_SkeletonLoadSampleHeroines)->Unit(benchmark::kMillisecond);
 // Its text alone, read and validated without the images.
 void BM_SkeletonParseSampleHeroinesWithoutImages(benchmark::State& state) {
   Engine::Resources resources(SWOONIX_CONTENT_DIR);
-  std::optional<std::string> text = resources.LoadText(HeroinesRig);
+  std::optional<std::string> text = resources.LoadText(HeroinesRig, Engine::RigLimits::FileBytes);
   if (!text) {
     state.SkipWithError("the sample heroines' rig is missing");
     return;

@@ -9,20 +9,48 @@
 namespace Engine::Limits {
 
 // --- The saved store ---
-// A stored string longer than this is dropped when the store is read (one log line with a count).
+// A stored string longer than this is dropped when the store is read (one log line with a count),
+// and is never written.
 inline constexpr size_t MaxStoredStringBytes = 256 * 1024;
+// Keys in the store, and their bytes (each key's name plus its string, or 4 for a number). Past
+// either, a new key is refused and so is an update that would grow the store (said once); numbers
+// can always be updated, and a store already beyond loads whole. A full play of the sample writes
+// 366 keys and 22 KB; a chat history at its limit of 100,000 lines of a typical 100 bytes is
+// about 100,000 keys and 13 MB: room for ten such.
+inline constexpr size_t MaxStoredKeys = 1'000'000;
+inline constexpr size_t MaxStoredBytes = 256 * 1024 * 1024;
+// New keys one story episode may create with `setpref` while its scene is loaded, and the bytes
+// those writes may add to the store; past either its further writes are skipped (said once with
+// file:line). The sample's episodes create fewer than 20.
+inline constexpr int MaxEpisodeNewPrefKeys = 1000;
+inline constexpr size_t MaxEpisodePrefBytes = 1024 * 1024;
+// Room in the store an episode's `setpref` never takes, so that episodes loaded over and over
+// cannot fill it: the game's own records (a purchase and what it bought) always fit.
+inline constexpr size_t StoreReserveKeys = 10'000;
+inline constexpr size_t StoreReserveBytes = 16 * 1024 * 1024;
 
 // --- Content files ---
 // Width and height of a PNG; the header is read before anything is decoded.
 inline constexpr int MaxImageSide = 4096;
 // A conversation script file: a bigger file is not read.
 inline constexpr size_t MaxScriptFileBytes = 16 * 1024 * 1024;
+// Files are measured before they are read (FileText.h), so a bigger one costs no memory.
+// A story episode (episode.txt) and each of its line tables (lines.<code>.txt).
+inline constexpr size_t MaxEpisodeFileBytes = 4 * 1024 * 1024;
+// A JSON record or table: a story layout, the episode map, the game's configuration, profiles,
+// photos, costumes, localisation tables, a sprite's border sidecar.
+inline constexpr size_t MaxRecordFileBytes = 4 * 1024 * 1024;
+// A clue text (the dialog shows its first 2,000 bytes).
+inline constexpr size_t MaxClueFileBytes = 64 * 1024;
+// Any other file a tool reads whole (headless scripts, playthrough records, files under test).
+inline constexpr size_t MaxReadFileBytes = 64 * 1024 * 1024;
 // One chat message: a script line, or a history entry read back from the store. A longer script
 // line is dropped (file:line); a longer history entry is not replayed.
 inline constexpr size_t MaxMessageBytes = 4096;
 
 // --- Story episodes (an episode over one of the reading limits is not played) ---
-inline constexpr size_t MaxEpisodeBytes = 4 * 1024 * 1024;
+// The reader's own byte limit is the file's (a bigger file is not even read).
+inline constexpr size_t MaxEpisodeBytes = MaxEpisodeFileBytes;
 inline constexpr size_t MaxEpisodeLineBytes = 4096;
 inline constexpr size_t MaxEpisodeBlocks = 2000;
 inline constexpr size_t MaxEpisodeCommands = 200000;

@@ -98,6 +98,11 @@ class Checker {
       case StepKind::SetPref:
         Expr(*s.expr, s.line);
         Text(s.text, s.line);
+        // Every value of the variable names a new key: a loop grows the save without end.
+        if (s.text.find("{$") != std::string::npos)
+          Error(s.line, "setpref \"" + s.text +
+                            "\" builds its key from a variable, so each value writes another key to the save; "
+                            "name the key in full");
         break;
       case StepKind::Call:
       case StepKind::Jump:

@@ -402,12 +402,44 @@ void Flowchart::Execute(Execution& e, const Step& step) {
       std::string key = InterpolateText(step.text, step.line);
       Value v = Evaluate(*step.expr, step.line);
       Prefs& prefs = runtime().prefs();
+      PrefsValue stored;
       switch (TypeOf(v)) {
-        case ValueType::Bool: prefs.SetInt(key, std::get<bool>(v) ? 1 : 0); break;
-        case ValueType::Int: prefs.SetInt(key, std::get<int>(v)); break;
-        case ValueType::Float: prefs.SetFloat(key, std::get<float>(v)); break;
-        case ValueType::String: prefs.SetString(key, std::get<std::string>(v)); break;
+        case ValueType::Bool: stored = std::get<bool>(v) ? 1 : 0; break;
+        case ValueType::Int: stored = std::get<int>(v); break;
+        case ValueType::Float: stored = std::get<float>(v); break;
+        case ValueType::String: stored = std::get<std::string>(v); break;
       }
+      // An episode that writes in a loop (keys built from a counter, ever longer strings) is
+      // stopped at its cap rather than growing the save without end.
+      const bool isNew = !prefs.HasKey(key);
+      const size_t before = prefs.CostOf(key), after = Prefs::Cost(key, stored);
+      const size_t growth = after > before ? after - before : 0;
+      const bool storeNearlyFull = (isNew && prefs.roomKeys() <= Limits::StoreReserveKeys) ||
+                                   (growth > 0 && prefs.roomBytes() < growth + Limits::StoreReserveBytes);
+      if (storeNearlyFull) {
+        if (!prefCapReported_) {
+          Log::Error("{}:{}: setpref {} skipped: the store is nearly full ({} keys, {} bytes) and keeps the rest for "
+                     "the game; later writes are skipped too",
+                     file, step.line, Log::Quote(key), prefs.keyCount(), prefs.storedBytes());
+          prefCapReported_ = true;
+        }
+        return;
+      }
+      if ((isNew && newPrefKeys_ >= Limits::MaxEpisodeNewPrefKeys) || prefBytes_ + growth > Limits::MaxEpisodePrefBytes) {
+        if (!prefCapReported_) {
+          Log::Error("{}:{}: setpref {} skipped: this episode has added {} keys and {} bytes to the store, and may add "
+                     "at most {} keys and {} bytes; later writes past the cap are skipped too",
+                     file, step.line, Log::Quote(key), newPrefKeys_, prefBytes_, Limits::MaxEpisodeNewPrefKeys,
+                     Limits::MaxEpisodePrefBytes);
+          prefCapReported_ = true;
+        }
+        return;
+      }
+      newPrefKeys_ += isNew ? 1 : 0;
+      prefBytes_ += growth;
+      if (const int* i = std::get_if<int>(&stored)) prefs.SetInt(key, *i);
+      else if (const float* f = std::get_if<float>(&stored)) prefs.SetFloat(key, *f);
+      else prefs.SetString(key, std::get<std::string>(stored));
       return;
     }
     case StepKind::Call:

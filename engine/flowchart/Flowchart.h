@@ -148,6 +148,10 @@ class Flowchart : public Component {
   int64_t frameCounted_ = -1;
   int64_t startFrame_ = -1;
   bool capReported_ = false;
+  // What this episode's `setpref`s added to the store (Limits::MaxEpisodeNewPrefKeys, MaxEpisodePrefBytes).
+  int newPrefKeys_ = 0;
+  size_t prefBytes_ = 0;
+  bool prefCapReported_ = false;
   bool started_ = false;
 };
 

@@ -55,6 +55,13 @@ std::string_view TypeName(const nlohmann::json& value) {
 }  // namespace
 
 std::optional<nlohmann::json> ParseJson(std::string_view text, std::string_view fileName) {
+  // The parser takes a NUL for the end of the text and would ignore whatever follows it.
+  if (size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    TextPosition at = PositionOfOffset(text, nul);
+    Log::Error("{}:{}:{}: a NUL byte, which JSON never holds (the file is padded or damaged)", fileName, at.line,
+               at.column);
+    return std::nullopt;
+  }
   try {
     return nlohmann::json::parse(text.begin(), text.end());
   } catch (const nlohmann::json::parse_error& e) {

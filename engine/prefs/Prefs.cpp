@@ -1,21 +1,47 @@
 #include "engine/prefs/Prefs.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
+#include "engine/core/Limits.h"
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
 #include "engine/prefs/MemoryPrefsBackend.h"
 
 namespace Engine {
 
-Prefs::Prefs(std::unique_ptr<PrefsBackend> backend)
-    : backend_(backend ? std::move(backend) : std::make_unique<MemoryPrefsBackend>()) {
+Prefs::Prefs(std::unique_ptr<PrefsBackend> backend, PrefsLimits limits)
+    : backend_(backend ? std::move(backend) : std::make_unique<MemoryPrefsBackend>()), limits_(limits) {
   values_ = std::move(backend_->Load().values);
   DropOversizedStrings();
+  for (const auto& [key, value] : values_) bytes_ += Cost(key, value);
+  // Kept whole: only new keys and growth are refused past the limits.
+  if (values_.size() > limits_.maxKeys || bytes_ > limits_.maxBytes) {
+    Log::Warn("preferences: the store holds {} keys and {} bytes, beyond its limits ({} keys, {} bytes); new keys "
+              "will be refused",
+              values_.size(), bytes_, limits_.maxKeys, limits_.maxBytes);
+    limitReported_ = true;
+  }
+}
+
+size_t Prefs::Cost(const std::string& key, const PrefsValue& value) {
+  const std::string* text = std::get_if<std::string>(&value);
+  return key.size() + (text ? text->size() : 4);
+}
+
+size_t Prefs::CostOf(const std::string& key) const {
+  auto it = values_.find(key);
+  return it == values_.end() ? 0 : Cost(key, it->second);
+}
+
+void Prefs::Refuse(const std::string& key, const std::string& why) {
+  if (limitReported_) return;
+  limitReported_ = true;
+  Log::Warn("preferences: {}: key {} not written, nor any later one past the limit (said once)", why, Log::Quote(key));
 }
 
 void Prefs::DropOversizedStrings() {
@@ -70,12 +96,31 @@ void Prefs::SetFloat(const std::string& key, float value) { Set(key, value); }
 void Prefs::SetString(const std::string& key, const std::string& value) { Set(key, value); }
 
 void Prefs::Set(const std::string& key, PrefsValue value) {
+  if (const std::string* text = std::get_if<std::string>(&value); text && text->size() > Limits::MaxStoredStringBytes) {
+    // It would be dropped when the store is next read.
+    Refuse(key, fmt::format("a string of {} bytes is longer than the {} a stored string may have", text->size(),
+                            Limits::MaxStoredStringBytes));
+    return;
+  }
+  const size_t cost = Cost(key, value);
   auto it = values_.find(key);
   if (it != values_.end()) {
     // Re-setting the same value must not cost a commit every frame.
     if (it->second == value) return;
+    const size_t old = Cost(key, it->second);
+    if (cost > old && bytes_ - old + cost > limits_.maxBytes) {
+      Refuse(key, fmt::format("the store would grow past its {} bytes", limits_.maxBytes));
+      return;
+    }
+    bytes_ = bytes_ - old + cost;
     it->second = std::move(value);
   } else {
+    if (values_.size() >= limits_.maxKeys || bytes_ + cost > limits_.maxBytes) {
+      Refuse(key, fmt::format("the store is full ({} keys, {} bytes; at most {} keys and {} bytes)", values_.size(),
+                              bytes_, limits_.maxKeys, limits_.maxBytes));
+      return;
+    }
+    bytes_ += cost;
     values_.emplace(key, std::move(value));
   }
   dirty_.insert(key);
@@ -84,11 +129,16 @@ void Prefs::Set(const std::string& key, PrefsValue value) {
 bool Prefs::HasKey(const std::string& key) const { return values_.find(key) != values_.end(); }
 
 void Prefs::DeleteKey(const std::string& key) {
-  if (values_.erase(key) > 0) dirty_.insert(key);
+  auto it = values_.find(key);
+  if (it == values_.end()) return;
+  bytes_ -= Cost(key, it->second);
+  values_.erase(it);
+  dirty_.insert(key);
 }
 
 void Prefs::DeleteAll() {
   values_.clear();
+  bytes_ = 0;
   dirty_.clear();
   deleteAllPending_ = true;
 }

@@ -199,23 +199,20 @@ std::vector<std::string> Resources::ListFolders(std::string_view folder) const {
 std::optional<std::string> Resources::LoadText(std::string_view path, size_t maxBytes) const {
   std::optional<fs::path> file = Resolve(path);
   if (!file) return std::nullopt;
-  std::error_code ec;
-  if (!fs::is_regular_file(*file, ec)) {
+  FileRead read = ReadFileBounded(*file, maxBytes);
+  if (read.status == FileRead::Status::Missing || read.status == FileRead::Status::NotAFile) {
     Log::Error("resource '{}' not found", Printable(path));
     return std::nullopt;
   }
-  uintmax_t size = fs::file_size(*file, ec);
-  if (!ec && size > maxBytes) {
-    Log::Error("resource '{}' is {} bytes, more than the {} allowed; not read", Printable(path), size, maxBytes);
+  if (!read.ok()) {
+    Log::Error("resource '{}' {}", Printable(path), read.Problem(maxBytes));
     return std::nullopt;
   }
-  std::optional<std::string> text = ReadFileText(*file);
-  if (!text) Log::Error("resource '{}' cannot be read", Printable(path));
-  return text;
+  return std::move(read.text);
 }
 
-std::optional<nlohmann::json> Resources::LoadJson(std::string_view path) const {
-  std::optional<std::string> text = LoadText(path);
+std::optional<nlohmann::json> Resources::LoadJson(std::string_view path, size_t maxBytes) const {
+  std::optional<std::string> text = LoadText(path, maxBytes);
   if (!text) return std::nullopt;
   return ParseJson(*text, path);
 }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Limits.h"
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
 #include "engine/resources/AudioClip.h"
@@ -38,10 +39,11 @@ class Resources {
   /// Folder names in `folder`, hidden ones skipped.
   std::vector<std::string> ListFolders(std::string_view folder) const;
 
-  /// A file bigger than `maxBytes` is logged and not read.
-  std::optional<std::string> LoadText(std::string_view path, size_t maxBytes = SIZE_MAX) const;
+  /// A file bigger than `maxBytes` (each kind of file has its limit in Limits.h) is logged with
+  /// its size and not read: the size is looked at first.
+  std::optional<std::string> LoadText(std::string_view path, size_t maxBytes) const;
   /// Parse errors are logged as `<path>:line:column: message`.
-  std::optional<nlohmann::json> LoadJson(std::string_view path) const;
+  std::optional<nlohmann::json> LoadJson(std::string_view path, size_t maxBytes = Limits::MaxRecordFileBytes) const;
 
   /// Every `*.json` in `folder` read with ReadRecord, named by file name without extension, in
   /// listing order. Unreadable files and files that are not an object are logged and skipped.

@@ -1087,7 +1087,7 @@ std::shared_ptr<SkeletonData> SkeletonLoader::Load(Resources& resources, std::st
                RigLimits::FileBytes);
     return nullptr;
   }
-  std::optional<std::string> text = resources.LoadText(path);
+  std::optional<std::string> text = resources.LoadText(path, RigLimits::FileBytes);
   if (!text) return nullptr;
   return Parse(*text, path, &resources);
 }

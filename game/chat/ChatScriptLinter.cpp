@@ -173,11 +173,12 @@ class Linter {
 
   void CheckLoose(const fs::path& file, const LintOptions& options) {
     group_ = nullptr;
-    std::optional<std::string> text = Engine::ReadFileText(file);
-    if (!text) {
-      found_.push_back({file.string(), 0, "cannot be read"});
+    Engine::FileRead read = Engine::ReadFileBounded(file, Engine::Limits::MaxScriptFileBytes);
+    if (!read.ok()) {
+      found_.push_back({file.string(), 0, read.Problem(Engine::Limits::MaxScriptFileBytes)});
       return;
     }
+    std::optional<std::string> text = std::move(read.text);
     ChatEpisode episode = SwoonixChatLibrary::ReadEpisode(file.stem().string(), *text, file.string());
     text.reset();
     ++report_.filesChecked;
@@ -566,11 +567,12 @@ std::string StepsToJson(const ChatEpisode& episode, std::string_view characterID
 }
 
 std::string StepsToJson(const std::filesystem::path& file) {
-  std::optional<std::string> text = Engine::ReadFileText(file);
-  if (!text) {
-    Engine::Log::Error("{}: cannot be read", file.string());
+  Engine::FileRead read = Engine::ReadFileBounded(file, Engine::Limits::MaxScriptFileBytes);
+  if (!read.ok()) {
+    Engine::Log::Error("{}: {}", file.string(), read.Problem(Engine::Limits::MaxScriptFileBytes));
     return "[]";
   }
+  std::optional<std::string> text = std::move(read.text);
   std::string characterID;
   if (std::optional<Located> located = Locate(file)) characterID = located->id;
   ChatEpisode episode = SwoonixChatLibrary::ReadEpisode(file.stem().string(), *text, file.string());

@@ -33,7 +33,8 @@ std::string LocalizationManager::ValueIn(const std::string& language, const std:
     table = otherTables_.emplace(language, std::unordered_map<std::string, std::string>{}).first;
     // Quietly: the table of the other language only answers look-ups here.
     auto text = runtime().resources().LoadText(std::string(Folder) + "/" +
-                                               (language == Language::English ? EnglishFile : IndonesianFile));
+                                               (language == Language::English ? EnglishFile : IndonesianFile),
+                                               Engine::Limits::MaxRecordFileBytes);
     std::optional<nlohmann::json> json;
     if (text) json = Engine::ParseJson(*text, language);
     const nlohmann::json* items = nullptr;
@@ -59,7 +60,7 @@ void LocalizationManager::LoadLocalizedText(const std::string& fileName) {
   localizedText.clear();
   isReady = false;
   std::string path = std::string(Folder) + "/" + fileName;
-  auto text = runtime().resources().LoadText(path);
+  auto text = runtime().resources().LoadText(path, Engine::Limits::MaxRecordFileBytes);
   if (!text) {
     Engine::Log::Error("{}: localisation table missing; labels keep their authored text", path);
     return;

@@ -44,7 +44,7 @@ std::optional<std::string> ButtonOpenClueDialog::ClueText(const std::string& lan
     Engine::Log::Warn("clue: '{}' is missing", path);
     return std::nullopt;
   }
-  std::optional<std::string> text = runtime->resources().LoadText(path);
+  std::optional<std::string> text = runtime->resources().LoadText(path, Engine::Limits::MaxClueFileBytes);
   if (text && text->size() > MaxClueBytes) {
     Engine::Log::Warn("clue: '{}' is longer than {} bytes; the dialog shows the beginning", path, MaxClueBytes);
     size_t end = MaxClueBytes;

@@ -1,6 +1,7 @@
 #include "game/story/StoryLayout.h"
 
 #include <cctype>
+#include <cstdio>
 #include <set>
 
 #include "engine/json/Json.h"
@@ -52,14 +53,41 @@ StoryContent LoadStoryContent(const Engine::Resources& resources, const std::str
   auto fail = [&](const std::string& file, std::string message) {
     content.diagnostics.push_back({file, 0, 0, std::move(message)});
   };
+  // A logged refusal as a diagnostic of its file: "<file>:L:C: why" keeps its place, and
+  // "resource '<file>' why" loses the repeated name.
+  auto refused = [&](const std::string& file, std::string why) {
+    Engine::EpisodeDiagnostic d{file, 0, 0, why};
+    if (std::string named = "resource '" + file + "' "; why.starts_with(named)) {
+      d.message = "the file " + why.substr(named.size());
+    } else if (why.starts_with(file + ":")) {
+      int line = 0, column = 0, used = 0;
+      if (std::sscanf(why.c_str() + file.size(), ":%d:%d: %n", &line, &column, &used) == 2 && used > 0) {
+        d.line = line;
+        d.column = column;
+        d.message = why.substr(file.size() + static_cast<size_t>(used));
+      }
+    }
+    content.diagnostics.push_back(std::move(d));
+  };
   if (!IsStorySceneName(scene)) {
     fail(std::string(StoryPaths::Root) + "/" + scene, "a story scene's folder is named with letters, digits and '_'");
     return content;
   }
-  // Resource paths never leave the content root, and Resources logs what it refuses.
-  std::optional<std::string> text = resources.Exists(episodePath) ? resources.LoadText(episodePath) : std::nullopt;
+  // Resource paths never leave the content root, and Resources logs what it refuses (a file over
+  // its limit with its size, a malformed JSON with its position): that line is the diagnostic.
+  auto load = [&](const std::string& path, auto read) {
+    Engine::LogCapture capture;
+    auto loaded = resources.Exists(path) ? read() : std::nullopt;
+    std::string why = capture.text();
+    while (!why.empty() && why.back() == '\n') why.pop_back();
+    if (why.starts_with("error: ")) why.erase(0, 7);
+    return std::pair(std::move(loaded), why);
+  };
+  auto [text, episodeProblem] =
+      load(episodePath, [&] { return resources.LoadText(episodePath, Engine::Limits::MaxEpisodeFileBytes); });
   if (!text) {
-    fail(episodePath, "the episode file is missing or unreadable");
+    if (episodeProblem.empty()) fail(episodePath, "the episode file is missing or unreadable");
+    else refused(episodePath, episodeProblem);
     return content;
   }
   Engine::EpisodeReadResult read = Engine::ReadEpisode(*text, episodePath);
@@ -71,9 +99,11 @@ StoryContent LoadStoryContent(const Engine::Resources& resources, const std::str
   }
   content.episode = std::make_shared<Engine::Episode>(std::move(read.episode));
 
-  std::optional<nlohmann::json> json = resources.Exists(layoutPath) ? resources.LoadJson(layoutPath) : std::nullopt;
+  auto [json, layoutProblem] = load(layoutPath, [&] { return resources.LoadJson(layoutPath); });
   if (!json || !json->is_object()) {
-    fail(layoutPath, json ? "the layout is not a JSON object" : "the layout file is missing or not JSON");
+    if (json) fail(layoutPath, "the layout is not a JSON object");
+    else if (layoutProblem.empty()) fail(layoutPath, "the layout file is missing or not JSON");
+    else refused(layoutPath, layoutProblem);
     return content;
   }
   Engine::LogCapture capture;
@@ -85,10 +115,13 @@ StoryContent LoadStoryContent(const Engine::Resources& resources, const std::str
     lang.code = code;
     lang.file = StoryPaths::Lines(scene, code);
     auto table = std::make_shared<Engine::LineTable>();
-    if (std::optional<std::string> lines = resources.Exists(lang.file) ? resources.LoadText(lang.file) : std::nullopt) {
+    auto [lines, linesProblem] =
+        load(lang.file, [&] { return resources.LoadText(lang.file, Engine::Limits::MaxEpisodeFileBytes); });
+    if (lines) {
       *table = Engine::ReadLineTable(*lines, lang.file, content.diagnostics, {}, &lang.lines);
     } else {
-      fail(lang.file, std::string("the \"") + code + "\" lines are missing");
+      if (linesProblem.empty()) fail(lang.file, std::string("the \"") + code + "\" lines are missing");
+      else refused(lang.file, linesProblem);
     }
     lang.table = std::move(table);
     content.languages.push_back(std::move(lang));

@@ -79,7 +79,9 @@ void CheckRigs(Engine::Resources& resources, StoryContent& content) {
       fail(layoutFile, 0, "the rig template '" + r.rigTemplate + "' of " + c.name + " cannot be read");
       continue;
     }
-    std::optional<std::string> text = resources.Exists(rigTemplate.rig) ? resources.LoadText(rigTemplate.rig) : std::nullopt;
+    std::optional<std::string> text =
+        resources.Exists(rigTemplate.rig) ? resources.LoadText(rigTemplate.rig, Engine::RigLimits::FileBytes)
+                                          : std::nullopt;
     std::vector<Engine::RigDiagnostic> rigProblems;
     auto data = text ? Engine::SkeletonLoader::Parse(*text, rigTemplate.rig, nullptr, &rigProblems) : nullptr;
     if (!data) {
@@ -214,11 +216,12 @@ void CheckScene(const SceneRef& ref, StoryLintReport& report) {
 }
 
 void CheckLoneFile(const fs::path& file, StoryLintReport& report) {
-  std::optional<std::string> text = Engine::ReadFileText(file);
-  if (!text) {
-    report.messages.push_back({file.string(), 0, 0, "cannot be read"});
+  Engine::FileRead bytes = Engine::ReadFileBounded(file, Engine::Limits::MaxEpisodeFileBytes);
+  if (!bytes.ok()) {
+    report.messages.push_back({file.string(), 0, 0, bytes.Problem(Engine::Limits::MaxEpisodeFileBytes)});
     return;
   }
+  std::optional<std::string> text = std::move(bytes.text);
   Engine::EpisodeReadResult read = Engine::ReadEpisode(*text, file.string());
   report.messages.insert(report.messages.end(), read.diagnostics.begin(), read.diagnostics.end());
   auto more = Engine::CheckEpisode(read.episode, {}, &StoryMethods(), {});
@@ -269,11 +272,12 @@ StoryLintReport LintStories(const std::vector<fs::path>& paths) {
 
 std::string StoryStepsJson(const fs::path& file, bool* whole) {
   if (whole) *whole = false;
-  std::optional<std::string> text = Engine::ReadFileText(file);
-  if (!text) {
-    Engine::Log::Error("{}: cannot be read", file.string());
+  Engine::FileRead bytes = Engine::ReadFileBounded(file, Engine::Limits::MaxEpisodeFileBytes);
+  if (!bytes.ok()) {
+    Engine::Log::Error("{}: {}", file.string(), bytes.Problem(Engine::Limits::MaxEpisodeFileBytes));
     return "[]";
   }
+  std::optional<std::string> text = std::move(bytes.text);
   Engine::EpisodeReadResult read = Engine::ReadEpisode(*text, file.string());
   for (const auto& d : read.diagnostics) Engine::Log::Error("{}", d.ToString());
   if (read.cut) Engine::Log::Error("{}: over the format's limits; the steps above are only part of it", file.string());

@@ -61,4 +61,63 @@ TEST_F(BrokenStoryContent, TheMapStillOpensAndTheIntactEpisodePlays) {
   EXPECT_TRUE(Has(broken.err, "scene2/episode.txt:4")) << broken.err;
 }
 
+// Story files over their limits (sparse: the sizes cost no disk) and a layout padded with NULs.
+class OversizedStoryContent : public ::testing::Test {
+ protected:
+  ScratchDir dir;
+  fs::path content = dir / "content";
+  void SetUp() override {
+    fs::copy(SWOONIX_SOURCE_DIR "/content", content, fs::copy_options::recursive);
+    fs::resize_file(content / "Story/scene2/episode.txt", uintmax_t{1536} << 20);
+    fs::resize_file(content / "Story/scene1/lines.en.txt", (uintmax_t{4} << 20) + 1);
+    std::ofstream(content / "Story/scene3/layout.json", std::ios::binary | std::ios::app) << std::string(4096, '\0');
+  }
+};
+
+TEST_F(OversizedStoryContent, TheCheckNamesEachFileWithItsSizeOrTheNulPadding) {
+  AppRun story = RunApp({"story", "check", content.string()});
+  EXPECT_EQ(story.exitCode, 1);
+  for (const char* said :
+       {"Story/scene2/episode.txt:0: the file is 1610612736 bytes, more than the 4194304 allowed; not read",
+        "Story/scene1/lines.en.txt:0: the file is 4194305 bytes, more than the 4194304 allowed; not read",
+        "Story/scene3/layout.json:145:1: a NUL byte"})
+    EXPECT_TRUE(Has(story.out, said)) << said << "\n" << story.out;
+}
+
+TEST_F(OversizedStoryContent, TheGameRefusesTheHugeEpisodeWithItsSizeAndKeepsRunning) {
+  AppRun run = RunScript(dir, "scene scene2\nwait 1\nscene selectEpisode\nuntil \"Episode 1\" 4\nquit\n",
+                         {"--content", content.string()});
+  EXPECT_EQ(run.exitCode, 0) << run.err << run.out;
+  EXPECT_TRUE(Has(run.err, "Story/scene2/episode.txt") && Has(run.err, "1610612736 bytes")) << run.err;
+}
+
+// An episode that writes a new pref on every pass of a loop, in the game and under the bot.
+TEST(HostileStoryContent, APrefWrittenInALoopStopsAtTheEpisodesCap) {
+  ScratchDir dir;
+  fs::path content = dir / "content";
+  fs::copy(SWOONIX_SOURCE_DIR "/content", content, fs::copy_options::recursive);
+  fs::create_directories(content / "Story/Hostile");
+  fs::copy(content / "Story/LarasStory/layout.json", content / "Story/Hostile/layout.json");
+  std::ofstream(content / "Story/Hostile/lines.en.txt") << "";
+  std::ofstream(content / "Story/Hostile/episode.txt")
+      << "var int i = 0\n== Start\nset i += 1\nsetpref \"big_{$i}\" = i\nwait 0.02\njump Start\n";
+
+  AppRun check = RunApp({"story", "check", content.string()});
+  EXPECT_EQ(check.exitCode, 1);
+  EXPECT_TRUE(Has(check.out, "Story/Hostile/episode.txt:4: setpref \"big_{$i}\" builds its key from a variable"))
+      << check.out;
+
+  const std::string save = (dir / "prefs.db").string();
+  AppRun game = RunScript(dir, "scene Hostile\nwait 60\nquit\n", {"--save", save, "--content", content.string()});
+  ASSERT_EQ(game.exitCode, 0) << game.err;
+  EXPECT_TRUE(Has(game.err, "Story/Hostile/episode.txt:4: setpref \"big_1001\" skipped")) << game.err;
+  AppRun stored = RunApp({"prefs", "--save", save});
+  size_t big = 0;
+  for (size_t at = stored.out.find("\"big_"); at != std::string::npos; at = stored.out.find("\"big_", at + 1)) ++big;
+  EXPECT_EQ(big, 1000u);
+
+  AppRun bot = RunApp({"story", "play", "--content", content.string(), "--episode", "Hostile"});
+  EXPECT_TRUE(Has(bot.out + bot.err, "setpref \"big_1001\" skipped")) << bot.out << bot.err;
+}
+
 }  // namespace

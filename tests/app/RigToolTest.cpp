@@ -1,6 +1,8 @@
 // The rig tools through the real executable: a posed figure drawn offscreen, and the checker.
 #include <gtest/gtest.h>
 
+#include <SDL_image.h>
+
 #include <fstream>
 
 #include "engine/resources/FileText.h"
@@ -86,6 +88,69 @@ TEST(RigTool, CheckReportsFileLineAndColumnAndExitsOneOnErrors) {
   EXPECT_EQ(RunApp({"rig", "check", Figure.string()}).exitCode, 0);
   EXPECT_EQ(RunApp({"rig", "check", "/no/such/rig.json"}).exitCode, 2);
   EXPECT_EQ(RunApp({"rig"}).exitCode, 2);
+}
+
+// A rig whose one region shows a `side` x `side` image of `colour`, turned by 10 degrees.
+void WriteTurnedSquareRig(const std::filesystem::path& root, int side, Rgb colour) {
+  std::filesystem::create_directories(root / "Rigs/images");
+  SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(image, nullptr);
+  SDL_FillRect(image, nullptr, SDL_MapRGBA(image->format, static_cast<Uint8>(colour.r), static_cast<Uint8>(colour.g),
+                                           static_cast<Uint8>(colour.b), 255));
+  ASSERT_EQ(IMG_SavePNG(image, (root / "Rigs/images/square.png").string().c_str()), 0);
+  SDL_FreeSurface(image);
+  std::ofstream(root / "Rigs/square.json")
+      << R"({"format": "swoonix-rig", "version": 1, "name": "square", "height": 100, "images": "Rigs/images",
+  "bones": [{"name": "root"}], "slots": [{"name": "S", "bone": "root", "attachment": "a"}],
+  "skins": {"default": {"S": {"a": {"type": "region", "image": "square.png", "rotation": 10, "width": )"
+      << side << R"(, "height": )" << side << "}}}}}";
+}
+
+TEST(RigTool, ATextureAtTheImageLimitDrawsTurnedAtTheLargestOutput) {
+  // Every image side `rig check` passes (4096) also draws turned, here at the largest picture;
+  // one pixel more is refused by the check.
+  struct Case {
+    int side;
+    int checkExit;
+  };
+  for (const Case& c : {Case{4096, 0}, Case{4097, 1}}) {
+    ScratchDir dir;
+    WriteTurnedSquareRig(dir.path(), c.side, Green);
+    auto rig = dir.path() / "Rigs/square.json";
+    AppRun check = RunApp({"rig", "check", rig.string()});
+    EXPECT_EQ(check.exitCode, c.checkExit) << c.side << ": " << check.out << check.err;
+    if (c.checkExit != 0) {
+      EXPECT_TRUE(Has(check.out, "square.png")) << check.out;
+      continue;
+    }
+    for (const char* size : {"1024x1024", "4096x4096"}) {
+      auto out = dir.path() / "square.png";
+      AppRun show = RunApp({"rig", "show", rig.string(), "--size", size, "--out", out.string()});
+      ASSERT_EQ(show.exitCode, 0) << size << ": " << show.err;
+      Png png(out);
+      ASSERT_TRUE(png.ok());
+      EXPECT_EQ(png.At(png.width() / 2, png.height() / 2), Green) << size;
+      EXPECT_EQ(png.At(png.width() / 2, png.height() / 3), Green) << size;
+    }
+  }
+}
+
+TEST(RigTool, CheckMeasuresARigBeforeReadingIt) {
+  // The sample figure padded with spaces to the 8 MiB limit passes; one byte more is refused on
+  // its size, and found as a rig in a folder by its start.
+  ScratchDir dir;
+  std::filesystem::copy(std::filesystem::path(SWOONIX_TEST_DATA) / "rigs", dir.path(),
+                        std::filesystem::copy_options::recursive);
+  auto rig = dir.path() / "Rigs/figure.json";
+  std::string text = Engine::ReadFileText(rig).value();
+  for (size_t size : {size_t{8} << 20, (size_t{8} << 20) + 1}) {
+    std::ofstream(rig, std::ios::binary | std::ios::trunc) << text << std::string(size - text.size(), ' ');
+    AppRun run = RunApp({"rig", "check", dir.path().string()});
+    bool over = size > (size_t{8} << 20);
+    EXPECT_EQ(run.exitCode, over ? 1 : 0) << size << ": " << run.out << run.err;
+    EXPECT_EQ(Has(run.out, "figure.json:1:1: the file is 8388609 bytes; a rig may have at most 8388608"), over)
+        << run.out;
+  }
 }
 
 }  // namespace

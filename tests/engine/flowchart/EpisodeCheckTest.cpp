@@ -52,6 +52,7 @@ TEST(EpisodeCheck, FindsWhatTheSceneDoesNotHave) {
       {"if n == \"x\"", "ep.txt:3: cannot compare a int with a string by '=='"},
       {": {$who} hi", "ep.txt:3: no variable 'who' for {$who}"},
       {"call {$who}", "ep.txt:3: no variable 'who' for {$who}"},
+      {"setpref \"big_{$n}\" = n", "ep.txt:3: setpref \"big_{$n}\" builds its key from a variable"},
   };
   for (const Case& c : cases) {
     std::string text = std::string("var int n = 0\n== Start\n") + c.line + "\n" + (std::string(c.line).rfind("if", 0) == 0 ? "end\n" : "");

@@ -323,6 +323,68 @@ TEST_F(FlowchartTest, AKeptValueOfAnotherTypeOrWithNoScopeIsNotTaken) {
   EXPECT_EQ(runtime().prefs().GetInt("ep_Kept_other"), 7);
 }
 
+TEST_F(FlowchartTest, AnEpisodeWritingInALoopStopsAtItsCapAndSaysSoOnce) {
+  const std::string tenTimes = "{$s}{$s}{$s}{$s}{$s}{$s}{$s}{$s}{$s}{$s}";
+  struct Case {
+    const char* what;
+    std::string episode;
+    const char* said;
+    size_t keysAdded;
+  };
+  for (const Case& c : {
+           // A key per pass: 1,000 new keys, then nothing more.
+           Case{"new keys", "var int i = 0\n== Loop\nset i += 1\nsetpref \"big_{$i}\" = i\njump Loop\n",
+                "test.txt:4: setpref \"big_1001\" skipped", 1000},
+           // 10,000-byte strings under new keys: stopped before they add more than 1 MiB, at
+           // 104 keys (1,040,620 bytes; the next would make 1,050,627).
+           Case{"bytes", "var int i = 0\nvar string s = \"xxxxxxxxxx\"\n== Start\nset s = \"" + tenTimes +
+                             "\"\nset s = \"" + tenTimes + "\"\nset s = \"" + tenTimes +
+                             "\"\njump Loop\n== Loop\nset i += 1\nsetpref \"big_{$i}\" = s\njump Loop\n",
+                "test.txt:10: setpref \"big_105\" skipped", 104},
+       }) {
+    SCOPED_TRACE(c.what);
+    Engine::Prefs& prefs = runtime().prefs();
+    prefs.DeleteAll();
+    prefs.SetInt("Visits", 3);
+    Load(c.episode);
+    flow->maxStepsPerFrame = 600;
+    Engine::LogCapture log;
+    RunFrames(20);
+    EXPECT_EQ(prefs.keyCount(), 1 + c.keysAdded);
+    EXPECT_TRUE(log.Contains(c.said)) << log.text();
+    size_t said = log.text().find("skipped: this episode has added");
+    EXPECT_EQ(log.text().find("skipped: this episode has added", said + 1), std::string::npos) << "said once";
+    // The game's own keys are not the episode's: they are still written.
+    prefs.SetInt("Visits", 4);
+    prefs.SetInt("Other", 1);
+    EXPECT_EQ(prefs.GetInt("Visits"), 4);
+    EXPECT_EQ(prefs.GetInt("Other"), 1);
+  }
+}
+
+TEST_F(FlowchartTest, EpisodesLeaveTheLastOfTheStoresRoomToTheGame) {
+  // 10,000 keys from the limit of 1,000,000 an episode writes no new key; the game still does.
+  Engine::Prefs& prefs = runtime().prefs();
+  for (int i = 0; prefs.keyCount() < 989999; ++i) prefs.SetInt(std::to_string(i), i);
+  Load("== Start\nsetpref \"first\" = 1\nsetpref \"second\" = 2\nsetpref \"0\" = 7\n");
+  Engine::LogCapture log;
+  RunFrames(2);
+  EXPECT_EQ(prefs.GetInt("first"), 1);
+  EXPECT_FALSE(prefs.HasKey("second"));
+  EXPECT_EQ(prefs.GetInt("0"), 7) << "a key that exists is still written";
+  EXPECT_TRUE(log.Contains("test.txt:3: setpref \"second\" skipped: the store is nearly full")) << log.text();
+  prefs.SetInt("Photo_Unlocked", 1);
+  EXPECT_EQ(prefs.GetInt("Photo_Unlocked"), 1);
+}
+
+TEST_F(FlowchartTest, RewritingTheSameKeyIsNeverCapped) {
+  Load("var int i = 0\n== Loop\nset i += 1\nsetpref \"Count\" = i\njump Loop\n");
+  flow->maxStepsPerFrame = 4000;
+  RunFrames(3);
+  EXPECT_GT(runtime().prefs().GetInt("Count"), 2000);
+  EXPECT_EQ(runtime().prefs().keyCount(), 1u);
+}
+
 TEST_F(FlowchartTest, ExecuteBlockStopAllAndHasBlock) {
   Load("var int n = 0\n== Start\nwait 100\n== Side\nset n = 5\nwait 100\n");
   RunFrames(2);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/prefs/MemoryPrefsBackend.h"
@@ -257,6 +260,96 @@ TEST_F(PrefsStore, AStoredStringOverTheLimitReadsAsAbsent) {
   EXPECT_EQ(prefs->GetString("fits").size(), 256u * 1024);
   EXPECT_EQ(prefs->GetInt("coins"), 3);
   EXPECT_TRUE(log.Contains("1 stored string(s) longer than 262144 bytes ignored (the first: key \"huge\")")) << log.text();
+}
+
+// The store's limits, small here so each edge is a few keys: a key's bytes are its name plus its
+// string, or 4 for a number.
+TEST(PrefsLimit, NewKeysAndGrowthStopAtTheLimitsWithOneLine) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, PrefsValue>> sets;
+    std::vector<bool> kept;
+  };
+  const std::string s95(95, 's');
+  const Case cases[] = {
+      {"keys", {{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}}, {true, true, true, false}},
+      // 96 + 4 = 100 bytes fit exactly; 5 more do not.
+      {"bytes", {{"k", s95}, {"n", std::string("abc")}, {"o", 1}}, {true, true, false}},
+      // Updates: a number always, a string that shrinks, not one that grows past the limit.
+      // (91 + 5 = 96; 100 + 5 would be 105.)
+      {"updates", {{"k", std::string(90, 's')}, {"a", 1}, {"a", 2}, {"k", std::string(99, 'x')}, {"k", std::string(80, 'y')}},
+       {true, true, true, false, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto owned = std::make_unique<MemoryPrefsBackend>();
+    MemoryPrefsBackend* backend = owned.get();
+    Prefs prefs(std::move(owned), {3, 100});
+    LogCapture log;
+    for (size_t i = 0; i < c.sets.size(); ++i) {
+      const auto& [key, value] = c.sets[i];
+      if (const int* n = std::get_if<int>(&value)) prefs.SetInt(key, *n);
+      else prefs.SetString(key, std::get<std::string>(value));
+      bool written = prefs.HasKey(key) && (std::holds_alternative<int>(value)
+                                               ? prefs.GetInt(key) == std::get<int>(value)
+                                               : prefs.GetString(key) == std::get<std::string>(value));
+      EXPECT_EQ(written, c.kept[i]) << "set " << i << " of " << key;
+    }
+    prefs.Save();
+    EXPECT_LE(backend->stored().values.size(), 3u);
+    EXPECT_LE(prefs.storedBytes(), 100u);
+    bool refused = std::find(c.kept.begin(), c.kept.end(), false) != c.kept.end();
+    EXPECT_EQ(log.Contains("not written, nor any later one past the limit"), refused) << log.text();
+    // Said once, however often it happens again.
+    prefs.SetInt("e", 5);
+    prefs.SetInt("f", 6);
+    size_t first = log.text().find("not written");
+    if (refused) {
+      EXPECT_EQ(log.text().find("not written", first + 1), std::string::npos) << log.text();
+    }
+  }
+}
+
+TEST(PrefsLimit, AStoreBeyondTheLimitsLoadsWholeAndKeepsItsKeysWritable) {
+  PrefsSnapshot initial;
+  for (int i = 0; i < 5; ++i) initial.values.emplace("key" + std::to_string(i), std::string(40, 'x'));
+  initial.values.emplace("coins", 10);
+  LogCapture log;
+  Prefs prefs(std::make_unique<MemoryPrefsBackend>(std::move(initial)), {3, 100});
+  EXPECT_EQ(prefs.keyCount(), 6u);
+  EXPECT_TRUE(log.Contains("the store holds 6 keys and 229 bytes, beyond its limits (3 keys, 100 bytes)")) << log.text();
+  prefs.SetInt("coins", 9);
+  prefs.SetString("key0", "shorter");
+  prefs.SetString("key1", std::string(41, 'x'));
+  prefs.SetInt("new", 1);
+  EXPECT_EQ(prefs.GetInt("coins"), 9);
+  EXPECT_EQ(prefs.GetString("key0"), "shorter");
+  EXPECT_EQ(prefs.GetString("key1").size(), 40u);
+  EXPECT_FALSE(prefs.HasKey("new"));
+  // Room made by deleting is room again.
+  for (const char* key : {"key1", "key2", "key3", "key4"}) prefs.DeleteKey(key);
+  prefs.SetInt("new", 1);
+  EXPECT_EQ(prefs.GetInt("new"), 1);
+}
+
+TEST(PrefsLimit, AStringTooLongToBeReadBackIsNeverWritten) {
+  Prefs prefs(nullptr);
+  prefs.SetString("fits", std::string(262144, 'a'));
+  prefs.SetString("long", std::string(262145, 'a'));
+  EXPECT_EQ(prefs.GetString("fits").size(), 262144u);
+  EXPECT_FALSE(prefs.HasKey("long"));
+}
+
+TEST(PrefsLimit, TheGamesStoreTakesAMillionKeys) {
+  // Room for ten chats at their history limit of 100,000 lines.
+  PrefsSnapshot initial;
+  initial.values.reserve(999999);
+  for (int i = 0; i < 999999; ++i) initial.values.emplace(std::to_string(i), i);
+  Prefs prefs(std::make_unique<MemoryPrefsBackend>(std::move(initial)));
+  prefs.SetInt("last", 1);
+  prefs.SetInt("one more", 1);
+  EXPECT_TRUE(prefs.HasKey("last"));
+  EXPECT_FALSE(prefs.HasKey("one more"));
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/resources/FileText.h"
 #include "engine/resources/Resources.h"
 
 namespace {
@@ -104,7 +107,7 @@ TEST_F(ResourcesRoot, RefusesPathsThatLeaveTheRootAndLogsWhy) {
     LogCapture log;
     EXPECT_FALSE(resources.Resolve(c.path).has_value());
     EXPECT_FALSE(resources.Exists(c.path));
-    EXPECT_FALSE(resources.LoadText(c.path).has_value());
+    EXPECT_FALSE(resources.LoadText(c.path, 1024).has_value());
     EXPECT_TRUE(log.Contains("' refused: " + std::string(c.reason))) << log.text();
     EXPECT_FALSE(log.Contains(std::string(1, '\0')));  // escaped as \x00
   }
@@ -121,7 +124,7 @@ TEST_F(ResourcesRoot, SymbolicLinksInsideTheRootAreFollowed) {
   Put("Shared/greeting.txt", "hello");
   fs::create_directory_symlink(root / "Shared", root / "Alias");
   LogCapture log;
-  EXPECT_EQ(resources.LoadText("Alias/greeting.txt"), "hello");
+  EXPECT_EQ(resources.LoadText("Alias/greeting.txt", 1024), "hello");
   EXPECT_EQ(resources.List("Alias"), Names{"greeting.txt"});
   EXPECT_EQ(resources.ListFolders(""), (Names{"Alias", "Shared"}));
   EXPECT_EQ(log.text(), "");
@@ -130,7 +133,7 @@ TEST_F(ResourcesRoot, SymbolicLinksInsideTheRootAreFollowed) {
 TEST_F(ResourcesRoot, WithoutARootNothingLoads) {
   LogCapture log;
   Resources none{""};
-  EXPECT_FALSE(none.LoadText("a.txt").has_value());
+  EXPECT_FALSE(none.LoadText("a.txt", 1024).has_value());
   EXPECT_TRUE(log.Contains("resource 'a.txt' refused: no content root is set")) << log.text();
   Resources missing{base / "nowhere"};
   EXPECT_EQ(missing.List(""), Names{});
@@ -142,14 +145,14 @@ TEST_F(ResourcesRoot, LoadsTextAndJsonAndNamesTheResourceInErrors) {
   Put("Data/good.json", R"({"a": [1, 2]})");
   Put("Data/broken.json", "{\n  \"a\": 1,\n}");
   LogCapture log;
-  EXPECT_EQ(resources.LoadText("Data/text.txt"), std::string("line 1\r\nnul\0byte", 16));
+  EXPECT_EQ(resources.LoadText("Data/text.txt", 1024), std::string("line 1\r\nnul\0byte", 16));
   EXPECT_EQ(resources.LoadJson("Data/good.json"), nlohmann::json::parse(R"({"a": [1, 2]})"));
   EXPECT_EQ(log.text(), "");
   EXPECT_FALSE(resources.LoadJson("Data/broken.json").has_value());
   EXPECT_TRUE(log.Contains("error: Data/broken.json:3:1: syntax error")) << log.text();
-  EXPECT_FALSE(resources.LoadText("Data/absent.txt").has_value());
+  EXPECT_FALSE(resources.LoadText("Data/absent.txt", 1024).has_value());
   EXPECT_TRUE(log.Contains("error: resource 'Data/absent.txt' not found")) << log.text();
-  EXPECT_FALSE(resources.LoadText("Data").has_value());
+  EXPECT_FALSE(resources.LoadText("Data", 1024).has_value());
   EXPECT_TRUE(log.Contains("error: resource 'Data' not found")) << log.text();
 }
 
@@ -179,6 +182,75 @@ TEST_F(ResourcesRoot, LoadRecordsReadsEveryJsonFileInOrderAndSkipsBrokenOnes) {
   EXPECT_TRUE(log.Contains("error: Girls/Mina.json: member 'age' should be an integer in range")) << log.text();
   EXPECT_TRUE(log.Contains("error: Girls/broken.json:1:10: ")) << log.text();
   EXPECT_TRUE(log.Contains("error: Girls/list.json: expected an object at the top level; skipped")) << log.text();
+}
+
+}  // namespace
+
+namespace {
+
+using Engine::FileRead;
+using Engine::ReadFileBounded;
+using Engine::ReadFileText;
+
+// Files measured before they are read: a file at its limit loads, one byte more is refused with
+// its size, and nothing that is not a plain file is opened for reading.
+TEST_F(ResourcesRoot, ReadsAFileUpToItsLimitAndRefusesOneByteMoreWithItsSize) {
+  struct Case {
+    size_t bytes;
+    bool read;
+  };
+  for (const Case& c : {Case{1000, true}, Case{1001, false}}) {
+    Put("Data/sized.txt", std::string(c.bytes, 'a'));
+    FileRead read = ReadFileBounded(root / "Data/sized.txt", 1000);
+    EXPECT_EQ(read.ok(), c.read) << c.bytes;
+    EXPECT_EQ(read.size, c.bytes);
+    EXPECT_EQ(read.text.size(), c.read ? c.bytes : 0u);
+    LogCapture log;
+    EXPECT_EQ(resources.LoadText("Data/sized.txt", 1000).has_value(), c.read);
+    EXPECT_EQ(log.Contains("error: resource 'Data/sized.txt' is 1001 bytes, more than the 1000 allowed; not read"),
+              !c.read)
+        << log.text();
+  }
+}
+
+TEST_F(ResourcesRoot, AHugeFileIsRefusedOnItsSizeAlone) {
+  // 3 GiB on paper, no blocks on disk: reading it first would take the memory.
+  Put("Story/big/layout.json", "");
+  fs::resize_file(root / "Story/big/layout.json", uintmax_t{3} << 30);
+  LogCapture log;
+  EXPECT_FALSE(resources.LoadJson("Story/big/layout.json").has_value());
+  EXPECT_TRUE(log.Contains("'Story/big/layout.json' is 3221225472 bytes, more than the 4194304 allowed")) << log.text();
+  EXPECT_FALSE(ReadFileText(root / "Story/big/layout.json").has_value());
+}
+
+TEST_F(ResourcesRoot, FoldersPipesAndMissingFilesAreNotRead) {
+  fs::create_directories(root / "Folder");
+  ASSERT_EQ(mkfifo((root / "pipe.txt").c_str(), 0600), 0);
+  // A pipe nobody writes to would block a read for ever.
+  EXPECT_EQ(ReadFileBounded(root / "pipe.txt", 1000).status, FileRead::Status::NotAFile);
+  EXPECT_EQ(ReadFileBounded(root / "Folder", 1000).status, FileRead::Status::NotAFile);
+  EXPECT_EQ(ReadFileBounded(root / "absent.txt", 1000).status, FileRead::Status::Missing);
+  LogCapture log;
+  EXPECT_FALSE(resources.LoadText("pipe.txt", 1000).has_value());
+  EXPECT_TRUE(log.Contains("resource 'pipe.txt' not found")) << log.text();
+}
+
+TEST_F(ResourcesRoot, APipeNamedForAToolIsReadToItsLimitAndNoFurther) {
+  ASSERT_EQ(mkfifo((root / "script.fifo").c_str(), 0600), 0);
+  for (size_t bytes : {size_t{1000}, size_t{5000}}) {
+    std::thread writer([&] { std::ofstream(root / "script.fifo", std::ios::binary) << std::string(bytes, 'w'); });
+    FileRead read = ReadFileBounded(root / "script.fifo", 1000, true);
+    writer.join();
+    EXPECT_EQ(read.ok(), bytes == 1000) << bytes;
+    EXPECT_EQ(read.text.size(), bytes == 1000 ? 1000u : 0u);
+  }
+}
+
+TEST_F(ResourcesRoot, AJsonFilePaddedWithNulBytesIsMalformedWhereThePaddingStarts) {
+  Put("Data/padded.json", std::string("{\"a\": 1}\n", 9) + std::string(64, '\0'));
+  LogCapture log;
+  EXPECT_FALSE(resources.LoadJson("Data/padded.json").has_value());
+  EXPECT_TRUE(log.Contains("Data/padded.json:2:1: a NUL byte")) << log.text();
 }
 
 }  // namespace

@@ -359,7 +359,7 @@ namespace {
 TEST(SampleRigs, LoadWithoutErrors) {
   Engine::Resources resources(SceneFixture::ContentRoot());
   for (const char* path : {"Room/Rigs/girls.json", "Room/Rigs/tovan.json"}) {
-    auto text = resources.LoadText(path);
+    auto text = resources.LoadText(path, Engine::RigLimits::FileBytes);
     ASSERT_TRUE(text) << path;
     std::vector<Engine::RigDiagnostic> found;
     auto data = Engine::SkeletonLoader::Parse(*text, path, &resources, &found, true);
