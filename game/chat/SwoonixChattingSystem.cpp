@@ -71,6 +71,9 @@ void SwoonixChattingSystem::Start() {
 
   if (selected.empty() && !chatData.chatData().empty()) selected = chatData.chatData().front().name;
   SearchEpisode(selected, false);
+  // Before the range repair below: an edit that shortened the file is the anchor's to mend.
+  LoadHistoryData();
+  ReanchorStoredPosition();
   // A stored position is a step of the file, or its end.
   const int steps = static_cast<int>(fixedConversationStep.size());
   // Beyond the end is only repaired against a file that was found (content may be missing today).
@@ -85,7 +88,6 @@ void SwoonixChattingSystem::Start() {
   energyManager = runtime().FindFirst<EnergyManager>();
   LoadVoiceChatAudio();
 
-  LoadHistoryData();
   SetupChattingItemHistory();
   CheckChattingHistory(true);
 }
@@ -292,6 +294,7 @@ void SwoonixChattingSystem::PlayChatting(const std::string& target, bool history
     ++conversationStepNum;
     prefs.SetInt(ChatKeys::StepNumber(characterID), conversationStepNum);
   }
+  SaveStepFingerprint();
 }
 
 void SwoonixChattingSystem::CommandWaitforClick() { SetStateToWait(); }

@@ -1,0 +1,115 @@
+#include "game/chat/ChatStepAnchor.h"
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+#include <unordered_map>
+
+namespace {
+
+bool ParseHex(std::string_view text, uint64_t& value) {
+  if (text.size() != 16) return false;
+  value = 0;
+  for (char c : text) {
+    int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (digit < 0) return false;
+    value = value << 4 | static_cast<uint64_t>(digit);
+  }
+  return true;
+}
+
+// The candidate nearest to `anchor`; of two as near, the earlier.
+int Nearest(const std::vector<int>& candidates, int anchor) {
+  int best = -1;
+  for (int c : candidates) {
+    if (best < 0 || std::abs(c - anchor) < std::abs(best - anchor)) best = c;
+  }
+  return best;
+}
+
+}  // namespace
+
+std::string ChatStepAnchor::Fingerprint::ToString() const {
+  return fmt::format("{}:{:016x}-{:016x}", language, own, before);
+}
+
+std::optional<ChatStepAnchor::Fingerprint> ChatStepAnchor::Fingerprint::Parse(std::string_view text) {
+  size_t colon = text.find(':');
+  if (colon == std::string_view::npos || colon > 16) return std::nullopt;
+  std::string_view hashes = text.substr(colon + 1);
+  if (hashes.size() != 33 || hashes[16] != '-') return std::nullopt;
+  Fingerprint f;
+  f.language = std::string(text.substr(0, colon));
+  if (!ParseHex(hashes.substr(0, 16), f.own) || !ParseHex(hashes.substr(17), f.before)) return std::nullopt;
+  return f;
+}
+
+int ChatStepAnchor::AnchorStep(int position, bool nextEpisodePending) {
+  return nextEpisodePending ? position : position - 1;
+}
+
+uint64_t ChatStepAnchor::Hash(std::string_view text) {
+  // FNV-1a: stable across builds and machines, which a stored value needs.
+  uint64_t h = 14695981039346656037ull;
+  for (char c : text) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+ChatStepAnchor::Fingerprint ChatStepAnchor::Of(std::span<const std::string> steps, int anchorStep,
+                                               std::string_view language) {
+  Fingerprint f;
+  f.language = std::string(language);
+  const int count = static_cast<int>(steps.size());
+  if (anchorStep >= 0 && anchorStep < count) f.own = Hash(steps[static_cast<size_t>(anchorStep)]);
+  if (anchorStep > 0 && anchorStep <= count) f.before = Hash(steps[static_cast<size_t>(anchorStep - 1)]);
+  return f;
+}
+
+ChatStepAnchor::Result ChatStepAnchor::Reanchor(std::span<const std::string> steps, int position,
+                                                bool nextEpisodePending, const Fingerprint& stored,
+                                                std::span<const std::string> episodeHistory) {
+  const int count = static_cast<int>(steps.size());
+  const int anchor = AnchorStep(position, nextEpisodePending);
+  auto at = [&](int step, bool pending) {
+    return Result{Outcome::Moved, pending ? step : step + 1, pending, step};
+  };
+  if (anchor < 0) return Result{Outcome::Kept, position, nextEpisodePending, anchor};
+
+  // The same text, and the same text after the same step: the second decides between repeats
+  // (a "waitForClick()" or a "loadOption()" stands in many places).
+  std::vector<int> sameText, sameContext;
+  for (int i = 0; i < count; ++i) {
+    if (Hash(steps[static_cast<size_t>(i)]) != stored.own) continue;
+    sameText.push_back(i);
+    uint64_t before = i > 0 ? Hash(steps[static_cast<size_t>(i - 1)]) : 0;
+    if (before == stored.before) sameContext.push_back(i);
+  }
+  for (const std::vector<int>* candidates : {&sameContext, &sameText}) {
+    if (candidates->empty()) continue;
+    for (int c : *candidates) {
+      if (c == anchor) return Result{Outcome::Kept, position, nextEpisodePending, anchor};
+    }
+    return at(Nearest(*candidates, anchor), nextEpisodePending);
+  }
+
+  // Gone: go on after the newest line the player saw that the file still has.
+  std::unordered_map<std::string_view, std::vector<int>> byText;
+  for (int i = 0; i < count; ++i) byText[steps[static_cast<size_t>(i)]].push_back(i);
+  for (auto it = episodeHistory.rbegin(); it != episodeHistory.rend(); ++it) {
+    auto found = byText.find(*it);
+    if (found == byText.end()) continue;
+    // The same line may stand in two branches: the one nearest the old place, earlier ones first.
+    std::vector<int> before;
+    for (int c : found->second) {
+      if (c <= anchor) before.push_back(c);
+    }
+    int step = Nearest(before.empty() ? found->second : before, anchor);
+    Result r = at(step, false);
+    r.outcome = Outcome::Earlier;
+    return r;
+  }
+  return Result{Outcome::Start, 0, false, -1};
+}

@@ -1,0 +1,57 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Where a stored chat position stands once the script under it was edited. Beside the step
+// number the chat stores a fingerprint of the step the position stands on (the one a restore
+// reads): the hash of its text and of the text of the step before it, with the language of the
+// file. When the file no longer has that step at that number, the same step is looked for by its
+// fingerprint; when it is gone, the newest line of the episode's history that the file still has
+// is the point to go on from, and the episode's start when there is none.
+struct ChatStepAnchor {
+  struct Fingerprint {
+    std::string language;
+    uint64_t own = 0;
+    // The step before (0 for the first step).
+    uint64_t before = 0;
+
+    // "<language>:<own>-<before>", both as 16 hex digits.
+    std::string ToString() const;
+    // Nullopt for anything else (a damaged or foreign value).
+    static std::optional<Fingerprint> Parse(std::string_view text);
+  };
+
+  enum class Outcome {
+    // The step is still at its number.
+    Kept,
+    // The same step, found at another number.
+    Moved,
+    // The step is gone: after the newest line of the history the file still has.
+    Earlier,
+    // Nothing of it is left: the episode's first step.
+    Start,
+  };
+
+  struct Result {
+    Outcome outcome = Outcome::Kept;
+    int position = 0;
+    bool nextEpisodePending = false;
+    // The step the new position stands on (-1 at the start).
+    int anchorStep = -1;
+  };
+
+  // The step a position stands on: the last step played, or the pending "setnextepisode"
+  // itself (it does not advance the position). -1 before the first step.
+  static int AnchorStep(int position, bool nextEpisodePending);
+  static uint64_t Hash(std::string_view text);
+  static Fingerprint Of(std::span<const std::string> steps, int anchorStep, std::string_view language);
+
+  // Where a save at `position` (with its fingerprint) resumes in `steps`. `episodeHistory`: the
+  // history entries played since the episode's file was opened, oldest first.
+  static Result Reanchor(std::span<const std::string> steps, int position, bool nextEpisodePending,
+                         const Fingerprint& stored, std::span<const std::string> episodeHistory);
+};
