@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "game/chat/SwoonixChatScript.h"
+
 namespace {
 
 bool ParseHex(std::string_view text, uint64_t& value) {
@@ -48,6 +50,23 @@ int ChatStepAnchor::AnchorStep(int position, bool nextEpisodePending) {
   return nextEpisodePending ? position : position - 1;
 }
 
+bool ChatStepAnchor::HoldsOrJumps(std::string_view stepText) {
+  std::vector<std::string> pieces = SwoonixChatScript::CutPieces(stepText);
+  if (pieces.empty()) return false;
+  switch (SwoonixChatScript::CommandOf(SwoonixChatScript::CommandWord(pieces[0]))) {
+    case ChatCommand::WaitForClick:
+    case ChatCommand::EndChat:
+    case ChatCommand::SpawnChoice:
+    case ChatCommand::SpawnChatBtn:
+    case ChatCommand::SetCooldown:
+    case ChatCommand::SetEndChat:
+    case ChatCommand::SetNextEpisode:
+    case ChatCommand::Goto:
+    case ChatCommand::LoadOption: return true;
+    default: return false;
+  }
+}
+
 uint64_t ChatStepAnchor::Hash(std::string_view text) {
   // FNV-1a: stable across builds and machines, which a stored value needs.
   uint64_t h = 14695981039346656037ull;
@@ -78,27 +97,12 @@ ChatStepAnchor::Result ChatStepAnchor::Reanchor(std::span<const std::string> ste
   };
   if (anchor < 0) return Result{Outcome::Kept, position, nextEpisodePending, anchor};
 
-  // The same text, and the same text after the same step: the second decides between repeats
-  // (a "waitForClick()" or a "loadOption()" stands in many places).
-  std::vector<int> sameText, sameContext;
-  for (int i = 0; i < count; ++i) {
-    if (Hash(steps[static_cast<size_t>(i)]) != stored.own) continue;
-    sameText.push_back(i);
-    uint64_t before = i > 0 ? Hash(steps[static_cast<size_t>(i - 1)]) : 0;
-    if (before == stored.before) sameContext.push_back(i);
-  }
-  for (const std::vector<int>* candidates : {&sameContext, &sameText}) {
-    if (candidates->empty()) continue;
-    for (int c : *candidates) {
-      if (c == anchor) return Result{Outcome::Kept, position, nextEpisodePending, anchor};
-    }
-    return at(Nearest(*candidates, anchor), nextEpisodePending);
-  }
-
-  // Gone: go on after the newest line the player saw that the file still has.
+  // Gone or not, the newest line the player saw that the file still has is where a search by
+  // text alone may begin, and where playback goes on when nothing better is found.
   std::unordered_map<std::string_view, std::vector<int>> byText;
   for (int i = 0; i < count; ++i) byText[steps[static_cast<size_t>(i)]].push_back(i);
-  for (auto it = episodeHistory.rbegin(); it != episodeHistory.rend(); ++it) {
+  int seen = -1;
+  for (auto it = episodeHistory.rbegin(); it != episodeHistory.rend() && seen < 0; ++it) {
     auto found = byText.find(*it);
     if (found == byText.end()) continue;
     // The same line may stand in two branches: the one nearest the old place, earlier ones first.
@@ -106,8 +110,35 @@ ChatStepAnchor::Result ChatStepAnchor::Reanchor(std::span<const std::string> ste
     for (int c : found->second) {
       if (c <= anchor) before.push_back(c);
     }
-    int step = Nearest(before.empty() ? found->second : before, anchor);
-    Result r = at(step, false);
+    seen = Nearest(before.empty() ? found->second : before, anchor);
+  }
+
+  std::vector<int> sameContext, sameText;
+  for (int i = 0; i < count; ++i) {
+    if (Hash(steps[static_cast<size_t>(i)]) != stored.own) continue;
+    uint64_t before = i > 0 ? Hash(steps[static_cast<size_t>(i - 1)]) : 0;
+    if (before == stored.before) {
+      sameContext.push_back(i);
+      continue;
+    }
+    // The text alone: only where playback after the newest line seen reaches it by itself.
+    if (i <= seen) continue;
+    bool reached = true;
+    for (int j = seen + 1; j < i && reached; ++j) reached = !HoldsOrJumps(steps[static_cast<size_t>(j)]);
+    if (reached) sameText.push_back(i);
+  }
+  const Result kept{Outcome::Kept, position, nextEpisodePending, anchor};
+  if (!sameContext.empty()) {
+    for (int c : sameContext) {
+      if (c == anchor) return kept;
+    }
+    return at(Nearest(sameContext, anchor), nextEpisodePending);
+  }
+  // The same text at the same number is the same step, whatever changed before it.
+  if (anchor < count && Hash(steps[static_cast<size_t>(anchor)]) == stored.own) return kept;
+  if (!sameText.empty()) return at(Nearest(sameText, anchor), nextEpisodePending);
+  if (seen >= 0) {
+    Result r = at(seen, false);
     r.outcome = Outcome::Earlier;
     return r;
   }

@@ -10,8 +10,10 @@
 // number the chat stores a fingerprint of the step the position stands on (the one a restore
 // reads): the hash of its text and of the text of the step before it, with the language of the
 // file. When the file no longer has that step at that number, the same step is looked for by its
-// fingerprint; when it is gone, the newest line of the episode's history that the file still has
-// is the point to go on from, and the episode's start when there is none.
+// fingerprint: the same text after the same step anywhere, or the same text alone where nothing
+// that holds playback stands between it and the newest line of the history the file still has
+// (a "waitForClick()" stands in many places). When it is gone, that newest line is the point to
+// go on from, and the episode's start when there is none.
 struct ChatStepAnchor {
   struct Fingerprint {
     std::string language;
@@ -47,6 +49,10 @@ struct ChatStepAnchor {
   // The step a position stands on: the last step played, or the pending "setnextepisode"
   // itself (it does not advance the position). -1 before the first step.
   static int AnchorStep(int position, bool nextEpisodePending);
+  // A step that holds playback (a wait, a reply, a choice, a cooldown, an ending, a hand-over)
+  // or leaves the sequence (a jump): a save can stand on the first kind, and playback never runs
+  // past either without the player.
+  static bool HoldsOrJumps(std::string_view stepText);
   static uint64_t Hash(std::string_view text);
   static Fingerprint Of(std::span<const std::string> steps, int anchorStep, std::string_view language);
 

@@ -43,20 +43,6 @@ std::string StepAt(const fs::path& root, const ChatEpisode& episode, int step) {
   return At(root, episode.file, line);
 }
 
-// Where a save can stand between two sessions: the chat waits there for the player or the clock.
-bool SavePoint(ChatCommand command) {
-  switch (command) {
-    case ChatCommand::WaitForClick:
-    case ChatCommand::EndChat:
-    case ChatCommand::SpawnChoice:
-    case ChatCommand::SpawnChatBtn:
-    case ChatCommand::SetCooldown:
-    case ChatCommand::SetEndChat:
-    case ChatCommand::SetNextEpisode: return true;
-    default: return false;
-  }
-}
-
 bool Bubble(ChatCommand command) {
   return command == ChatCommand::SpawnChat || command == ChatCommand::SpawnDialog ||
          command == ChatCommand::SpawnImage || command == ChatCommand::SpawnVoice;
@@ -105,8 +91,11 @@ void DiffChatFile(const fs::path& oldRoot, const fs::path& newRoot, const std::s
     const std::string& text = before.fixedConversationStep[static_cast<size_t>(i)];
     ChatStep step = SwoonixChatScript::ReadStep(text, i, character);
     if (Bubble(step.command)) played.push_back(text);
-    if (!SavePoint(step.command)) continue;
-    // Without a story scene the next file opens at once: no save stays on the line.
+    // Where a save can stand between two sessions: the chat waits there for the player or the
+    // clock. Without a story scene "setnextepisode" opens the next file at once: no save stays on it.
+    if (!ChatStepAnchor::HoldsOrJumps(text) || step.command == ChatCommand::Goto ||
+        step.command == ChatCommand::LoadOption)
+      continue;
     if (step.command == ChatCommand::SetNextEpisode && !StoryNamed(step.scene)) continue;
     anySave = true;
     if (!after) continue;

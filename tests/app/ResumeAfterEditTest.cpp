@@ -1,0 +1,199 @@
+// Saves made on one version of the content, resumed by the real game on the next: the chat goes on
+// where the player stood (or as near before it as the edit left), and `content diff` says so
+// beforehand, with what the player would see.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/app/AppProcess.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Has(const std::string& haystack, const std::string& needle) { return haystack.find(needle) != std::string::npos; }
+
+void Write(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+const std::string SekarEpisode1 = "Room/SwoonixChat/Sekar/id/Episode 1.txt";
+
+// Into Sekar's chat (matched from the start, the first of the list).
+const std::string OpenChat =
+    "pref int Swoonix_First_Chatting 1\nscene SwoonixMainmenu\nwait 0.7\ntap Obrolan\nwait 0.3\ntap-at 540 350\n"
+    "wait 0.5\n";
+// An empty spot of the open chat: a tap there goes on.
+const std::string TapOn = "tap-at 540 1850\n";
+
+// One copy of the sample content for the suite: the chat file under test is written into it.
+class ResumeAfterEdit : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    shared_ = std::make_unique<ScratchDir>();
+    fs::copy(SWOONIX_SOURCE_DIR "/content", *shared_ / "content", fs::copy_options::recursive);
+  }
+  static void TearDownTestSuite() { shared_.reset(); }
+  static fs::path Content() { return *shared_ / "content"; }
+
+  ScratchDir dir;
+  std::string save = (dir / "prefs.db").string();
+
+  AppRun Play(const std::string& script) {
+    return RunScript(dir, script, {"--content", Content().string(), "--save", save});
+  }
+  std::string Stored() { return RunApp({"prefs", "--save", save}).out; }
+  // `content diff` between two folders holding only Sekar's first episode.
+  AppRun Diff(const std::string& before, const std::string& after, bool json = false) {
+    Write(dir / "old" / SekarEpisode1, before);
+    Write(dir / "new" / SekarEpisode1, after);
+    std::vector<std::string> args = {"content", "diff", (dir / "old").string(), (dir / "new").string()};
+    if (json) args.push_back("--json");
+    return RunApp(args);
+  }
+
+ private:
+  static std::unique_ptr<ScratchDir> shared_;
+};
+std::unique_ptr<ScratchDir> ResumeAfterEdit::shared_;
+
+// The script the saves are made on. Steps: 0 Satu, 1 wait, 2 Dua, 3 choice, 4 loadOption, 5 label,
+// 6 hero, 7 wait, 8 goto, 9 label, 10 hero, 11 label, 12 Tiga, 13 wait, 14 Empat, 15 ending.
+const std::string Base =
+    "spawnChat(LeftChat;\"Satu\")\n"
+    "waitForClick()\n"
+    "spawnChat(LeftChat;\"Dua\")\n"
+    "spawnChoice(Choice;\"You\"_\"Kopi hitam\";\"k\";\"0C\"_\"Teh manis\";\"t\";\"0C\"_ _ )\n"
+    "loadOption()\n"
+    "::OptionChat == \"k\"::\n"
+    "spawnChat(RightChat;\"Kopi hitam\")\n"
+    "waitForClick()\n"
+    "goto(after)\n"
+    "::OptionChat == \"t\"::\n"
+    "spawnChat(RightChat;\"Teh manis\")\n"
+    "::OptionChat == \"after\"::\n"
+    "spawnChat(LeftChat;\"Tiga\")\n"
+    "waitForClick()\n"
+    "spawnChat(LeftChat;\"Empat\")\n"
+    "setEndChat(success; \"Selesai.\")\n";
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// Where the saves stand: after the first wait, on the choice, and on the wait inside its first answer.
+// After a line whose next step is not a line, the chat waits for a tap before playing it.
+const std::string AtFirstWait = TapOn + "until Satu 15\nwait 2\n" + TapOn + "wait 1.5\nexpect \"Ketuk untuk lanjut\"\n";
+const std::string AtChoice = AtFirstWait + TapOn + "until \"Teh manis\" 15\nwait 1\n";
+const std::string InFirstAnswer = AtChoice + "tap \"Kopi hitam\"\nuntil \"Kopi hitam\" 5\nwait 2\n";
+
+struct Edit {
+  const char* name;
+  std::string after;
+  // Played on the old script up to the save.
+  std::string toSave;
+  // The line the game logs on resuming (empty: the save's step is where it was, nothing logged),
+  // then what the player meets.
+  std::string logSays;
+  std::string then;
+  // The sentences of the whole stored history once that is done: nothing lost, nothing twice.
+  std::vector<std::string> history;
+  // What `content diff` says about that save (and must not say), and its exit code.
+  std::string diffSays;
+  std::string diffNot;
+  int diffExit;
+};
+
+void PrintTo(const Edit& e, std::ostream* os) { *os << e.name; }
+
+const std::string Moved = "Sekar: the script changed under the save; ";
+
+const Edit Edits[] = {
+    {"LineInsertedBeforeTheSavedStep",
+     Replace(Base, "spawnChat(LeftChat;\"Satu\")\n",
+             "spawnChat(LeftChat;\"Baru\")\nspawnChat(LeftChat;\"Lagi\")\nspawnChat(LeftChat;\"Satu\")\n"),
+     AtFirstWait, Moved + "its step 1 is now step 3", TapOn + "until Dua 15\nexpect-not Baru\n", {"Satu", "Dua"},
+     "moves: Sekar/id/Episode 1: step 1 moved to step 3", "breaks", 0},
+    {"LineInsertedAtTheSavedStep",
+     Replace(Base, "waitForClick()\nspawnChat(LeftChat;\"Dua\")",
+             "spawnChat(LeftChat;\"Baru\")\nspawnChat(LeftChat;\"Lagi\")\nwaitForClick()\nspawnChat(LeftChat;\"Dua\")"),
+     AtFirstWait, Moved + "its step 1 is now step 3", TapOn + "until Dua 15\n", {"Satu", "Dua"},
+     "moves: Sekar/id/Episode 1: step 1 moved to step 3", "breaks", 0},
+    {"LineInsertedAfterTheSavedStep",
+     Replace(Base, "waitForClick()\nspawnChat(LeftChat;\"Dua\")",
+             "waitForClick()\nspawnChat(LeftChat;\"Baru\")\nspawnChat(LeftChat;\"Dua\")"),
+     AtFirstWait, "", TapOn + "until Baru 15\nuntil Dua 15\n", {"Satu", "Baru", "Dua"}, "", "step 1 ", 0},
+    {"SavedLineChanged",
+     Replace(Base, "waitForClick()\nspawnChat(LeftChat;\"Dua\")",
+             "spawnChatBtn(RightChat;\"Oke deh\")\nspawnChat(LeftChat;\"Dua\")"),
+     AtFirstWait, Moved + "its step at position 2 is gone, resumed after the last line still there",
+     "until \"Oke deh\" 15\nexpect-not Dua\n", {"Satu"},
+     "breaks: Sekar/id/Episode 1: step 1 changed or vanished; a save on `waitForClick()` resumes after "
+     "`spawnChat(LeftChat;\"Satu\")` and plays on from `spawnChatBtn(RightChat;\"Oke deh\")`",
+     "", 1},
+    {"OptionRemoved",
+     Replace(Replace(Base, "_\"Teh manis\";\"t\";\"0C\"_ _ )", "_ _ _ )"),
+             "::OptionChat == \"t\"::\nspawnChat(RightChat;\"Teh manis\")\n", ""),
+     AtChoice, Moved + "its step at position 4 is gone, resumed after the last line still there",
+     "until \"Kopi hitam\" 15\nexpect-not \"Teh manis\"\n", {"Satu", "Dua"},
+     "breaks: Sekar/id/Episode 1: step 3 changed or vanished; a save on `spawnChoice(", "", 1},
+    // The key changes in the choice too: a save on the choice breaks, one inside the answer does not.
+    {"LabelRenamed",
+     Replace(Replace(Base, "::OptionChat == \"k\"::", "::OptionChat == \"kopi\"::"), "\"k\";\"0C\"",
+             "\"kopi\";\"0C\""),
+     InFirstAnswer, "", TapOn + "until Tiga 15\nexpect-not \"Teh manis\"\n", {"Satu", "Dua", "Kopi hitam", "Tiga"},
+     "breaks: Sekar/id/Episode 1: step 3 ",
+     "step 7 ", 1},
+};
+
+class ResumeAfterEditTable : public ResumeAfterEdit, public ::testing::WithParamInterface<Edit> {};
+
+TEST_P(ResumeAfterEditTable, ResumesWhereTheSaveStoodOrJustBeforeAndTheDiffSaysSo) {
+  const Edit& e = GetParam();
+  Write(Content() / SekarEpisode1, Base);
+  AppRun first = Play(OpenChat + e.toSave + "quit\n");
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  std::string before = Stored();
+  ASSERT_TRUE(Has(before, "\"StepFingerprint_History_Conversation_Data_Sekar\":\"id:")) << before;
+
+  Write(Content() / SekarEpisode1, e.after);
+  AppRun next = Play(OpenChat + "wait 0.5\n" + e.then + "quit\n");
+  EXPECT_EQ(next.exitCode, 0) << next.out << next.err;
+  std::string stored = Stored();
+  EXPECT_TRUE(Has(stored, "\"SekarTemp_Amount_History_Conversation_Data\":" + std::to_string(e.history.size())))
+      << stored;
+  for (size_t i = 0; i < e.history.size(); ++i) {
+    // The hero's answer is his line; everything else hers.
+    std::string side = e.history[i] == "Kopi hitam" ? "RightChat" : "LeftChat";
+    EXPECT_TRUE(Has(stored, "\"SekarHistory_Conversation_Data_" + std::to_string(i) + "\":\"spawnChat(" + side +
+                                ";\\\"" + e.history[i] + "\\\")\""))
+        << i << stored;
+  }
+  if (e.logSays.empty()) {
+    EXPECT_FALSE(Has(next.err, "the script changed under the save")) << next.err;
+  } else {
+    EXPECT_TRUE(Has(next.err, e.logSays)) << next.err;
+  }
+
+  AppRun diff = Diff(Base, e.after);
+  EXPECT_EQ(diff.exitCode, e.diffExit) << diff.out << diff.err;
+  if (!e.diffSays.empty()) {
+    EXPECT_TRUE(Has(diff.out, e.diffSays)) << diff.out;
+  }
+  if (!e.diffNot.empty()) {
+    EXPECT_FALSE(Has(diff.out, e.diffNot)) << diff.out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, ResumeAfterEditTable, ::testing::ValuesIn(Edits),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
