@@ -267,7 +267,8 @@ void DiffStories(const fs::path& oldRoot, const fs::path& newRoot, ContentDiffRe
         if (!b.empty()) resumes.push_back({b, "hand-over block", "her chat waits before the scene (logged)"});
     }
     ForEachStep(*old.episode, [&](const Engine::Step& step) {
-      if (step.kind != Engine::StepKind::SetPref || !step.text.starts_with("SkipIntroBlock") || !step.expr) return;
+      bool stored = step.text == "CurrBlockName" || step.text.starts_with("SkipIntroBlock");
+      if (step.kind != Engine::StepKind::SetPref || !stored || !step.expr) return;
       const Engine::Value* v = step.expr->AsConstant();
       if (v && Engine::TypeOf(*v) == Engine::ValueType::String && !std::get<std::string>(*v).empty())
         resumes.push_back({std::get<std::string>(*v), "stored resume block (\"" + step.text + "\")",
@@ -332,6 +333,7 @@ void DiffStories(const fs::path& oldRoot, const fs::path& newRoot, ContentDiffRe
 std::map<std::string, std::pair<std::string, int>> ReadTextTable(const fs::path& root, const std::string& resource) {
   std::map<std::string, std::pair<std::string, int>> table;
   Engine::Resources resources(root);
+  if (!resources.Exists(resource)) return table;
   std::optional<std::string> text = resources.LoadText(resource, Engine::Limits::MaxScriptFileBytes);
   if (!text) return table;
   nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
@@ -391,7 +393,7 @@ void DiffKeptVariables(const std::string& scene, const Engine::Episode& oldEpiso
     if (now) {
       f.what = fmt::format("the stored variable \"{}\" changed from {} to {}", was.name, Engine::TypeName(was.type),
                            Engine::TypeName(now->type));
-      f.player = "a value stored as the old type reads as the new type's default";
+      f.player = "a value stored as the old type is not read as the new one: the player gets its default";
     } else {
       f.what = fmt::format("the stored variable \"{}\" vanished", was.name);
       f.player = "a player's stored value is never read again";

@@ -193,6 +193,101 @@ TEST_P(ResumeAfterEditTable, ResumesWhereTheSaveStoodOrJustBeforeAndTheDiffSaysS
   }
 }
 
+// Sekar's first episode as the sample shipped it before her answers got the hero's lines (two lines
+// more before her cooldown): a player who stood at that cooldown goes on after it.
+TEST_F(ResumeAfterEdit, ASaveFromThePreviousSampleResumesAtItsCooldown) {
+  const std::string previous = ReadFile(SWOONIX_TEST_DATA "/resume/Sekar Episode 1 before the hero's answers.txt");
+  const std::string current = ReadFile(SWOONIX_SOURCE_DIR "/content/" + SekarEpisode1);
+  ASSERT_FALSE(previous.empty());
+  Write(Content() / SekarEpisode1, previous);
+  AppRun first = Play(OpenChat + TapOn + "until \"Tulisanmu lucu\" 15\nwait 0.5\n" +
+                      "tap \"Tulisanmu lucu kok. Kopinya juga enak!\"\nuntil Serius? 15\nwait 7\n" +
+                      "tap CloseButton\nwait 0.5\n" + TapOn + "until \"Jelas hati!\" 20\nwait 1\n" +
+                      "tap \"Jelas hati!\"\nuntil 01:5 20\nquit\n");
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  ASSERT_TRUE(Has(Stored(), "\"StepNumber_History_Conversation_Data_Sekar\":17"));
+
+  Write(Content() / SekarEpisode1, current);
+  AppRun next = Play(OpenChat + "until 01:5 5\ntap SkipButton\nuntil \"Aku balik\" 15\nwait 0.5\nquit\n");
+  EXPECT_EQ(next.exitCode, 0) << next.err;
+  EXPECT_TRUE(Has(next.err, "Sekar: the script changed under the save; its step 16 is now step 18")) << next.err;
+  std::string stored = Stored();
+  // One skip paid, and her line before the cooldown stored once: she did not go away again.
+  EXPECT_TRUE(Has(stored, "\"Currency_Balance_0\":30")) << stored;
+  const std::string away = "spawnChat(LeftChat;\\\"Eh, ada pelanggan";
+  size_t once = stored.find(away);
+  ASSERT_NE(once, std::string::npos) << stored;
+  EXPECT_EQ(stored.find(away, once + 1), std::string::npos) << stored;
+  EXPECT_TRUE(Has(stored, "\"SekarHistory_Conversation_Data_9\":\"spawnChat(LeftChat;\\\"Sekar\\\";\\\"Aku balik!"))
+      << stored;
+
+  // Checked before release, the edit only moves places: the game finds each again.
+  AppRun diff = Diff(previous, current);
+  EXPECT_EQ(diff.exitCode, 0) << diff.out << diff.err;
+  EXPECT_TRUE(Has(diff.out, "moves: Sekar/id/Episode 1: step 16 moved to step 18; a save on `setCooldown(120;20C)`"))
+      << diff.out;
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// scene1 with its chat block "Phone" renamed, as a writer would: every mention of it.
+std::string RenamedPhone(const std::string& episode) { return ReplaceAll(episode, "Phone", "Telepon"); }
+
+TEST_F(ResumeAfterEdit, AReplayWhoseBlockWasRenamedStartsTheEpisodeFromItsStartAndSaysWhy) {
+  const fs::path episode = Content() / "Story/scene1/episode.txt";
+  const std::string current = ReadFile(episode);
+  Write(episode, RenamedPhone(current));
+  // What a replay from the game over leaves in the store when the old episode stood at "Phone".
+  AppRun run = Play("pref int SkipIntro 1\npref string SkipIntroBlock Phone\npref string SkipIntroBlock0 Phone\n"
+                    "pref string CurrBlockName Phone\nscene scene1\nuntil \"Sore itu hujan\" 15\nquit\n");
+  Write(episode, current);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(Has(run.err, "scene1: the stored resume block \"Phone\" is not a block of this scene any more")) << run.err;
+}
+
+// Two small content folders: scene1 and one chat file, before and after a writer's edit.
+TEST_F(ResumeAfterEdit, DiffListsEveryStoredPlaceAStoryOrAPurchaseEditBreaksWithBothPlaces) {
+  const fs::path scene = fs::path(SWOONIX_SOURCE_DIR "/content/Story/scene1");
+  const std::string episode = ReadFile(scene / "episode.txt");
+  const std::string english = ReadFile(scene / "lines.en.txt");
+  const std::string layout = ReadFile(scene / "layout.json");
+  for (const char* side : {"old", "new"}) {
+    Write(dir / side / "Story/scene1/lines.en.txt", english);
+    Write(dir / side / "Story/scene1/layout.json", layout);
+  }
+  Write(dir / "old/Story/scene1/episode.txt", episode);
+  std::string edited = RenamedPhone(episode);
+  edited = Replace(edited, "var int score = 0", "var float score = 0");
+  edited = Replace(edited, "tiba-tiba, deras", "tiba-tiba, lebat");
+  edited = Replace(edited, "setpref \"currentSceneName\" = \"scene1\"\n", "");
+  Write(dir / "new/Story/scene1/episode.txt", edited);
+  const std::string picture = "spawnChat(LeftChat;\"Nih\")\nspawnImage(ChatPhotoLeft;\"sekar_latte\";600;800;10C)\n";
+  AppRun diff = Diff(picture, Replace(picture, "sekar_latte", "sekar_rainy_window"));
+  EXPECT_EQ(diff.exitCode, 1) << diff.out << diff.err;
+  const std::string before = (dir / "old").string(), after = (dir / "new").string();
+  const std::string lines[] = {
+      before + "/Story/scene1/episode.txt:107 -> " + after + "/Story/scene1/episode.txt: breaks: scene1: stored resume "
+          "block (\"CurrBlockName\") \"Phone\" vanished; a save holding it resumes at the episode's start",
+      before + "/Story/scene1/episode.txt:6 -> " + after + "/Story/scene1/episode.txt:6: breaks: scene1: the stored "
+          "variable \"score\" changed from int to float",
+      before + "/Story/scene1/episode.txt:35 -> " + after + "/Story/scene1/episode.txt:34: breaks: scene1: \"i1\" "
+          "changed in Indonesian but not in English; an English player reads the old line",
+      before + "/Story/scene1/episode.txt:15 -> -: breaks: currentSceneName: nothing writes \"currentSceneName\" any "
+          "more",
+      before + "/" + SekarEpisode1 + ":2 -> -: breaks: Sekar: the paid item \"sekar_latte\" is sold no more",
+  };
+  for (const std::string& line : lines) EXPECT_TRUE(Has(diff.out, line)) << line << "\n" << diff.out;
+
+  AppRun json = RunApp({"content", "diff", before, after, "--json"});
+  EXPECT_EQ(json.exitCode, 1);
+  EXPECT_TRUE(Has(json.out, "\"breaks\": true")) << json.out;
+  EXPECT_TRUE(Has(json.out, "\"old\": \"" + before + "/Story/scene1/episode.txt:107\"")) << json.out;
+}
+
 INSTANTIATE_TEST_SUITE_P(Edits, ResumeAfterEditTable, ::testing::ValuesIn(Edits),
                          [](const auto& param) { return std::string(param.param.name); });
 
