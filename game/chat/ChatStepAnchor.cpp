@@ -87,9 +87,24 @@ ChatStepAnchor::Fingerprint ChatStepAnchor::Of(std::span<const std::string> step
   return f;
 }
 
+ChatStepAnchor::Index::Index(std::span<const std::string> stepTexts) : steps(stepTexts) {
+  hashes.reserve(steps.size());
+  for (size_t i = 0; i < steps.size(); ++i) {
+    hashes.push_back(Hash(steps[i]));
+    byText[steps[i]].push_back(static_cast<int>(i));
+  }
+}
+
 ChatStepAnchor::Result ChatStepAnchor::Reanchor(std::span<const std::string> steps, int position,
                                                 bool nextEpisodePending, const Fingerprint& stored,
                                                 std::span<const std::string> episodeHistory) {
+  return Reanchor(Index(steps), position, nextEpisodePending, stored, episodeHistory);
+}
+
+ChatStepAnchor::Result ChatStepAnchor::Reanchor(const Index& index, int position, bool nextEpisodePending,
+                                                const Fingerprint& stored,
+                                                std::span<const std::string> episodeHistory) {
+  const std::span<const std::string> steps = index.steps;
   const int count = static_cast<int>(steps.size());
   const int anchor = AnchorStep(position, nextEpisodePending);
   auto at = [&](int step, bool pending) {
@@ -99,12 +114,10 @@ ChatStepAnchor::Result ChatStepAnchor::Reanchor(std::span<const std::string> ste
 
   // Gone or not, the newest line the player saw that the file still has is where a search by
   // text alone may begin, and where playback goes on when nothing better is found.
-  std::unordered_map<std::string_view, std::vector<int>> byText;
-  for (int i = 0; i < count; ++i) byText[steps[static_cast<size_t>(i)]].push_back(i);
   int seen = -1;
   for (auto it = episodeHistory.rbegin(); it != episodeHistory.rend() && seen < 0; ++it) {
-    auto found = byText.find(*it);
-    if (found == byText.end()) continue;
+    auto found = index.byText.find(*it);
+    if (found == index.byText.end()) continue;
     // The same line may stand in two branches: the one nearest the old place, earlier ones first.
     std::vector<int> before;
     for (int c : found->second) {
@@ -112,20 +125,20 @@ ChatStepAnchor::Result ChatStepAnchor::Reanchor(std::span<const std::string> ste
     }
     seen = Nearest(before.empty() ? found->second : before, anchor);
   }
+  // Playback from there runs by itself up to the first step that holds or jumps.
+  int reach = seen + 1;
+  while (reach < count && !HoldsOrJumps(steps[static_cast<size_t>(reach)])) ++reach;
 
   std::vector<int> sameContext, sameText;
   for (int i = 0; i < count; ++i) {
-    if (Hash(steps[static_cast<size_t>(i)]) != stored.own) continue;
-    uint64_t before = i > 0 ? Hash(steps[static_cast<size_t>(i - 1)]) : 0;
+    if (index.hashes[static_cast<size_t>(i)] != stored.own) continue;
+    uint64_t before = i > 0 ? index.hashes[static_cast<size_t>(i - 1)] : 0;
     if (before == stored.before) {
       sameContext.push_back(i);
-      continue;
+    } else if (i > seen && i <= reach) {
+      // The text alone: only where playback after the newest line seen reaches it by itself.
+      sameText.push_back(i);
     }
-    // The text alone: only where playback after the newest line seen reaches it by itself.
-    if (i <= seen) continue;
-    bool reached = true;
-    for (int j = seen + 1; j < i && reached; ++j) reached = !HoldsOrJumps(steps[static_cast<size_t>(j)]);
-    if (reached) sameText.push_back(i);
   }
   const Result kept{Outcome::Kept, position, nextEpisodePending, anchor};
   if (!sameContext.empty()) {
@@ -135,7 +148,7 @@ ChatStepAnchor::Result ChatStepAnchor::Reanchor(std::span<const std::string> ste
     return at(Nearest(sameContext, anchor), nextEpisodePending);
   }
   // The same text at the same number is the same step, whatever changed before it.
-  if (anchor < count && Hash(steps[static_cast<size_t>(anchor)]) == stored.own) return kept;
+  if (anchor < count && index.hashes[static_cast<size_t>(anchor)] == stored.own) return kept;
   if (!sameText.empty()) return at(Nearest(sameText, anchor), nextEpisodePending);
   if (seen >= 0) {
     Result r = at(seen, false);

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Where a stored chat position stands once the script under it was edited. Beside the step
@@ -56,8 +57,18 @@ struct ChatStepAnchor {
   static uint64_t Hash(std::string_view text);
   static Fingerprint Of(std::span<const std::string> steps, int anchorStep, std::string_view language);
 
+  // What a search needs of a file, worked out once (a tool asks about many saves of one file).
+  struct Index {
+    explicit Index(std::span<const std::string> steps);
+    std::span<const std::string> steps;
+    std::vector<uint64_t> hashes;
+    std::unordered_map<std::string_view, std::vector<int>> byText;
+  };
+
   // Where a save at `position` (with its fingerprint) resumes in `steps`. `episodeHistory`: the
   // history entries played since the episode's file was opened, oldest first.
+  static Result Reanchor(const Index& index, int position, bool nextEpisodePending, const Fingerprint& stored,
+                         std::span<const std::string> episodeHistory);
   static Result Reanchor(std::span<const std::string> steps, int position, bool nextEpisodePending,
                          const Fingerprint& stored, std::span<const std::string> episodeHistory);
 };

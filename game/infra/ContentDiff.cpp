@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <unordered_map>
@@ -87,6 +88,8 @@ void DiffChatFile(const fs::path& oldRoot, const fs::path& newRoot, const std::s
                   const ChatEpisode* after, std::vector<Finding>& out) {
   std::vector<std::string> played;
   bool anySave = false;
+  std::optional<ChatStepAnchor::Index> index;
+  if (after) index.emplace(after->fixedConversationStep);
   for (int i = 0; i < before.StepCount(); ++i) {
     const std::string& text = before.fixedConversationStep[static_cast<size_t>(i)];
     ChatStep step = SwoonixChatScript::ReadStep(text, i, character);
@@ -103,7 +106,7 @@ void DiffChatFile(const fs::path& oldRoot, const fs::path& newRoot, const std::s
     int position = pending ? i : i + 1;
     ChatStepAnchor::Fingerprint stored = ChatStepAnchor::Of(before.fixedConversationStep, i, language);
     ChatStepAnchor::Result r =
-        ChatStepAnchor::Reanchor(after->fixedConversationStep, position, pending, stored, played);
+        ChatStepAnchor::Reanchor(*index, position, pending, stored, played);
     if (r.outcome == ChatStepAnchor::Outcome::Kept) continue;
     Finding f;
     f.area = "chat";
