@@ -87,11 +87,22 @@ ChatStepAnchor::Fingerprint ChatStepAnchor::Of(std::span<const std::string> step
   return f;
 }
 
+std::string ChatStepAnchor::ReplyLine(std::string_view sentence) {
+  return fmt::format("spawnChat(RightChat;\"You\";\"{}\")", sentence);
+}
+
 ChatStepAnchor::Index::Index(std::span<const std::string> stepTexts) : steps(stepTexts) {
   hashes.reserve(steps.size());
+  holds.reserve(steps.size());
   for (size_t i = 0; i < steps.size(); ++i) {
+    const int step = static_cast<int>(i);
     hashes.push_back(Hash(steps[i]));
-    byText[steps[i]].push_back(static_cast<int>(i));
+    holds.push_back(HoldsOrJumps(steps[i]) ? 1 : 0);
+    byHistoryLine[steps[i]].push_back(step);
+    if (holds.back() != 0) {
+      ChatStep read = SwoonixChatScript::ReadStep(steps[i], step, "");
+      if (read.command == ChatCommand::SpawnChatBtn) byHistoryLine[ReplyLine(read.sentence)].push_back(step);
+    }
   }
 }
 
@@ -116,8 +127,8 @@ ChatStepAnchor::Result ChatStepAnchor::Reanchor(const Index& index, int position
   // text alone may begin, and where playback goes on when nothing better is found.
   int seen = -1;
   for (auto it = episodeHistory.rbegin(); it != episodeHistory.rend() && seen < 0; ++it) {
-    auto found = index.byText.find(*it);
-    if (found == index.byText.end()) continue;
+    auto found = index.byHistoryLine.find(*it);
+    if (found == index.byHistoryLine.end()) continue;
     // The same line may stand in two branches: the one nearest the old place, earlier ones first.
     std::vector<int> before;
     for (int c : found->second) {
@@ -127,7 +138,7 @@ ChatStepAnchor::Result ChatStepAnchor::Reanchor(const Index& index, int position
   }
   // Playback from there runs by itself up to the first step that holds or jumps.
   int reach = seen + 1;
-  while (reach < count && !HoldsOrJumps(steps[static_cast<size_t>(reach)])) ++reach;
+  while (reach < count && index.holds[static_cast<size_t>(reach)] == 0) ++reach;
 
   std::vector<int> sameContext, sameText;
   for (int i = 0; i < count; ++i) {

@@ -60,10 +60,17 @@ struct ChatStepAnchor {
   // What a search needs of a file, worked out once (a tool asks about many saves of one file).
   struct Index {
     explicit Index(std::span<const std::string> steps);
+    Index(const Index&) = delete;
+    Index& operator=(const Index&) = delete;
     std::span<const std::string> steps;
     std::vector<uint64_t> hashes;
-    std::unordered_map<std::string_view, std::vector<int>> byText;
+    std::vector<uint8_t> holds;
+    // History lines by the steps that write them: a bubble's own text, and for a reply button
+    // the player's line it stores (a paid reply found there is not offered again).
+    std::unordered_map<std::string, std::vector<int>> byHistoryLine;
   };
+  // The history line a reply button stores when pressed.
+  static std::string ReplyLine(std::string_view sentence);
 
   // Where a save at `position` (with its fingerprint) resumes in `steps`. `episodeHistory`: the
   // history entries played since the episode's file was opened, oldest first.

@@ -12,6 +12,7 @@
 #include "engine/ui/LayoutRebuilder.h"
 #include "game/album/PhotoOwnership.h"
 #include "game/chat/ChatKeys.h"
+#include "game/chat/ChatStepAnchor.h"
 #include "game/chat/SwoonixChatBox.h"
 #include "game/chat/SwoonixChatImage.h"
 #include "game/chat/SwoonixChattingManager.h"
@@ -708,7 +709,7 @@ void SwoonixChattingSystem::SelectChoice(Engine::Object* targetSpawn, const std:
                                          bool spawnChatButton) {
   if (spawnChatButton) {
     Engine::Log::Info("SpawnChat Choice");
-    SetHistoryData(fmt::format("spawnChat(RightChat;\"You\";\"{}\")", sentence));
+    SetHistoryData(ChatStepAnchor::ReplyLine(sentence));
     // The reply's own continuation is the only one: no tap may slip in before it.
     SetStateToChatting();
     if (sentence != SwoonixChatScript::SkipSentence) {

@@ -248,6 +248,12 @@ void SwoonixChattingSystem::CheckChattingHistory(bool) {
       CommandNextEpisode(step);
       break;
     case ChatCommand::SpawnChatBtn:
+      // Pressed already (its line is the newest of the history) but quit before the next step: a
+      // paid reply is not offered, nor charged, again.
+      if (!historyConversation.empty() && historyConversation.back() == ChatStepAnchor::ReplyLine(step.sentence)) {
+        StartAndContinueChatting();
+        break;
+      }
       ClearChoiceList();
       CommandSpawnChatButton(step, false);
       break;

@@ -90,10 +90,15 @@ void DiffChatFile(const fs::path& oldRoot, const fs::path& newRoot, const std::s
   bool anySave = false;
   std::optional<ChatStepAnchor::Index> index;
   if (after) index.emplace(after->fixedConversationStep);
+  // A reply passed was pressed: its line is in the history of any save after it.
+  std::string pressed;
   for (int i = 0; i < before.StepCount(); ++i) {
+    if (!pressed.empty()) played.push_back(std::move(pressed));
+    pressed.clear();
     const std::string& text = before.fixedConversationStep[static_cast<size_t>(i)];
     ChatStep step = SwoonixChatScript::ReadStep(text, i, character);
     if (Bubble(step.command)) played.push_back(text);
+    if (step.command == ChatCommand::SpawnChatBtn) pressed = ChatStepAnchor::ReplyLine(step.sentence);
     // Where a save can stand between two sessions: the chat waits there for the player or the
     // clock. Without a story scene "setnextepisode" opens the next file at once: no save stays on it.
     if (!ChatStepAnchor::HoldsOrJumps(text) || step.command == ChatCommand::Goto ||

@@ -82,6 +82,14 @@ const std::string Base =
     "spawnChat(LeftChat;\"Empat\")\n"
     "setEndChat(success; \"Selesai.\")\n";
 
+// A priced reply between two lines.
+const std::string PaidReply =
+    "spawnChat(LeftChat;\"Satu\")\n"
+    "spawnChatBtn(RightChat;\"You\";\"Mau dong\";\"5C\")\n"
+    "waitForClick()\n"
+    "spawnChat(LeftChat;\"Dua\")\n"
+    "setEndChat(success; \"Selesai.\")\n";
+
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
   size_t at = text.find(from);
   EXPECT_NE(at, std::string::npos) << from;
@@ -104,12 +112,16 @@ struct Edit {
   // then what the player meets.
   std::string logSays;
   std::string then;
-  // The sentences of the whole stored history once that is done: nothing lost, nothing twice.
+  // The whole stored history once that is done (her lines by their text, the hero's marked
+  // "> "): nothing lost, nothing twice.
   std::vector<std::string> history;
   // What `content diff` says about that save (and must not say), and its exit code.
   std::string diffSays;
   std::string diffNot;
   int diffExit;
+  // The script the save is made on, and a value the store holds at the end.
+  std::string before = Base;
+  std::string holds = {};
 };
 
 void PrintTo(const Edit& e, std::ostream* os) { *os << e.name; }
@@ -149,16 +161,24 @@ const Edit Edits[] = {
     {"LabelRenamed",
      Replace(Replace(Base, "::OptionChat == \"k\"::", "::OptionChat == \"kopi\"::"), "\"k\";\"0C\"",
              "\"kopi\";\"0C\""),
-     InFirstAnswer, "", TapOn + "until Tiga 15\nexpect-not \"Teh manis\"\n", {"Satu", "Dua", "Kopi hitam", "Tiga"},
+     InFirstAnswer, "", TapOn + "until Tiga 15\nexpect-not \"Teh manis\"\n", {"Satu", "Dua", "> Kopi hitam", "Tiga"},
      "breaks: Sekar/id/Episode 1: step 3 ",
      "step 7 ", 1},
+    // A paid reply pressed before a step that changed: the walk back stops at the reply.
+    {"PaidReplyBeforeAChangedStep",
+     Replace(PaidReply, "waitForClick()", "spawnChatBtn(RightChat;\"Oke deh\")"),
+     TapOn + "until \"Mau dong\" 15\nwait 1\ntap \"Mau dong\"\nwait 3\nexpect \"Ketuk untuk lanjut\"\n",
+     Moved + "its step at position 3 is gone, resumed after the last line still there",
+     "until \"Oke deh\" 15\n", {"Satu", ">> Mau dong"},
+     "a save on `waitForClick()` resumes after `spawnChatBtn(RightChat;\"You\";\"Mau dong\";\"5C\")`", "", 1,
+     PaidReply},
 };
 
 class ResumeAfterEditTable : public ResumeAfterEdit, public ::testing::WithParamInterface<Edit> {};
 
 TEST_P(ResumeAfterEditTable, ResumesWhereTheSaveStoodOrJustBeforeAndTheDiffSaysSo) {
   const Edit& e = GetParam();
-  Write(Content() / SekarEpisode1, Base);
+  Write(Content() / SekarEpisode1, e.before);
   AppRun first = Play(OpenChat + e.toSave + "quit\n");
   ASSERT_EQ(first.exitCode, 0) << first.err;
   std::string before = Stored();
@@ -171,11 +191,17 @@ TEST_P(ResumeAfterEditTable, ResumesWhereTheSaveStoodOrJustBeforeAndTheDiffSaysS
   EXPECT_TRUE(Has(stored, "\"SekarTemp_Amount_History_Conversation_Data\":" + std::to_string(e.history.size())))
       << stored;
   for (size_t i = 0; i < e.history.size(); ++i) {
-    // The hero's answer is his line; everything else hers.
-    std::string side = e.history[i] == "Kopi hitam" ? "RightChat" : "LeftChat";
-    EXPECT_TRUE(Has(stored, "\"SekarHistory_Conversation_Data_" + std::to_string(i) + "\":\"spawnChat(" + side +
-                                ";\\\"" + e.history[i] + "\\\")\""))
+    const std::string& h = e.history[i];
+    // Hers, the hero's line in the script, or the line a reply button stores.
+    std::string line = h.starts_with("> ")    ? "RightChat;\\\"" + h.substr(2)
+                       : h.starts_with(">> ") ? "RightChat;\\\"You\\\";\\\"" + h.substr(3)
+                                              : "LeftChat;\\\"" + h;
+    EXPECT_TRUE(Has(stored, "\"SekarHistory_Conversation_Data_" + std::to_string(i) + "\":\"spawnChat(" + line +
+                                "\\\")\""))
         << i << stored;
+  }
+  if (!e.holds.empty()) {
+    EXPECT_TRUE(Has(stored, e.holds)) << stored;
   }
   if (e.logSays.empty()) {
     EXPECT_FALSE(Has(next.err, "the script changed under the save")) << next.err;
@@ -183,7 +209,7 @@ TEST_P(ResumeAfterEditTable, ResumesWhereTheSaveStoodOrJustBeforeAndTheDiffSaysS
     EXPECT_TRUE(Has(next.err, e.logSays)) << next.err;
   }
 
-  AppRun diff = Diff(Base, e.after);
+  AppRun diff = Diff(e.before, e.after);
   EXPECT_EQ(diff.exitCode, e.diffExit) << diff.out << diff.err;
   if (!e.diffSays.empty()) {
     EXPECT_TRUE(Has(diff.out, e.diffSays)) << diff.out;
@@ -226,6 +252,20 @@ TEST_F(ResumeAfterEdit, ASaveFromThePreviousSampleResumesAtItsCooldown) {
   EXPECT_EQ(diff.exitCode, 0) << diff.out << diff.err;
   EXPECT_TRUE(Has(diff.out, "moves: Sekar/id/Episode 1: step 16 moved to step 18; a save on `setCooldown(120;20C)`"))
       << diff.out;
+}
+
+// Quit while her answer to a paid reply is still typing: the reply was sent and paid, so the
+// reopened chat goes on after it instead of offering it again.
+TEST_F(ResumeAfterEdit, APaidReplySentJustBeforeQuittingIsNotOfferedAgain) {
+  Write(Content() / SekarEpisode1, PaidReply);
+  AppRun first = Play(OpenChat + TapOn + "until \"Mau dong\" 15\nwait 1\ntap \"Mau dong\"\nwait 0.2\nquit\n");
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  ASSERT_TRUE(Has(Stored(), "\"Currency_Balance_0\":45"));
+  AppRun next = Play(OpenChat + "wait 2\n" + TapOn + "until Dua 15\nquit\n");
+  EXPECT_EQ(next.exitCode, 0) << next.err;
+  std::string stored = Stored();
+  EXPECT_TRUE(Has(stored, "\"Currency_Balance_0\":45")) << stored;
+  EXPECT_TRUE(Has(stored, "\"SekarTemp_Amount_History_Conversation_Data\":3")) << stored;
 }
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
