@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -104,6 +105,18 @@ ChatStepAnchor::Index::Index(std::span<const std::string> stepTexts) : steps(ste
       if (read.command == ChatCommand::SpawnChatBtn) byHistoryLine[ReplyLine(read.sentence)].push_back(step);
     }
   }
+}
+
+ChatStepAnchor::Found ChatStepAnchor::FindInFiles(std::span<const ChatEpisode> files,
+                                                  std::span<const std::string> episodeHistory) {
+  for (auto it = episodeHistory.rbegin(); it != episodeHistory.rend(); ++it) {
+    for (size_t f = 0; f < files.size(); ++f) {
+      const std::vector<std::string>& steps = files[f].fixedConversationStep;
+      auto at = std::find(steps.begin(), steps.end(), *it);
+      if (at != steps.end()) return Found{static_cast<int>(f), static_cast<int>(at - steps.begin())};
+    }
+  }
+  return Found{};
 }
 
 ChatStepAnchor::Result ChatStepAnchor::Reanchor(std::span<const std::string> steps, int position,

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "game/chat/SwoonixChatLibrary.h"
+
 // Where a stored chat position stands once the script under it was edited. Beside the step
 // number the chat stores a fingerprint of the step the position stands on (the one a restore
 // reads): the hash of its text and of the text of the step before it, with the language of the
@@ -76,6 +78,14 @@ struct ChatStepAnchor {
   // history entries played since the episode's file was opened, oldest first.
   static Result Reanchor(const Index& index, int position, bool nextEpisodePending, const Fingerprint& stored,
                          std::span<const std::string> episodeHistory);
+  // A save whose file is gone: the file and step of the newest history line that a file of
+  // `files` (in load order) still has; file -1 when none has any.
+  struct Found {
+    int file = -1;
+    int step = -1;
+  };
+  static Found FindInFiles(std::span<const ChatEpisode> files, std::span<const std::string> episodeHistory);
+
   static Result Reanchor(std::span<const std::string> steps, int position, bool nextEpisodePending,
                          const Fingerprint& stored, std::span<const std::string> episodeHistory);
 };

@@ -71,10 +71,11 @@ void SwoonixChattingSystem::Start() {
   }
 
   if (selected.empty() && !chatData.chatData().empty()) selected = chatData.chatData().front().name;
-  SearchEpisode(selected, false);
+  bool opened = SearchEpisode(selected, false);
   // Before the range repair below: an edit that shortened the file is the anchor's to mend.
   LoadHistoryData();
-  ReanchorStoredPosition();
+  if (opened) ReanchorStoredPosition();
+  else ReanchorMissingEpisode(selected);
   // A stored position is a step of the file, or its end.
   const int steps = static_cast<int>(fixedConversationStep.size());
   // Beyond the end is only repaired against a file that was found (content may be missing today).

@@ -246,6 +246,9 @@ class SwoonixChattingSystem : public Engine::Component {
   // same step, or to the newest line of the episode's history the script still has, or to the
   // episode's start; one log line says which. Saves without a fingerprint are trusted.
   void ReanchorStoredPosition();
+  // The save's file is gone from the script of its own language: it goes on after the newest line
+  // of the episode's history that another file has, else at the start of the first file (logged).
+  void ReanchorMissingEpisode(const std::string& missing);
   // Slot i of chattingItemTemp is parked: off screen, its item back in the pool.
   bool IsParked(size_t slot) const { return slot < slotParked_.size() && slotParked_[slot] != 0; }
   // The history entry slot i shows (parked or not), -1 for none.

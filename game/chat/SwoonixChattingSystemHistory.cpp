@@ -190,6 +190,37 @@ void SwoonixChattingSystem::ReanchorStoredPosition() {
   SaveStepFingerprint();
 }
 
+void SwoonixChattingSystem::ReanchorMissingEpisode(const std::string& missing) {
+  if (test || missing.empty() || chatData.chatData().empty()) return;
+  Engine::Prefs& prefs = runtime().prefs();
+  // Only a save made in this language on a file this language had: a file that one language
+  // lacks today must not move a save made in the other.
+  const std::string* stored = prefs.FindString(ChatKeys::StepFingerprint(characterID));
+  std::optional<ChatStepAnchor::Fingerprint> fingerprint;
+  if (stored) fingerprint = ChatStepAnchor::Fingerprint::Parse(*stored);
+  if (!fingerprint || fingerprint->language != multiLangSelected) return;
+  const int size = static_cast<int>(historyConversation.size());
+  const int beginning = std::clamp(prefs.GetInt(ChatKeys::EpisodeBeginning(characterID), 0), 0, size);
+  std::span<const std::string> played(historyConversation.data() + beginning, static_cast<size_t>(size - beginning));
+  const auto& files = chatData.chatData();
+  ChatStepAnchor::Found found = ChatStepAnchor::FindInFiles(files, played);
+  const ChatEpisode& episode = files[static_cast<size_t>(std::max(found.file, 0))];
+  ReadString(episode);
+  conversationStepNum = found.file >= 0 ? found.step + 1 : 0;
+  if (found.file >= 0) {
+    Engine::Log::Warn("{}: the save's episode {} is gone from the script; resumed after the last line still there ({})",
+                      characterID, Engine::Log::Quote(missing), episode.Where(found.step));
+  } else {
+    Engine::Log::Warn("{}: the save's episode {} is gone from the script and no other has its lines; resumed at the "
+                      "start of {}",
+                      characterID, Engine::Log::Quote(missing), Engine::Log::Quote(episode.name));
+  }
+  lastCommandNextEpisode = 0;
+  prefs.SetInt(ChatKeys::StepNumber(characterID), conversationStepNum);
+  prefs.SetInt(ChatKeys::LastCommandNextEpisode(characterID), 0);
+  SaveStepFingerprint();
+}
+
 int SwoonixChattingSystem::CheckIndexOfConversationStepHistory(const std::string& target) const {
   auto it = std::find(historyConversation.begin(), historyConversation.end(), target);
   return it == historyConversation.end() ? 0 : static_cast<int>(it - historyConversation.begin());

@@ -85,7 +85,7 @@ void CollectChatFacts(const fs::path& root, const std::string& character, const 
 // Every place a save can stand in `before`, and where the game resumes it in `after`.
 void DiffChatFile(const fs::path& oldRoot, const fs::path& newRoot, const std::string& subject,
                   const std::string& character, const std::string& language, const ChatEpisode& before,
-                  const ChatEpisode* after, std::vector<Finding>& out) {
+                  const ChatEpisode* after, const SwoonixChatLibrary& newFiles, std::vector<Finding>& out) {
   std::vector<std::string> played;
   bool anySave = false;
   std::optional<ChatStepAnchor::Index> index;
@@ -150,7 +150,22 @@ void DiffChatFile(const fs::path& oldRoot, const fs::path& newRoot, const std::s
     f.what = "the episode file is gone";
     f.oldWhere = At(oldRoot, before.file, 0);
     f.newWhere = At(newRoot, fmt::format("{}/{}", SwoonixChatLibrary::ChattingDataPath(character), language), 0);
-    f.player = "a save in this episode shows its history and plays nothing more";
+    // As the game does: after the newest line played that another file has (here, for a save at
+    // the end of the old file), else the first file's start.
+    const auto& files = newFiles.chatData();
+    ChatStepAnchor::Found found = ChatStepAnchor::FindInFiles(files, played);
+    if (found.file >= 0) {
+      const ChatEpisode& there = files[static_cast<size_t>(found.file)];
+      f.newWhere = StepAt(newRoot, there, found.step);
+      f.player = fmt::format("a save in it goes on in \"{}\" after the newest line it played that is there ({} for a "
+                             "save at its end)",
+                             there.name, Quote(there.fixedConversationStep[static_cast<size_t>(found.step)]));
+    } else if (!files.empty()) {
+      f.newWhere = StepAt(newRoot, files.front(), 0);
+      f.player = fmt::format("a save in it plays \"{}\" from its start", files.front().name);
+    } else {
+      f.player = "a save in it shows its history and plays nothing more";
+    }
     out.push_back(std::move(f));
   }
 }
@@ -171,7 +186,7 @@ void DiffChats(const fs::path& oldRoot, const fs::path& newRoot, ContentDiffRepo
         CollectChatFacts(oldRoot, character, episode, oldFacts);
         std::string subject = fmt::format("{}/{}/{}", character, language, episode.name);
         DiffChatFile(oldRoot, newRoot, subject, character, language, episode, newLibrary.SearchEpisode(episode.name),
-                     report.findings);
+                     newLibrary, report.findings);
       });
     }
   }

@@ -268,6 +268,36 @@ TEST_F(ResumeAfterEdit, APaidReplySentJustBeforeQuittingIsNotOfferedAgain) {
   EXPECT_TRUE(Has(stored, "\"SekarTemp_Amount_History_Conversation_Data\":3")) << stored;
 }
 
+// The episode file renamed (and a line put in front): the save goes on in the new file after the
+// newest line it played there.
+TEST_F(ResumeAfterEdit, ASaveWhoseEpisodeFileWasRenamedGoesOnInTheFileThatHasItsLines) {
+  Write(Content() / SekarEpisode1, Base);
+  AppRun first = Play(OpenChat + AtChoice + "quit\n");
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+
+  const fs::path renamed = Content() / "Room/SwoonixChat/Sekar/id/Episode 1 - Kafe.txt";
+  const std::string edited = "spawnChat(LeftChat;\"Baru\")\n" + Base;
+  fs::remove(Content() / SekarEpisode1);
+  Write(renamed, edited);
+  AppRun next = Play(OpenChat + "until \"Teh manis\" 15\nquit\n");
+  fs::remove(renamed);
+  EXPECT_EQ(next.exitCode, 0) << next.err;
+  EXPECT_TRUE(Has(next.err, "Sekar: the save's episode \"Episode 1\" is gone from the script; resumed after the last "
+                            "line still there (Room/SwoonixChat/Sekar/id/Episode 1 - Kafe.txt:4)"))
+      << next.err;
+  std::string stored = Stored();
+  EXPECT_TRUE(Has(stored, "\"Sekar_Swoonix_Episode_Selected\":\"Episode 1 - Kafe\"")) << stored;
+  EXPECT_TRUE(Has(stored, "\"StepNumber_History_Conversation_Data_Sekar\":5")) << stored;
+
+  Write(dir / "old" / SekarEpisode1, Base);
+  Write(dir / "new/Room/SwoonixChat/Sekar/id/Episode 1 - Kafe.txt", edited);
+  AppRun diff = RunApp({"content", "diff", (dir / "old").string(), (dir / "new").string()});
+  EXPECT_EQ(diff.exitCode, 1);
+  EXPECT_TRUE(Has(diff.out, "breaks: Sekar/id/Episode 1: the episode file is gone; a save in it goes on in \"Episode 1 "
+                            "- Kafe\" after the newest line it played that is there"))
+      << diff.out;
+}
+
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
