@@ -287,7 +287,7 @@ void DiffStories(const fs::path& oldRoot, const fs::path& newRoot, ContentDiffRe
       resumes.push_back({b, "entry block", "a player sent here from outside starts at the episode's start"});
     if (auto it = oldFacts.handOvers.find(scene); it != oldFacts.handOvers.end()) {
       for (const auto& [b, where] : it->second)
-        if (!b.empty()) resumes.push_back({b, "hand-over block", "her chat waits before the scene (logged)"});
+        resumes.push_back({b, "hand-over block", "her chat waits before the scene (logged)"});
     }
     ForEachStep(*old.episode, [&](const Engine::Step& step) {
       bool stored = step.text == "CurrBlockName" || step.text.starts_with("SkipIntroBlock");
@@ -302,7 +302,8 @@ void DiffStories(const fs::path& oldRoot, const fs::path& newRoot, ContentDiffRe
     if (newScenes.contains(scene)) now = LoadStoryContent(after, scene);
     std::set<std::string> said;
     for (const Resume& r : resumes) {
-      if (now.episode && now.episode->FindBlock(r.block) >= 0) continue;
+      // A hand-over naming no block plays the scene from its start: only the scene must exist.
+      if (now.episode && (r.block.empty() || now.episode->FindBlock(r.block) >= 0)) continue;
       if (!said.insert(r.block).second) continue;
       const Engine::Block* was = BlockNamed(*old.episode, r.block);
       Finding f;
@@ -312,7 +313,8 @@ void DiffStories(const fs::path& oldRoot, const fs::path& newRoot, ContentDiffRe
                            : fmt::format("the scene is gone ({} \"{}\")", r.why, r.block);
       f.oldWhere = At(oldRoot, oldFile, was ? was->line : 0);
       f.newWhere = At(newRoot, oldFile, 0);
-      f.player = r.player;
+      f.player = now.episode ? r.player
+                             : "a chat handing over to it waits before it (logged); nothing else can open it";
       report.findings.push_back(std::move(f));
     }
     if (!now.episode) continue;
