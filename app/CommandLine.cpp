@@ -31,6 +31,8 @@ std::string UsageText() {
       Checks skeleton rigs: prints file:line:column: message for every problem, exits 1 on errors.
   swoonix rig show FILE [--skin NAME[,NAME...]] [--anim NAME] [--time T] [--size WxH] --out FILE.png
       Renders one pose of a rig offscreen (skins composed in order, the later wins).
+  swoonix content diff OLD NEW [--json]
+      What an edit of the content does to saves: every stored place it moves or breaks, exits 1 if any breaks.
   swoonix --help
       Shows this text.
 

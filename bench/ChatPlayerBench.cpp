@@ -193,6 +193,31 @@ void StoreHistoryEntry(benchmark::State& state) {
 }
 BENCHMARK(StoreHistoryEntry)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// What a played bubble stores: its history entry and the count, then the fingerprint of the step
+// the position stands on. Against StoreHistoryEntry: the fingerprint's share of a step.
+void StoreHistoryEntryAndStepFingerprint(benchmark::State& state) {
+  QuietLog();
+  const int entries = static_cast<int>(state.range(0));
+  BenchContent content(10);
+  ChatBenchScene scene(content.root(), entries - 1, 0);
+  SwoonixChattingSystem& panel = scene.NewPanel();
+  panel.gameObject().SetActive(true);
+  scene.runtime->Tick(Engine::Time::Frame60Micros);
+  panel.conversationStepNum = 5;
+  const std::string line = Line(entries);
+  Engine::Prefs& prefs = scene.runtime->prefs();
+  for (auto _ : state) {
+    panel.SetHistoryData(line);
+    panel.SaveStepFingerprint();
+    state.PauseTiming();
+    panel.historyConversation.pop_back();
+    prefs.Save();
+    state.ResumeTiming();
+  }
+  if (!prefs.HasKey(ChatKeys::StepFingerprint(Girl))) state.SkipWithError("no fingerprint stored");
+}
+BENCHMARK(StoreHistoryEntryAndStepFingerprint)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 // What an open chat keeps per message: the heap the panel holds once N history entries of the
 // current episode are on screen (opened: replayed at once; played: shown one by one as the
 // player sees them, at 10 fps, with nothing tapped), divided by N. The scene and the store are

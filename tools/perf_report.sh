@@ -42,6 +42,7 @@ trap 'rm -rf "$work"' EXIT
 
 # --- Benchmarks: medians of five repetitions, wall-clock time per iteration.
 filter='CutAndIndex|ReadEveryStep|OpenPanelWithLongHistory|StoreHistoryEntry|FrameWithLongChatOnScreen|AppendBubbleToLongChat'
+filter+='|DiffSampleContent'
 filter+='|Hub|BM_FrameTick|BM_Prefs|BM_Resources|BM_Skeleton|StoryReadAndCheck|StorySceneFrame|FindFirstLabel'
 "$bench" --benchmark_filter="$filter" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_format=json 2>/dev/null >"$work/bench.json"
@@ -71,6 +72,9 @@ row "Opening a panel with a 10,000-entry history (2,025 bubbles, pooled)" "OpenP
 row "Opening it the first time in a session (fresh bubbles)" "OpenPanelWithLongHistory/10000/2000/1/real_time"
 row "One history save at entry 10" "StoreHistoryEntry/10"
 row "One history save at entry 10,000" "StoreHistoryEntry/10000"
+row "One history save with the step fingerprint, at entry 10" "StoreHistoryEntryAndStepFingerprint/10"
+row "One history save with the step fingerprint, at entry 10,000" "StoreHistoryEntryAndStepFingerprint/10000"
+row "\`content diff\` of the sample content against an edited copy (goal: under 0.5 s)" "DiffSampleContent"
 row "One frame of an open chat, 100 bubbles, nothing happening" "FrameWithLongChatOnScreen/100"
 row "One frame of an open chat, 2,000 bubbles" "FrameWithLongChatOnScreen/2000"
 row "One frame of an open chat, 10,000 bubbles" "FrameWithLongChatOnScreen/10000"

@@ -25,6 +25,11 @@ struct ChatKeys {
   static std::string HistoryAmount(std::string_view id) { return fmt::format("{}Temp_Amount_{}", id, HistoryName); }
   // "StepNumber_" + "History_Conversation_Data" + "_" + id.
   static std::string StepNumber(std::string_view id) { return fmt::format("StepNumber_{}_{}", HistoryName, id); }
+  // "StepFingerprint_" + "History_Conversation_Data" + "_" + id: what the position stands on, so
+  // that a save finds its step again after the script was edited (ChatStepAnchor).
+  static std::string StepFingerprint(std::string_view id) {
+    return fmt::format("StepFingerprint_{}_{}", HistoryName, id);
+  }
   static std::string EpisodeBeginning(std::string_view id) {
     return fmt::format("EpisodeBeginningConversationStepNum_{}", id);
   }

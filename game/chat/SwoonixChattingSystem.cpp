@@ -12,6 +12,7 @@
 #include "engine/ui/LayoutRebuilder.h"
 #include "game/album/PhotoOwnership.h"
 #include "game/chat/ChatKeys.h"
+#include "game/chat/ChatStepAnchor.h"
 #include "game/chat/SwoonixChatBox.h"
 #include "game/chat/SwoonixChatImage.h"
 #include "game/chat/SwoonixChattingManager.h"
@@ -70,7 +71,11 @@ void SwoonixChattingSystem::Start() {
   }
 
   if (selected.empty() && !chatData.chatData().empty()) selected = chatData.chatData().front().name;
-  SearchEpisode(selected, false);
+  bool opened = SearchEpisode(selected, false);
+  // Before the range repair below: an edit that shortened the file is the anchor's to mend.
+  LoadHistoryData();
+  if (opened) ReanchorStoredPosition();
+  else ReanchorMissingEpisode(selected);
   // A stored position is a step of the file, or its end.
   const int steps = static_cast<int>(fixedConversationStep.size());
   // Beyond the end is only repaired against a file that was found (content may be missing today).
@@ -85,7 +90,6 @@ void SwoonixChattingSystem::Start() {
   energyManager = runtime().FindFirst<EnergyManager>();
   LoadVoiceChatAudio();
 
-  LoadHistoryData();
   SetupChattingItemHistory();
   CheckChattingHistory(true);
 }
@@ -292,6 +296,7 @@ void SwoonixChattingSystem::PlayChatting(const std::string& target, bool history
     ++conversationStepNum;
     prefs.SetInt(ChatKeys::StepNumber(characterID), conversationStepNum);
   }
+  SaveStepFingerprint();
 }
 
 void SwoonixChattingSystem::CommandWaitforClick() { SetStateToWait(); }
@@ -705,7 +710,7 @@ void SwoonixChattingSystem::SelectChoice(Engine::Object* targetSpawn, const std:
                                          bool spawnChatButton) {
   if (spawnChatButton) {
     Engine::Log::Info("SpawnChat Choice");
-    SetHistoryData(fmt::format("spawnChat(RightChat;\"You\";\"{}\")", sentence));
+    SetHistoryData(ChatStepAnchor::ReplyLine(sentence));
     // The reply's own continuation is the only one: no tap may slip in before it.
     SetStateToChatting();
     if (sentence != SwoonixChatScript::SkipSentence) {

@@ -43,7 +43,7 @@ enum class ChatState { none = 0, chatting = 1, waitchat = 2, chatplayed = 3 };
 //
 // Stored per character (id = characterID, H = "History_Conversation_Data"): id + H + "_" + i
 // (history entry i), id + "Temp_Amount_" + H (their count), "StepNumber_" + H + "_" + id (the
-// position), "EpisodeBeginningConversationStepNum_" + id, "LimitDeductEpisodeBeginningConversation
+// position), "StepFingerprint_" + H + "_" + id (what the position stands on), "EpisodeBeginningConversationStepNum_" + id, "LimitDeductEpisodeBeginningConversation
 // StepNum_" + id, "lastCommandNextEpisode_" + id and id + "_Swoonix_Episode_Selected".
 class SwoonixChattingSystem : public Engine::Component {
  public:
@@ -240,6 +240,15 @@ class SwoonixChattingSystem : public Engine::Component {
   // -1: every bubble back to the pool; K >= 0: the bubbles from position K on.
   void SetChattingItemToPool(int reset);
   int CheckIndexOfConversationStepHistory(const std::string& target) const;
+  // Stores the fingerprint of the step the position stands on (none at a file's start).
+  void SaveStepFingerprint();
+  // A stored position whose step the edited script no longer has at that number is moved to the
+  // same step, or to the newest line of the episode's history the script still has, or to the
+  // episode's start; one log line says which. Saves without a fingerprint are trusted.
+  void ReanchorStoredPosition();
+  // The save's file is gone from the script of its own language: it goes on after the newest line
+  // of the episode's history that another file has, else at the start of the first file (logged).
+  void ReanchorMissingEpisode(const std::string& missing);
   // Slot i of chattingItemTemp is parked: off screen, its item back in the pool.
   bool IsParked(size_t slot) const { return slot < slotParked_.size() && slotParked_[slot] != 0; }
   // The history entry slot i shows (parked or not), -1 for none.

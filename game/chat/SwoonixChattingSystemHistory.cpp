@@ -1,11 +1,14 @@
 // SwoonixChattingSystem: script files, history, replay, restore, reset and restart.
 #include <algorithm>
+#include <optional>
+#include <span>
 
 #include "engine/core/Limits.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/Prefs.h"
 #include "game/chat/ChatKeys.h"
+#include "game/chat/ChatStepAnchor.h"
 #include "game/chat/SwoonixChattingItem.h"
 #include "game/chat/SwoonixChattingSystem.h"
 #include "game/chat/SwoonixVoiceChat.h"
@@ -28,6 +31,7 @@ bool SwoonixChattingSystem::SearchEpisode(const std::string& episodeSelected, bo
     prefs.SetInt(ChatKeys::EpisodeBeginning(characterID), static_cast<int>(historyConversation.size()));
     conversationStepNum = 0;
     prefs.SetInt(ChatKeys::StepNumber(characterID), 0);
+    SaveStepFingerprint();
   }
   return true;
 }
@@ -127,6 +131,96 @@ void SwoonixChattingSystem::SetHistoryData(const std::string& historyTarget) {
   SaveHistoryData();
 }
 
+void SwoonixChattingSystem::SaveStepFingerprint() {
+  if (test) return;
+  Engine::Prefs& prefs = runtime().prefs();
+  const std::string key = ChatKeys::StepFingerprint(characterID);
+  int anchor = ChatStepAnchor::AnchorStep(conversationStepNum, lastCommandNextEpisode == 1);
+  if (anchor < 0 || !currentEpisode()) {
+    prefs.DeleteKey(key);
+    return;
+  }
+  prefs.SetString(key, ChatStepAnchor::Of(fixedConversationStep, anchor, multiLangSelected).ToString());
+}
+
+void SwoonixChattingSystem::ReanchorStoredPosition() {
+  if (test) return;
+  Engine::Prefs& prefs = runtime().prefs();
+  const ChatEpisode* episode = currentEpisode();
+  const std::string* stored = prefs.FindString(ChatKeys::StepFingerprint(characterID));
+  // A save from before fingerprints, or a file that is missing today: the number is all there is.
+  if (!stored || !episode) return;
+  std::optional<ChatStepAnchor::Fingerprint> fingerprint = ChatStepAnchor::Fingerprint::Parse(*stored);
+  if (!fingerprint) {
+    Engine::Log::Warn("{}: the stored step fingerprint {} is not one; the position {} is kept", characterID,
+                      Engine::Log::Quote(*stored), conversationStepNum);
+    return;
+  }
+  // The other language's file has the same steps under other texts: the number holds there.
+  if (fingerprint->language != multiLangSelected) return;
+  const int size = static_cast<int>(historyConversation.size());
+  const int beginning = std::clamp(prefs.GetInt(ChatKeys::EpisodeBeginning(characterID), 0), 0, size);
+  std::span<const std::string> played(historyConversation.data() + beginning, static_cast<size_t>(size - beginning));
+  ChatStepAnchor::Result r =
+      ChatStepAnchor::Reanchor(fixedConversationStep, conversationStepNum, lastCommandNextEpisode == 1, *fingerprint,
+                               played);
+  if (r.outcome == ChatStepAnchor::Outcome::Kept) return;
+  const int from = conversationStepNum;
+  switch (r.outcome) {
+    case ChatStepAnchor::Outcome::Moved:
+      Engine::Log::Warn("{}: the script changed under the save; its step {} is now step {} ({}), resumed there",
+                        characterID, ChatStepAnchor::AnchorStep(from, lastCommandNextEpisode == 1), r.anchorStep,
+                        episode->Where(r.anchorStep));
+      break;
+    case ChatStepAnchor::Outcome::Earlier:
+      Engine::Log::Warn("{}: the script changed under the save; its step at position {} is gone, resumed after the "
+                        "last line still there ({})",
+                        characterID, from, episode->Where(r.anchorStep));
+      break;
+    default:
+      Engine::Log::Warn("{}: the script changed under the save; nothing of position {} is left, resumed at the start "
+                        "of {}",
+                        characterID, from, episode->name);
+      break;
+  }
+  conversationStepNum = r.position;
+  lastCommandNextEpisode = r.nextEpisodePending ? 1 : 0;
+  prefs.SetInt(ChatKeys::StepNumber(characterID), conversationStepNum);
+  prefs.SetInt(ChatKeys::LastCommandNextEpisode(characterID), lastCommandNextEpisode);
+  SaveStepFingerprint();
+}
+
+void SwoonixChattingSystem::ReanchorMissingEpisode(const std::string& missing) {
+  if (test || missing.empty() || chatData.chatData().empty()) return;
+  Engine::Prefs& prefs = runtime().prefs();
+  // Only a save made in this language on a file this language had: a file that one language
+  // lacks today must not move a save made in the other.
+  const std::string* stored = prefs.FindString(ChatKeys::StepFingerprint(characterID));
+  std::optional<ChatStepAnchor::Fingerprint> fingerprint;
+  if (stored) fingerprint = ChatStepAnchor::Fingerprint::Parse(*stored);
+  if (!fingerprint || fingerprint->language != multiLangSelected) return;
+  const int size = static_cast<int>(historyConversation.size());
+  const int beginning = std::clamp(prefs.GetInt(ChatKeys::EpisodeBeginning(characterID), 0), 0, size);
+  std::span<const std::string> played(historyConversation.data() + beginning, static_cast<size_t>(size - beginning));
+  const auto& files = chatData.chatData();
+  ChatStepAnchor::Found found = ChatStepAnchor::FindInFiles(files, played);
+  const ChatEpisode& episode = files[static_cast<size_t>(std::max(found.file, 0))];
+  ReadString(episode);
+  conversationStepNum = found.file >= 0 ? found.step + 1 : 0;
+  if (found.file >= 0) {
+    Engine::Log::Warn("{}: the save's episode {} is gone from the script; resumed after the last line still there ({})",
+                      characterID, Engine::Log::Quote(missing), episode.Where(found.step));
+  } else {
+    Engine::Log::Warn("{}: the save's episode {} is gone from the script and no other has its lines; resumed at the "
+                      "start of {}",
+                      characterID, Engine::Log::Quote(missing), Engine::Log::Quote(episode.name));
+  }
+  lastCommandNextEpisode = 0;
+  prefs.SetInt(ChatKeys::StepNumber(characterID), conversationStepNum);
+  prefs.SetInt(ChatKeys::LastCommandNextEpisode(characterID), 0);
+  SaveStepFingerprint();
+}
+
 int SwoonixChattingSystem::CheckIndexOfConversationStepHistory(const std::string& target) const {
   auto it = std::find(historyConversation.begin(), historyConversation.end(), target);
   return it == historyConversation.end() ? 0 : static_cast<int>(it - historyConversation.begin());
@@ -185,6 +279,12 @@ void SwoonixChattingSystem::CheckChattingHistory(bool) {
       CommandNextEpisode(step);
       break;
     case ChatCommand::SpawnChatBtn:
+      // Pressed already (its line is the newest of the history) but quit before the next step: a
+      // paid reply is not offered, nor charged, again.
+      if (!historyConversation.empty() && historyConversation.back() == ChatStepAnchor::ReplyLine(step.sentence)) {
+        StartAndContinueChatting();
+        break;
+      }
       ClearChoiceList();
       CommandSpawnChatButton(step, false);
       break;
@@ -223,6 +323,7 @@ void SwoonixChattingSystem::ResetStory() {
   for (int i = beginning; i < stored; ++i) prefs.DeleteKey(ChatKeys::HistoryEntry(characterID, i));
   historyconversationAmount = beginning;
   prefs.SetInt(ChatKeys::EndConversationData(characterID), 0);
+  SaveStepFingerprint();
 
   ClearChoiceList();
   // The earlier episodes' items stay: those showing an entry before the beginning.
@@ -259,6 +360,7 @@ void SwoonixChattingSystem::RestartStory() {
   prefs.DeleteKey(ChatKeys::LimitDeduct(characterID));
   lastCommandNextEpisode = 0;
   prefs.SetInt(ChatKeys::LastCommandNextEpisode(characterID), 0);
+  SaveStepFingerprint();
 
   ClearChoiceList();
   SetChattingItemToPool(0);

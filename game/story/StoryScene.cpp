@@ -220,6 +220,12 @@ void ApplySkipIntro(Engine::Prefs& prefs, const std::string& sceneName, const St
   prefs.SetString(StoryKeys::CurrentSceneName, sceneName);
   std::string resumeAt = prefs.GetString(StoryKeys::SkipIntroBlock, "");
   bool resume = prefs.GetInt(StoryKeys::SkipIntro, 0) == 1 && !resumeAt.empty() && flowchart.HasBlock(resumeAt);
+  // A save from before an edit that renamed or removed the block: the episode plays from its start.
+  if (prefs.GetInt(StoryKeys::SkipIntro, 0) == 1 && !resumeAt.empty() && !resume) {
+    Engine::Log::Warn("{}: the stored resume block {} is not a block of this scene any more; it starts at its "
+                      "start block",
+                      sceneName, Engine::Log::Quote(resumeAt));
+  }
   if (resume) flowchart.startBlock = resumeAt;
   else prefs.SetString(StoryKeys::CurrBlockName, "");
   std::vector<std::string> checkpoints = layout.checkpointBlocks;
