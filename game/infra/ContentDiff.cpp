@@ -398,8 +398,11 @@ void DiffTextTables(const fs::path& oldRoot, const fs::path& newRoot, ContentDif
 
 void DiffKeptVariables(const std::string& scene, const Engine::Episode& oldEpisode, const std::string& oldFile,
                        const Engine::Episode& newEpisode, const std::string& newFile, std::vector<Finding>& out) {
-  // Kept: read from the store or written to it. Other variables live for one run of the scene.
+  // Kept: declared `var kept` (a purchase record), or read from the store or written to it.
+  // Other variables live for one run of the scene.
   std::set<std::string> kept;
+  for (const Engine::VariableDecl& v : oldEpisode.variables)
+    if (v.kept) kept.insert(v.name);
   ForEachStep(oldEpisode, [&](const Engine::Step& step) {
     if (step.kind == Engine::StepKind::GetPref) kept.insert(step.name);
     if (step.kind == Engine::StepKind::SetPref && step.expr)
@@ -409,13 +412,16 @@ void DiffKeptVariables(const std::string& scene, const Engine::Episode& oldEpiso
   for (const Engine::VariableDecl& was : oldEpisode.variables) {
     if (!kept.contains(was.name)) continue;
     const Engine::VariableDecl* now = newEpisode.FindVariable(was.name);
-    if (now && now->type == was.type) continue;
+    if (now && now->type == was.type && (now->kept || !was.kept)) continue;
     Finding f;
     f.area = "kept";
     f.subject = scene;
     f.oldWhere = line(oldFile, was.line);
     f.newWhere = now ? line(newFile, now->line) : newFile;
-    if (now) {
+    if (now && now->type == was.type) {
+      f.what = fmt::format("the kept variable \"{}\" is no longer kept", was.name);
+      f.player = "what the player bought is not read back: a resume offers it again";
+    } else if (now) {
       f.what = fmt::format("the stored variable \"{}\" changed from {} to {}", was.name, Engine::TypeName(was.type),
                            Engine::TypeName(now->type));
       f.player = "a value stored as the old type is not read as the new one: the player gets its default";

@@ -1,6 +1,7 @@
 // Saves made on one version of the content, resumed by the real game on the next: the chat goes on
 // where the player stood (or as near before it as the edit left), and `content diff` says so
 // beforehand, with what the player would see.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -332,6 +333,7 @@ TEST_F(ResumeAfterEdit, DiffListsEveryStoredPlaceAStoryOrAPurchaseEditBreaksWith
   Write(dir / "old/Story/scene1/episode.txt", episode);
   std::string edited = RenamedPhone(episode);
   edited = Replace(edited, "var int score = 0", "var float score = 0");
+  edited = Replace(edited, "var kept bool treated", "var bool treated");
   edited = Replace(edited, "tiba-tiba, deras", "tiba-tiba, lebat");
   edited = Replace(edited, "setpref \"currentSceneName\" = \"scene1\"\n", "");
   Write(dir / "new/Story/scene1/episode.txt", edited);
@@ -339,15 +341,24 @@ TEST_F(ResumeAfterEdit, DiffListsEveryStoredPlaceAStoryOrAPurchaseEditBreaksWith
   AppRun diff = Diff(picture, Replace(picture, "sekar_latte", "sekar_rainy_window"));
   EXPECT_EQ(diff.exitCode, 1) << diff.out << diff.err;
   const std::string before = (dir / "old").string(), after = (dir / "new").string();
+  // Lines as the sample has them today, so a writer's edit of scene1 does not break the test.
+  auto at = [](const std::string& text, const std::string& needle) {
+    size_t pos = text.find(needle);
+    EXPECT_NE(pos, std::string::npos) << needle;
+    return std::to_string(1 + std::count(text.begin(), text.begin() + static_cast<long>(std::min(pos, text.size())), '\n'));
+  };
+  const std::string oldFile = before + "/Story/scene1/episode.txt:", newFile = after + "/Story/scene1/episode.txt:";
   const std::string lines[] = {
-      before + "/Story/scene1/episode.txt:107 -> " + after + "/Story/scene1/episode.txt: breaks: scene1: stored resume "
+      oldFile + at(episode, "== Phone\n") + " -> " + after + "/Story/scene1/episode.txt: breaks: scene1: stored resume "
           "block (\"CurrBlockName\") \"Phone\" vanished; a save holding it resumes at the episode's start",
-      before + "/Story/scene1/episode.txt:6 -> " + after + "/Story/scene1/episode.txt:6: breaks: scene1: the stored "
-          "variable \"score\" changed from int to float",
-      before + "/Story/scene1/episode.txt:35 -> " + after + "/Story/scene1/episode.txt:34: breaks: scene1: \"i1\" "
+      oldFile + at(episode, "var int score") + " -> " + newFile + at(edited, "var float score") +
+          ": breaks: scene1: the stored variable \"score\" changed from int to float",
+      oldFile + at(episode, "var kept bool treated") + " -> " + newFile + at(edited, "var bool treated") +
+          ": breaks: scene1: the kept variable \"treated\" is no longer kept; what the player bought is not read back",
+      oldFile + at(episode, "#line:i1") + " -> " + newFile + at(edited, "#line:i1") + ": breaks: scene1: \"i1\" "
           "changed in Indonesian but not in English; an English player reads the old line",
-      before + "/Story/scene1/episode.txt:15 -> -: breaks: currentSceneName: nothing writes \"currentSceneName\" any "
-          "more",
+      oldFile + at(episode, "setpref \"currentSceneName\"") + " -> -: breaks: currentSceneName: nothing writes "
+          "\"currentSceneName\" any more",
       before + "/" + SekarEpisode1 + ":2 -> -: breaks: Sekar: the paid item \"sekar_latte\" is sold no more",
   };
   for (const std::string& line : lines) EXPECT_TRUE(Has(diff.out, line)) << line << "\n" << diff.out;
@@ -355,7 +366,7 @@ TEST_F(ResumeAfterEdit, DiffListsEveryStoredPlaceAStoryOrAPurchaseEditBreaksWith
   AppRun json = RunApp({"content", "diff", before, after, "--json"});
   EXPECT_EQ(json.exitCode, 1);
   EXPECT_TRUE(Has(json.out, "\"breaks\": true")) << json.out;
-  EXPECT_TRUE(Has(json.out, "\"old\": \"" + before + "/Story/scene1/episode.txt:107\"")) << json.out;
+  EXPECT_TRUE(Has(json.out, "\"old\": \"" + oldFile + at(episode, "== Phone\n") + "\"")) << json.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Edits, ResumeAfterEditTable, ::testing::ValuesIn(Edits),
