@@ -113,7 +113,8 @@ int Check(const std::vector<std::string>& args) {
       (d.severity == Engine::RigDiagnostic::Severity::Error ? errors : warnings)++;
     }
   }
-  std::fprintf(stderr, "rig check: %zu file(s), %zu error(s), %zu warning(s)\n", files.size(), errors, warnings);
+  // The summary belongs with the findings it counts, on standard output.
+  std::printf("rig check: %zu file(s), %zu error(s), %zu warning(s)\n", files.size(), errors, warnings);
   return errors ? 1 : 0;
 }
 

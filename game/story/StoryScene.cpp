@@ -250,6 +250,7 @@ void BuildStoryScene(Engine::Scene& scene, const std::string& sceneName) {
   Object& stageObject = runtime.CreateObject("Stage");
   Engine::Stage& stage = stageObject.AddComponent<Engine::Stage>();
   stage.portraitRoot = &stageRoot;
+  stage.dimNonSpeakers = true;
   for (const StoryPositionRecord& p : layout.positions) stage.positions[p.name] = {p.x, p.y};
   for (const StoryCharacterRecord& c : layout.characters) {
     Engine::StoryCharacter character;

@@ -83,7 +83,10 @@ TEST(RigTool, CheckReportsFileLineAndColumnAndExitsOneOnErrors) {
   EXPECT_TRUE(Has(run.out, "a bone timeline is \"rotate\", \"translate\" or \"scale\"")) << run.out;
   EXPECT_FALSE(Has(run.out, "notes.json")) << run.out;
 
-  EXPECT_EQ(RunApp({"rig", "check", Figure.string()}).exitCode, 0);
+  EXPECT_TRUE(Has(run.out, "rig check: 1 file(s), ")) << run.out;
+  AppRun good = RunApp({"rig", "check", Figure.string()});
+  EXPECT_EQ(good.exitCode, 0);
+  EXPECT_TRUE(Has(good.out, "rig check: 1 file(s), 0 error(s)")) << good.out;
   EXPECT_EQ(RunApp({"rig", "check", "/no/such/rig.json"}).exitCode, 2);
   EXPECT_EQ(RunApp({"rig"}).exitCode, 2);
 }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@
 #include "engine/flowchart/Stage.h"
 #include "engine/flowchart/StoryCamera.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/flowchart/SayDialog.h"
+#include "engine/skeleton/UiSkeletonView.h"
+#include "engine/ui/Label.h"
 #include "game/scenes/Scenes.h"
 #include "game/story/StoryScene.h"
 #include "tests/support/SceneFixture.h"
@@ -25,6 +27,12 @@ class StorySceneTest : public SceneFixture {
     std::vector<std::string> lines;
     std::vector<std::string> views;
     bool bothOnStage = false;
+    // Per line: the speaker shown in the box, and each figure on stage with the tint it is drawn in.
+    struct Lit {
+      std::string speaker;
+      std::vector<std::pair<std::string, Engine::Color>> figures;
+    };
+    std::vector<Lit> lit;
   };
 
   void SetUp() override {
@@ -49,6 +57,15 @@ class StorySceneTest : public SceneFixture {
       if (stage && stage->IsShown("Nadia") && stage->IsShown("Bima")) p.bothOnStage = true;
       if (dialog && dialog->isWaiting() && !dialog->isTyping() && Get("Canvas/SayClickArea").activeInHierarchy()) {
         p.lines.push_back(dialog->fullText());
+        Played::Lit& lit = p.lit.emplace_back();
+        lit.speaker = dialog->nameText ? dialog->nameText->text() : "";
+        for (const char* name : {"Nadia", "Bima"}) {
+          Engine::UiSkeletonView* figure = nullptr;
+          for (auto* v : runtime().activeScene().FindAll<Engine::UiSkeletonView>(true))
+            if (v->gameObject().name() == std::string(name) + "Figure") figure = v;
+          if (stage && stage->IsShown(name) && figure && figure->gameObject().activeInHierarchy())
+            lit.figures.emplace_back(name, figure->tint());
+        }
         Click("Canvas/SayClickArea");
       } else if (dialog && dialog->isTyping() && frame % 20 == 0) {
         // A tap while typing shows the whole line at once.
@@ -81,6 +98,32 @@ TEST_F(StorySceneTest, FirstVisitAndReturnBranchOnTheStoredCount) {
   EXPECT_TRUE(Has(again.lines, "Kamu datang lagi!"));
   EXPECT_FALSE(Has(again.lines, "Halo! Aku Nadia. Baru pertama kali ke sini?"));
   EXPECT_TRUE(Has(again.lines, "Ayo! Ini kunjungan ke-2 kita."));
+}
+
+TEST_F(StorySceneTest, EveryLineLightsItsSpeakerAndSetsBackEveryOtherFigureAlike) {
+  Played p = Play();
+  int setBack = 0;
+  std::optional<Engine::Color> back;
+  for (const Played::Lit& line : p.lit) {
+    bool speakerOnStage = false;
+    for (const auto& [name, tint] : line.figures) speakerOnStage |= name == line.speaker;
+    for (const auto& [name, tint] : line.figures) {
+      if (name == line.speaker || !speakerOnStage) {
+        EXPECT_EQ(tint, Engine::Color::White()) << name << " on a line of " << line.speaker;
+        continue;
+      }
+      ++setBack;
+      if (!back) back = tint;
+      EXPECT_EQ(tint, *back) << name << " on a line of " << line.speaker;
+      // One grey for every channel, and only a little of it: she keeps her colours.
+      EXPECT_EQ(tint.r, tint.g);
+      EXPECT_EQ(tint.g, tint.b);
+      EXPECT_GE(tint.r, 0.8f);
+      EXPECT_LT(tint.r, 1.f);
+    }
+  }
+  // The first visit has a line by each of the two while both stand on stage.
+  EXPECT_GE(setBack, 2);
 }
 
 TEST_F(StorySceneTest, LinesFollowTheLanguageAndTheFlowchartKnowsIt) {
