@@ -31,6 +31,8 @@ std::string UsageText() {
       Checks skeleton rigs: prints file:line:column: message for every problem, exits 1 on errors.
   swoonix rig show FILE [--skin NAME[,NAME...]] [--anim NAME] [--time T] [--size WxH] --out FILE.png
       Renders one pose of a rig offscreen (skins composed in order, the later wins).
+  swoonix rig sheet FILE [--skin NAME[,NAME...]] [--anim PREFIX] [--cell WxH] [--columns N] --out FILE.png
+      Draws every animation of a rig at its start, middle and end in one contact sheet.
   swoonix --help
       Shows this text.
 
