@@ -35,7 +35,7 @@ class Stage : public Component {
   float fadeDuration = 0.25f;
   float moveDuration = 0.5f;
   /// A set-back, not a shadow: one grey factor for every channel keeps skin and clothes their hue.
-  Color dimColor{0.86f, 0.86f, 0.86f, 1};
+  Color dimColor{0.88f, 0.88f, 0.88f, 1};
   bool dimNonSpeakers = false;
   /// Builds a portrait's look under `root` when its sprite is null (drawn stand-ins).
   std::function<void(Object& root, const StoryCharacter& character, const std::string& portrait)> drawPortrait;

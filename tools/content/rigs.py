@@ -813,7 +813,7 @@ HERO = Person("You", "warm", "#2A1E1A", "#1F7FA8", TEAL, male=True, iris="#4A342
                        ("Hoodie", "hoodie", "#6C4A9E", "joggers", "#3B2A4A")),
               jackets=(("Denim", "denim", "#6E8FC2"), ("Bomber", "bomber", "#3E9B6B"), ("Blazer", "blazer", "#3B2A4A")),
               socks=(("Crew", "crew", "#FFFFFF"), ("Ankle", "ankle", "#3B2A4A")),
-              shoes=(("Sneakers", "sneakers", "#34496E"), ("Loafers", "loafers", "#6B3F2A")),
+              shoes=(("Sneakers", "sneakers", "#A8323E"), ("Loafers", "loafers", "#6B3F2A")),
               necklaces=(("Chain", "chain", "#C0C0C8"),), hats=(("Cap", "cap", "#FF5C8A"), ("Beanie", "beanie", "#FFC23D")),
               glasses=(("Square", "square", "#3B2A4A"),), earrings=(("Stud", "stud", "#C0C0C8"),),
               makeups=(), lipsticks=(), blushes=(("Warm", "#E9A08A"),))
