@@ -153,6 +153,7 @@ void CheckLayout(const Engine::Resources& resources, StoryContent& content) {
       auto within = [](float v, float lo, float hi) { return v >= lo && v <= hi; };
       if (!within(prop.x, -5000, 5000) || !within(prop.y, -5000, 5000)) fail(what + " is placed outside -5000 to 5000");
       if (!within(prop.scale, 0.05f, 8)) fail(what + " has a scale outside 0.05 to 8");
+      if (!within(prop.pivotY, 0, 1)) fail(what + " has a pivotY outside 0 to 1");
       if (!within(prop.period, 0.1f, Engine::Limits::MaxStoryPropPeriodSeconds) ||
           !within(prop.delay, 0, Engine::Limits::MaxStoryPropPeriodSeconds))
         fail(what + " has a period or delay outside 0.1 to " +

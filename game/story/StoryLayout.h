@@ -98,8 +98,8 @@ struct StoryCharacterRecord {
   }
 };
 
-// A prop or layer over a background: a sprite at a place of the world (its centre, world units
-// from the world's centre, y up), behind the figures or in `front` of them, still or moving.
+// A prop or layer over a background: a sprite at a place of the world (world units from the
+// world's centre, y up), behind the figures or in `front` of them, still or moving.
 struct StoryPropRecord {
   std::string image;
   float x = 0, y = 0;
@@ -114,6 +114,9 @@ struct StoryPropRecord {
   float amount = 10;
   // Seconds into its cycle at the start, so props of one kind do not move in step.
   float delay = 0;
+  // The height of its pivot, 0 its bottom to 1 its top: (x, y) places the pivot, and it turns
+  // about it (a lamp hangs from 1, a plant sways from 0).
+  float pivotY = 0.5f;
   template <class V> void Fields(V& v) {
     v("image", image);
     v("x", x);
@@ -124,6 +127,7 @@ struct StoryPropRecord {
     v("period", period);
     v("amount", amount);
     v("delay", delay);
+    v("pivotY", pivotY);
   }
 };
 

@@ -62,6 +62,7 @@ void AddProp(Engine::Runtime& runtime, Object& parent, const StoryPropRecord& p,
   Vec2 at{std::clamp(p.x, -5000.f, 5000.f), std::clamp(p.y, -5000.f, 5000.f)};
   Object& o = Place(parent, "Prop" + std::to_string(index + 1), Centre,
                     {static_cast<float>(sprite->width), static_cast<float>(sprite->height)}, at);
+  o.rect().pivot = {0.5f, std::clamp(p.pivotY, 0.f, 1.f)};
   Engine::Image& image = o.AddComponent<Engine::Image>();
   image.sprite = sprite;
   image.raycastTarget = false;
