@@ -123,6 +123,22 @@ TEST_F(EpisodeScreenshot, ACloseUpKeepsTheShoesOutOfSight) {
   }
 }
 
+// The places show what the text says: the festival's crowd in front of the stalls and its
+// fireworks in the sky; Laras's hand-over scene on her harbour at sunset, not a plain gradient.
+TEST_F(EpisodeScreenshot, ThePlacesAreFurnishedAsTheTextTellsThem) {
+  Png festival = Shoot("scene scene2\nuntil \"Malam Festival\" 20\nwait 3\n", "festival");
+  ASSERT_TRUE(festival.ok());
+  SDL_Rect sky{0, 0, 1080, 700}, aboveTheBox{0, 1330, 1080, 160};
+  int sparks = festival.Count(sky, Rgb{0xff, 0x5c, 0x8a}, 24) + festival.Count(sky, Rgb{0xff, 0xc2, 0x3d}, 24) +
+               festival.Count(sky, Rgb{0x7f, 0xd3, 0xf0}, 24);
+  EXPECT_GT(sparks, 3000) << "fireworks in the sky";
+  EXPECT_GT(festival.Count(aboveTheBox, Rgb{0x1e, 0x18, 0x38}, 10), 8000) << "the crowd's heads in front";
+
+  Png harbour = Shoot("scene LarasStory\nuntil \"pelabuhan\" 20\nwait 3\n", "harbour");
+  ASSERT_TRUE(harbour.ok());
+  EXPECT_GT(harbour.Count(SDL_Rect{0, 900, 1080, 400}, Rgb{0x2e, 0x7f, 0xa8}, 40), 20000) << "the sea";
+}
+
 TEST_F(EpisodeScreenshot, HerChatOffersTheRepliesUnderHerMessages) {
   std::string s = "scene scene1\npref string SkipIntroBlock0 Phone\nscene scene1\n" + Line("Malam itu, ponsel") +
                   "until \"Halo, ini Tovan\" 20\nwait 1\ntap-at 540 1700\nuntil TOVAN! 20\nwait 1\ntap-at 540 1700\n"
