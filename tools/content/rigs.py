@@ -925,7 +925,7 @@ def limb_mesh(images, path, box, body, slot, view, rows=12):
     if view.startswith("Side"):
         dx, sx = SIDE_TURN.get(bone, (0, 1))
     side = slot[-1]
-    overlap = 1.0 / (y1 - y0)
+    overlap = 3.0 / (y1 - y0)  # three units: wider than a pixel at the room's smallest scale
     uvs, verts, weights, tris = [], [], [], []
     for r in range(rows - 1):
         v_top = max(r / (rows - 1) - overlap, 0)
