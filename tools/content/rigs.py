@@ -1355,7 +1355,8 @@ def eye_meshes(skins):
     for skin, slots in sorted(skins.items()):
         for slot, atts in sorted(slots.items()):
             for name, att in sorted(atts.items()):
-                if att["type"] == "mesh":
+                # The arms' weighted meshes bend with their bones; only the eyes deform.
+                if att["type"] == "mesh" and "weights" not in att:
                     out.append((skin, slot, name, att["vertices"]))
     return out
 
