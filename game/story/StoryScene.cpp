@@ -166,7 +166,8 @@ void BuildFigures(Engine::Runtime& runtime, Object& stageRoot, Object& stageObje
     zoom.character = c.name;
     zoom.scaleCharacterUI = {1.25f, 1.25f, 1};
     zoom.enableMove = true;
-    zoom.moveCharacterUI = {0, 90, 0};
+    // Down as it grows: the face stays on screen and the feet go behind the say box.
+    zoom.moveCharacterUI = {0, -280, 0};
     CharacterZoom& reset = runtime.CreateObject(c.name + "ZoomReset").AddComponent<CharacterZoom>();
     reset.stage = &stage;
     reset.character = c.name;
@@ -176,7 +177,11 @@ void BuildFigures(Engine::Runtime& runtime, Object& stageRoot, Object& stageObje
     if (r.rigTemplate.empty()) continue;
     auto data = RigTemplates::Load(r.rigTemplate);
     if (!data) continue;
-    Object& figure = stageRoot.CreateChild(c.FigureObject());
+    // The figure stands in a holder of scale 1 that takes the portrait's place: zooms scale and
+    // reset that holder, so the figure keeps its own scale under them.
+    Object& stand = stageRoot.CreateChild(c.name + "Stand");
+    stand.rect().sizeDelta = {0, 0};
+    Object& figure = stand.CreateChild(c.FigureObject());
     figure.rect().sizeDelta = {0, 0};
     Engine::UiSkeletonView& view = figure.AddComponent<Engine::UiSkeletonView>();
     view.setSkeletonDataAsset(data);
@@ -214,7 +219,7 @@ void BuildFigures(Engine::Runtime& runtime, Object& stageRoot, Object& stageObje
 
     WorldspaceCharacter& record = hijack.worldspaceCharacters.emplace_back();
     record.plotCharacter = c.name;
-    record.worldSpaceCharacter = &figure;
+    record.worldSpaceCharacter = &stand;
     // Hidden until her portrait is first shown: the hijack manager then shows the figure.
     record.hidden = true;
     figure.SetActive(false);

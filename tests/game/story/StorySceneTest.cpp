@@ -37,6 +37,8 @@ class StorySceneTest : public SceneFixture {
     struct Lit {
       std::string speaker;
       std::vector<std::pair<std::string, Engine::Color>> figures;
+      // Nadia's figure's size on screen (its world scale), 0 when she is not drawn.
+      float nadiaScale = 0;
     };
     std::vector<Lit> lit;
   };
@@ -69,8 +71,10 @@ class StorySceneTest : public SceneFixture {
           Engine::UiSkeletonView* figure = nullptr;
           for (auto* v : runtime().activeScene().FindAll<Engine::UiSkeletonView>(true))
             if (v->gameObject().name() == std::string(name) + "Figure") figure = v;
-          if (stage && stage->IsShown(name) && figure && figure->gameObject().activeInHierarchy())
+          if (stage && stage->IsShown(name) && figure && figure->gameObject().activeInHierarchy()) {
             lit.figures.emplace_back(name, figure->tint());
+            if (std::string(name) == "Nadia") lit.nadiaScale = figure->gameObject().rect().WorldMatrix().a;
+          }
         }
         Click("Canvas/SayClickArea");
       } else if (dialog && dialog->isTyping() && frame % 20 == 0) {
@@ -130,6 +134,18 @@ TEST_F(StorySceneTest, EveryLineLightsItsSpeakerAndSetsBackEveryOtherFigureAlike
   }
   // The first visit has a line by each of the two while both stand on stage.
   EXPECT_GE(setBack, 2);
+}
+
+// The farewell zooms Nadia in: her figure grows by the zoom from its own size on the stage.
+TEST_F(StorySceneTest, AZoomEnlargesTheFigureFromItsOwnSize) {
+  Played p = Play();
+  float hello = 0, goodbye = 0;
+  for (const Played::Lit& line : p.lit) {
+    if (line.speaker == "Nadia" && hello == 0) hello = line.nadiaScale;
+    if (line.speaker == "Nadia") goodbye = line.nadiaScale;
+  }
+  ASSERT_GT(hello, 0);
+  EXPECT_NEAR(goodbye / hello, 1.25f, 0.01f) << hello << " -> " << goodbye;
 }
 
 // Each hand-over scene plays in its own place, furnished, to its own music.
