@@ -174,6 +174,17 @@ def arm_at(y, male, extra=0):
     return c, w + extra
 
 
+def limb_edges(male, extra, end, colour):
+    """The two long edges of a sleeve as a darker line, from below the shoulder cap (so the cap
+    runs on into the shoulder without a seam) down to y `end`."""
+    ys = [y for y in (ARM_TOP + 24, 430, 470, ELBOW_Y, 540, 580, ARM_WRIST) if y < end] + [end]
+    pts = [arm_at(y, male, extra) for y in ys]
+    left = " L ".join(f"{c - w:.1f} {y}" for (c, w), y in zip(pts, ys))
+    right = " L ".join(f"{c + w:.1f} {y}" for (c, w), y in zip(pts, ys))
+    return (f'<path d="M {left} M {right}" stroke="{colour}" stroke-width="3" stroke-opacity="0.7" '
+            f'fill="none" stroke-linecap="round"/>')
+
+
 def limb_path(male, extra, end):
     """The outline of the left arm (extra 0) or a sleeve over it, from the cap down to y `end`."""
     c0, w0 = arm_at(ARM_TOP, male, extra)
@@ -613,7 +624,8 @@ def top_parts(kind, colour, male):
               "sundress": None, "swimsuit": None}[kind]
     if sleeve:
         end = 452 if sleeve == "short" else 602
-        sl = f'<path d="{limb_path(male, 4, end)}" fill="{c}"/>'
+        # A darker edge, so a sleeve reads over the body when the arm crosses it.
+        sl = f'<path d="{limb_path(male, 4, end)}" fill="{c}"/>' + limb_edges(male, 4, end, d)
         cx, w = arm_at(end, male, 5)
         if sleeve == "long":
             sl += f'<rect x="{cx - w:.1f}" y="{end - 14}" width="{2 * w:.1f}" height="16" rx="5" fill="{d}"/>'
@@ -678,7 +690,7 @@ def jacket_parts(kind, colour, male):
     pad = f'<ellipse cx="{cap_x + cap_w * 0.55:.1f}" cy="368" rx="{cap_w * 0.9:.1f}" ry="12" fill="{c}"/>'
     half = pad + body_r + trim
     parts = {"Jacket": ((190, 340, 410, 630), half + mirror(half))}
-    sl = f'<path d="{limb_path(male, 7, 606)}" fill="{c}"/>'
+    sl = f'<path d="{limb_path(male, 7, 606)}" fill="{c}"/>' + limb_edges(male, 7, 606, d)
     cx, w = arm_at(598, male, 8)
     sl += (f'<rect x="{cx - w:.1f}" y="590" width="{2 * w:.1f}" height="18" rx="5" fill="{d}"/>'
            f'<path d="M {cx - 6:.1f} {ELBOW_Y - 6} Q {cx:.1f} {ELBOW_Y + 2} {cx + 8:.1f} {ELBOW_Y - 4}" stroke="{d}" '
