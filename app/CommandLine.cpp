@@ -33,6 +33,8 @@ std::string UsageText() {
       Renders one pose of a rig offscreen (skins composed in order, the later wins).
   swoonix content diff OLD NEW [--json]
       What an edit of the content does to saves: every stored place it moves or breaks, exits 1 if any breaks.
+  swoonix rig sheet FILE [--skin NAME[,NAME...]] [--anim PREFIX] [--cell WxH] [--columns N] --out FILE.png
+      Draws every animation of a rig at its start, middle and end in one contact sheet.
   swoonix --help
       Shows this text.
 

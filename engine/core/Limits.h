@@ -74,6 +74,13 @@ inline constexpr int MaxHistoryEntries = 100000;
 // The longest wait a "setcooldown" may set, and so the longest stored countdown: 30 days.
 inline constexpr float MaxCooldownSeconds = 30.f * 24 * 3600;
 
+// --- Story stages ---
+// Props (and layers) laid over one background of a story scene.
+inline constexpr size_t MaxStoryPropsPerBackground = 32;
+// The longest cycle of a prop's motion, and the farthest it moves or turns.
+inline constexpr float MaxStoryPropPeriodSeconds = 60;
+inline constexpr float MaxStoryPropAmount = 2000;
+
 // --- Drawing and the log ---
 // A label lays out at most this much text (a guard behind the limits above).
 inline constexpr size_t MaxLabelTextBytes = 16 * 1024;

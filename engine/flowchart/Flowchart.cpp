@@ -330,6 +330,7 @@ void Flowchart::Execute(Execution& e, const Step& step) {
         // A line with an expression re-dresses the speaker on stage.
         if (!step.detail.empty() && stage->IsShown(step.name)) stage->Show(step.name, step.detail, "");
       }
+      if (stage) stage->SetSpeaker(step.name);
       if (!sayDialog) {
         Log::Error("{}:{}: no say dialog for the line \"{}\"", file, step.line, line.text);
         ++pc;

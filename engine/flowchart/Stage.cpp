@@ -124,6 +124,21 @@ bool Stage::Dim(const std::string& name, bool dim) {
   return true;
 }
 
+void Stage::SetSpeaker(const std::string& name) {
+  if (!dimNonSpeakers) return;
+  auto speaker = onStage_.find(name);
+  bool onStageSpeaker = speaker != onStage_.end() && speaker->second.shown && speaker->second.object;
+  for (auto& [other, slot] : onStage_) {
+    if (!slot.object || !slot.shown) continue;
+    bool dim = onStageSpeaker && other != name;
+    if (slot.dimmed != dim) {
+      slot.dimmed = dim;
+      Tint(*slot.object, dim ? dimColor : Color::White());
+    }
+  }
+  if (onStageSpeaker) speaker->second.object->SetAsLastSibling();
+}
+
 bool Stage::Move(const std::string& name, const std::string& position, float seconds, std::function<void()> done) {
   auto pos = positions.find(position);
   if (!FindCharacter(name) || pos == positions.end()) {

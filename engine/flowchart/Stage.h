@@ -24,7 +24,8 @@ struct StoryCharacter {
 };
 
 /// The stage: named positions and the characters' portraits on it, under `portraitRoot`.
-/// Portraits fade in and out over `fadeDuration`, dim to `dimColor` and move by tweens.
+/// Portraits fade in and out over `fadeDuration`, dim to `dimColor` and move by tweens. With
+/// `dimNonSpeakers`, every line sets back each character on stage but its speaker.
 class Stage : public Component {
  public:
   Object* portraitRoot = nullptr;
@@ -33,7 +34,9 @@ class Stage : public Component {
   Vec2 portraitSize{520, 900};
   float fadeDuration = 0.25f;
   float moveDuration = 0.5f;
-  Color dimColor{0.55f, 0.55f, 0.6f, 1};
+  /// A set-back, not a shadow: one grey factor for every channel keeps skin and clothes their hue.
+  Color dimColor{0.88f, 0.88f, 0.88f, 1};
+  bool dimNonSpeakers = false;
   /// Builds a portrait's look under `root` when its sprite is null (drawn stand-ins).
   std::function<void(Object& root, const StoryCharacter& character, const std::string& portrait)> drawPortrait;
 
@@ -44,6 +47,10 @@ class Stage : public Component {
   bool Show(const std::string& character, const std::string& portrait, const std::string& position);
   bool Hide(const std::string& character);
   bool Dim(const std::string& character, bool dim);
+  /// A line is spoken by `character`: with `dimNonSpeakers`, she is lit and brought to the
+  /// front, every other character on stage is dimmed; a line nobody on stage speaks (the
+  /// narrator's) lights them all.
+  void SetSpeaker(const std::string& character);
   /// Moves over `seconds` (negative: moveDuration); `done` runs when it arrives (at once when
   /// the character is not on stage).
   bool Move(const std::string& character, const std::string& position, float seconds, std::function<void()> done);

@@ -37,6 +37,15 @@ struct Attachment {
   /// One u,v pair per vertex, 0..1, v down the image.
   std::vector<float> uvs;
   std::vector<uint16_t> triangles;
+  /// A weighted mesh bends with several bones (an arm over its elbow): the bones' indices and,
+  /// per vertex, one weight per bone (each row sums to 1). Empty: the mesh follows its slot's bone.
+  std::vector<int> bones;
+  std::vector<float> weights;
+  /// Per vertex and bone (vertex-major), the vertex in that bone's setup space as x,y pairs:
+  /// posed, a vertex is the weighted sum of its bones' world transforms applied to these.
+  std::vector<float> bound;
+
+  bool weighted() const { return !bones.empty(); }
 
   size_t vertexCount() const { return type == AttachmentType::Region ? 4 : vertices.size() / 2; }
 };

@@ -90,6 +90,27 @@ void DrawSkeleton(const Skeleton& skeleton, const Affine2& toScreen, Color tint,
       for (int i = 0; i < 4; ++i)
         cmd.vertices.push_back({m.Apply({a->corners[i * 2], a->corners[i * 2 + 1]}), c, {RegionUvs[i * 2], RegionUvs[i * 2 + 1]}});
       for (int t : RegionTriangles) cmd.indices.push_back(start + t);
+    } else if (a->weighted()) {
+      // Each vertex is the weighted sum of its bones' poses; a deform offset moves it in the
+      // slot bone's frame, as it does an ordinary mesh.
+      bool deformed = slot.deform.size() == a->vertices.size();
+      size_t n = a->vertices.size() / 2, k = a->bones.size();
+      const Affine2& slotWorld = bone.world;
+      for (size_t i = 0; i < n; ++i) {
+        Vec2 p{0, 0};
+        for (size_t j = 0; j < k; ++j) {
+          float w = a->weights[i * k + j];
+          if (w == 0) continue;
+          const Affine2& world = skeleton.bones()[a->bones[j]].world;
+          p += world.Apply({a->bound[(i * k + j) * 2], a->bound[(i * k + j) * 2 + 1]}) * w;
+        }
+        if (deformed) {
+          Vec2 d{slot.deform[i * 2], slot.deform[i * 2 + 1]};
+          p += Vec2{slotWorld.a * d.x + slotWorld.c * d.y, slotWorld.b * d.x + slotWorld.d * d.y};
+        }
+        cmd.vertices.push_back({toScreen.Apply(p), c, {a->uvs[i * 2], a->uvs[i * 2 + 1]}});
+      }
+      for (uint16_t t : a->triangles) cmd.indices.push_back(start + t);
     } else {
       bool deformed = slot.deform.size() == a->vertices.size();
       size_t n = a->vertices.size() / 2;

@@ -305,7 +305,8 @@ class SkeletonDataReader {
   void ReadSlots(const Json& slots, SkeletonData& data);
   void ReadSkins(const Json& skins, SkeletonData& data);
   void PreloadImages(const Json& skins, const SkeletonData& data);
-  std::shared_ptr<Attachment> ReadAttachment(const Json& v, std::string_view name, const SkeletonData& data);
+  std::shared_ptr<Attachment> ReadAttachment(const Json& v, std::string_view name, const SkeletonData& data, int slot);
+  bool ReadWeights(const Json& v, Attachment& a, const SkeletonData& data, int slot);
   void ReadEvents(const Json& events, SkeletonData& data);
   void ReadAnimation(const Json& v, std::string_view name, SkeletonData& data);
   bool ReadKeys(const Json& keys, Timeline& timeline, size_t values);
@@ -542,7 +543,7 @@ void SkeletonDataReader::ReadSkins(const Json& skins, SkeletonData& data) {
         Scope at(*this, attachmentName);
         std::string checked;
         if (!Name(std::string_view(attachmentName), checked)) continue;
-        if (auto a = ReadAttachment(v, attachmentName, data)) skin->setAttachment(slot, attachmentName, std::move(a));
+        if (auto a = ReadAttachment(v, attachmentName, data, slot)) skin->setAttachment(slot, attachmentName, std::move(a));
       }
     }
     if (name == "default") data.defaultSkin_ = skin;
@@ -551,7 +552,8 @@ void SkeletonDataReader::ReadSkins(const Json& skins, SkeletonData& data) {
   }
 }
 
-std::shared_ptr<Attachment> SkeletonDataReader::ReadAttachment(const Json& v, std::string_view name, const SkeletonData& data) {
+std::shared_ptr<Attachment> SkeletonDataReader::ReadAttachment(const Json& v, std::string_view name, const SkeletonData& data,
+                                                               int slot) {
   if (!Object(v)) return nullptr;
   auto a = std::make_shared<Attachment>();
   a->name = std::string(name);
@@ -673,7 +675,81 @@ std::shared_ptr<Attachment> SkeletonDataReader::ReadAttachment(const Json& v, st
       a->triangles.push_back(static_cast<uint16_t>(t.unsignedInteger()));
     }
   }
+  if (ok && (Member(v, "bones") || Member(v, "weights"))) ok = ReadWeights(v, *a, data, slot);
   return ok ? a : nullptr;
+}
+
+namespace {
+
+// A bone's world transform in the setup pose, the root placed at the origin.
+Affine2 SetupWorld(const SkeletonData& data, int bone) {
+  const BoneData& b = data.bones()[bone];
+  Affine2 local = Affine2::Trs({b.x, b.y}, b.rotation, {b.scaleX, b.scaleY});
+  return b.parent < 0 ? local : SetupWorld(data, b.parent) * local;
+}
+
+}  // namespace
+
+bool SkeletonDataReader::ReadWeights(const Json& v, Attachment& a, const SkeletonData& data, int slot) {
+  const Json* bones = Member(v, "bones");
+  const Json* weights = Member(v, "weights");
+  if (!bones || !weights) {
+    Error("a weighted mesh needs both \"bones\" and \"weights\"");
+    return false;
+  }
+  {
+    Scope s(*this, "bones");
+    if (!Array(*bones, RigLimits::MeshBones, "bones of a mesh")) return false;
+    if (bones->empty()) {
+      Error("a weighted mesh names at least one bone");
+      return false;
+    }
+    for (size_t i = 0; i < bones->size(); ++i) {
+      Scope e(*this, i);
+      const Json& b = (*bones)[i];
+      int index = b.is_string() ? data.findBoneIndex(b.str()) : -1;
+      if (index < 0) {
+        Error("a weighted mesh's bone must be a bone of the rig");
+        return false;
+      }
+      if (std::find(a.bones.begin(), a.bones.end(), index) != a.bones.end()) {
+        Error("bone \"{}\" is named twice", b.str());
+        return false;
+      }
+      a.bones.push_back(index);
+    }
+  }
+  size_t vertexCount = a.vertices.size() / 2, n = a.bones.size();
+  {
+    Scope s(*this, "weights");
+    if (!Floats(*weights, a.weights, RigLimits::MeshVertices * RigLimits::MeshBones, "weights", 0, 1)) return false;
+    if (a.weights.size() != vertexCount * n) {
+      Error("a weighted mesh needs one weight per vertex and bone ({} numbers, not {})", vertexCount * n,
+            a.weights.size());
+      return false;
+    }
+    for (size_t i = 0; i < vertexCount; ++i) {
+      float sum = 0;
+      for (size_t j = 0; j < n; ++j) sum += a.weights[i * n + j];
+      if (std::fabs(sum - 1) > 0.01f) {
+        Scope e(*this, i * n);
+        Error("the weights of vertex {} add up to {}, not 1", i, sum);
+        return false;
+      }
+    }
+  }
+  // Vertices are written in the slot bone's setup space; each is bound once into every bone's.
+  Affine2 slotWorld = SetupWorld(data, data.slots()[slot].bone);
+  std::vector<Affine2> toBone;
+  for (int b : a.bones) toBone.push_back(SetupWorld(data, b).Inverse() * slotWorld);
+  a.bound.resize(vertexCount * n * 2);
+  for (size_t i = 0; i < vertexCount; ++i)
+    for (size_t j = 0; j < n; ++j) {
+      Vec2 p = toBone[j].Apply({a.vertices[i * 2], a.vertices[i * 2 + 1]});
+      a.bound[(i * n + j) * 2] = p.x;
+      a.bound[(i * n + j) * 2 + 1] = p.y;
+    }
+  return true;
 }
 
 bool SkeletonDataReader::Curve(const Json& key, Engine::Curve& curve) {
@@ -1007,6 +1083,8 @@ void SkeletonDataReader::WarnUnused(const SkeletonData& data) {
   if (!boneUsed.empty()) boneUsed[0] = true;
   for (const auto& skin : data.skins_) {
     for (const Skin::Entry& e : skin->entries()) {
+      if (e.attachment)
+        for (int b : e.attachment->bones) boneUsed[b] = true;
       slotHasAttachment[e.slotIndex] = true;
       const SlotData& slot = data.slots_[e.slotIndex];
       if (e.name != slot.attachmentName && !keyedAttachments_.count({e.slotIndex, e.name}))

@@ -28,6 +28,8 @@ struct RigLimits {
   static constexpr size_t Skins = 2048, AttachmentsPerSkin = 1024;
   static constexpr size_t Animations = 1024, TimelinesPerAnimation = 1024, KeysPerTimeline = 4096;
   static constexpr size_t MeshVertices = 2048, TriangleIndices = 6144;
+  /// Bones that may bend one weighted mesh.
+  static constexpr size_t MeshBones = 4;
   static constexpr size_t EventNames = 256, EventKeysPerAnimation = 4096;
   static constexpr double MaxTime = 3600, MaxMagnitude = 100000;
   static constexpr size_t NameBytes = 200;

@@ -21,18 +21,32 @@ void StoryBackdrop::Show(const std::string& name, float seconds) {
   // Drawn above the others while it fades in; the others go once it covers them.
   object.SetAsLastSibling();
   object.SetActive(true);
-  std::vector<Engine::Ref<Engine::Image>> others;
-  for (Entry& e : backgrounds)
-    if (e.image && &e != target) others.push_back(e.image);
+  if (target->front) {
+    target->front->gameObject().SetAsLastSibling();
+    target->front->gameObject().SetActive(true);
+  }
+  std::vector<Engine::Ref<Engine::Object>> others;
+  for (Entry& e : backgrounds) {
+    if (&e == target) continue;
+    if (e.image) others.push_back(&e.image->gameObject());
+    if (e.front) others.push_back(&e.front->gameObject());
+  }
   auto hideOthers = [others] {
     for (const auto& o : others)
-      if (o) o->gameObject().SetActive(false);
+      if (o) o->SetActive(false);
+  };
+  auto setAlpha = [target](float a) {
+    if (target->group) target->group->alpha = a;
+    else target->image->SetAlpha(a);
+    if (target->front) target->front->alpha = a;
   };
   if (seconds <= 0) {
-    target->image->SetAlpha(1);
+    setAlpha(1);
     hideOthers();
     return;
   }
-  target->image->SetAlpha(0);
-  Engine::Tweens::Fade(*target->image, 1, seconds).OnComplete(hideOthers);
+  setAlpha(0);
+  if (target->front) Engine::Tweens::Fade(*target->front, 1, seconds);
+  if (target->group) Engine::Tweens::Fade(*target->group, 1, seconds).OnComplete(hideOthers);
+  else Engine::Tweens::Fade(*target->image, 1, seconds).OnComplete(hideOthers);
 }

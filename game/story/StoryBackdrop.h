@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 
 // The story world's backgrounds by name ("backgrounds" of the layout): one shows at a time, and
@@ -13,6 +14,10 @@ class StoryBackdrop : public Engine::Component {
   struct Entry {
     std::string name;
     Engine::Ref<Engine::Image> image;
+    // With props: the place's group (its image and the props behind the figures) and the group
+    // of its props in front of them; they fade as one, in place of the image alone.
+    Engine::Ref<Engine::CanvasGroup> group;
+    Engine::Ref<Engine::CanvasGroup> front;
   };
   std::vector<Entry> backgrounds;
   // The longest cross-fade a story may ask for.

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <set>
 
+#include "engine/core/Limits.h"
 #include "engine/json/Json.h"
+#include "game/story/StoryProp.h"
 #include "game/story/StoryMethods.h"
 
 namespace StoryPaths {
@@ -178,6 +180,26 @@ void CheckLayout(const Engine::Resources& resources, StoryContent& content) {
     else if (!backgrounds.insert(b.name).second) fail("the background '" + b.name + "' is there twice");
     if (b.image.empty()) fail("the background '" + b.name + "' has no image");
     image(b.image, "the background '" + b.name + "'");
+    if (b.props.size() > Engine::Limits::MaxStoryPropsPerBackground)
+      fail("the background '" + b.name + "' has more than " + std::to_string(Engine::Limits::MaxStoryPropsPerBackground) +
+           " props");
+    for (size_t i = 0; i < b.props.size(); ++i) {
+      const StoryPropRecord& prop = b.props[i];
+      std::string what = "prop " + std::to_string(i + 1) + " of the background '" + b.name + "'";
+      if (prop.image.empty()) fail(what + " has no image");
+      image(prop.image, what);
+      if (!ParseStoryPropMotion(prop.motion)) fail(what + " has a motion that is not sway, bob, drift, rise, twinkle or burst: " + prop.motion);
+      auto within = [](float v, float lo, float hi) { return v >= lo && v <= hi; };
+      if (!within(prop.x, -5000, 5000) || !within(prop.y, -5000, 5000)) fail(what + " is placed outside -5000 to 5000");
+      if (!within(prop.scale, 0.05f, 8)) fail(what + " has a scale outside 0.05 to 8");
+      if (!within(prop.pivotY, 0, 1)) fail(what + " has a pivotY outside 0 to 1");
+      if (!within(prop.period, 0.1f, Engine::Limits::MaxStoryPropPeriodSeconds) ||
+          !within(prop.delay, 0, Engine::Limits::MaxStoryPropPeriodSeconds))
+        fail(what + " has a period or delay outside 0.1 to " +
+             std::to_string(static_cast<int>(Engine::Limits::MaxStoryPropPeriodSeconds)) + " seconds");
+      if (!within(prop.amount, -Engine::Limits::MaxStoryPropAmount, Engine::Limits::MaxStoryPropAmount))
+        fail(what + " moves by more than " + std::to_string(static_cast<int>(Engine::Limits::MaxStoryPropAmount)));
+    }
   }
   if (l.backgrounds.size() > 16) fail("more than 16 backgrounds");
   Engine::Color color;

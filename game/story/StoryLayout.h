@@ -98,13 +98,49 @@ struct StoryCharacterRecord {
   }
 };
 
-// One of the places a story moves between (`StoryBackdrop`): a name and a sprite path.
+// A prop or layer over a background: a sprite at a place of the world (world units from the
+// world's centre, y up), behind the figures or in `front` of them, still or moving.
+struct StoryPropRecord {
+  std::string image;
+  float x = 0, y = 0;
+  // Times the sprite's size (the backgrounds' art is drawn at half the world's size: 2).
+  float scale = 1;
+  bool front = false;
+  // "" (still), "sway" (turns to and fro by `amount` degrees), "bob" (up and down by `amount`),
+  // "drift" (side to side by `amount`), "rise" (rises by `amount` and fades, over and over: steam),
+  // "twinkle" (its light pulses), "burst" (grows from a spark and fades: fireworks).
+  std::string motion;
+  float period = 4;
+  float amount = 10;
+  // Seconds into its cycle at the start, so props of one kind do not move in step.
+  float delay = 0;
+  // The height of its pivot, 0 its bottom to 1 its top: (x, y) places the pivot, and it turns
+  // about it (a lamp hangs from 1, a plant sways from 0).
+  float pivotY = 0.5f;
+  template <class V> void Fields(V& v) {
+    v("image", image);
+    v("x", x);
+    v("y", y);
+    v("scale", scale);
+    v("front", front);
+    v("motion", motion);
+    v("period", period);
+    v("amount", amount);
+    v("delay", delay);
+    v("pivotY", pivotY);
+  }
+};
+
+// One of the places a story moves between (`StoryBackdrop`): a name, a sprite path and the
+// props that furnish it.
 struct StoryBackgroundRecord {
   std::string name;
   std::string image;
+  std::vector<StoryPropRecord> props;
   template <class V> void Fields(V& v) {
     v("name", name);
     v("image", image);
+    v("props", props);
   }
 };
 

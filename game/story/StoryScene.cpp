@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Limits.h"
 #include "engine/core/Log.h"
 #include "engine/flowchart/Flowchart.h"
 #include "engine/flowchart/SayDialog.h"
@@ -21,6 +22,7 @@
 #include "game/shared/Language.h"
 #include "game/story/GameController.h"
 #include "game/story/StoryBackdrop.h"
+#include "game/story/StoryProp.h"
 #include "game/story/StoryKeys.h"
 #include "game/story/StoryLayout.h"
 #include "game/story/StoryMenu.h"
@@ -54,7 +56,32 @@ Color ColorOr(const std::string& text, Color fallback) {
   return ParseColor(text, c) ? c : fallback;
 }
 
-void BuildBackground(Engine::Runtime& runtime, Object& world, const StoryLayout& layout) {
+// A prop of a background under `parent` (the place, or its group in front of the figures).
+void AddProp(Engine::Runtime& runtime, Object& parent, const StoryPropRecord& p, size_t index) {
+  auto sprite = OptionalSprite(runtime, p.image);
+  auto motion = ParseStoryPropMotion(p.motion);
+  if (!sprite || !motion) return;
+  Vec2 at{std::clamp(p.x, -5000.f, 5000.f), std::clamp(p.y, -5000.f, 5000.f)};
+  Object& o = Place(parent, "Prop" + std::to_string(index + 1), Centre,
+                    {static_cast<float>(sprite->width), static_cast<float>(sprite->height)}, at);
+  o.rect().pivot = {0.5f, std::clamp(p.pivotY, 0.f, 1.f)};
+  Engine::Image& image = o.AddComponent<Engine::Image>();
+  image.sprite = sprite;
+  image.raycastTarget = false;
+  StoryProp& prop = o.AddComponent<StoryProp>();
+  prop.motion = *motion;
+  prop.rest = at;
+  prop.scale = std::clamp(p.scale, 0.05f, 8.f);
+  prop.period = std::clamp(p.period, 0.1f, Engine::Limits::MaxStoryPropPeriodSeconds);
+  prop.delay = std::clamp(p.delay, 0.f, Engine::Limits::MaxStoryPropPeriodSeconds);
+  prop.amount = std::clamp(p.amount, -Engine::Limits::MaxStoryPropAmount, Engine::Limits::MaxStoryPropAmount);
+  prop.image = &image;
+  prop.Pose(0);
+}
+
+// The backgrounds, each with its props behind the figures; the props in front of them go under
+// `foreground`, which the caller puts over the figures.
+void BuildBackground(Engine::Runtime& runtime, Object& world, Object& foreground, const StoryLayout& layout) {
   Object& bg = Place(world, "Background", Centre, WorldSize, {0, 0});
   StoryBackdrop& backdrop = runtime.CreateObject("Backdrop").AddComponent<StoryBackdrop>();
   for (size_t i = 0; i < layout.backgrounds.size() && i < 16; ++i) {
@@ -65,8 +92,23 @@ void BuildBackground(Engine::Runtime& runtime, Object& world, const StoryLayout&
     Engine::Image& image = place.AddComponent<Engine::Image>();
     image.sprite = sprite;
     image.raycastTarget = false;
-    backdrop.backgrounds.push_back({b.name, &image});
-    place.SetActive(backdrop.backgrounds.size() == 1);
+    StoryBackdrop::Entry entry{b.name, &image, nullptr, nullptr};
+    bool first = backdrop.backgrounds.empty();
+    if (!b.props.empty()) {
+      entry.group = &place.AddComponent<Engine::CanvasGroup>();
+      Object* front = nullptr;
+      size_t count = std::min(b.props.size(), Engine::Limits::MaxStoryPropsPerBackground);
+      for (size_t k = 0; k < count; ++k) {
+        if (b.props[k].front && !front) {
+          front = &Place(foreground, b.name, Centre, WorldSize, {0, 0});
+          entry.front = &front->AddComponent<Engine::CanvasGroup>();
+          front->SetActive(first);
+        }
+        AddProp(runtime, b.props[k].front ? *front : place, b.props[k], k);
+      }
+    }
+    backdrop.backgrounds.push_back(entry);
+    place.SetActive(first);
   }
   if (!backdrop.backgrounds.empty()) return;
   auto sprite = layout.background.empty() ? nullptr : OptionalSprite(runtime, layout.background);
@@ -126,7 +168,8 @@ void BuildFigures(Engine::Runtime& runtime, Object& stageRoot, Object& stageObje
     zoom.character = c.name;
     zoom.scaleCharacterUI = {1.25f, 1.25f, 1};
     zoom.enableMove = true;
-    zoom.moveCharacterUI = {0, 90, 0};
+    // Down as it grows: the face stays on screen and the feet go behind the say box.
+    zoom.moveCharacterUI = {0, -280, 0};
     CharacterZoom& reset = runtime.CreateObject(c.name + "ZoomReset").AddComponent<CharacterZoom>();
     reset.stage = &stage;
     reset.character = c.name;
@@ -136,7 +179,11 @@ void BuildFigures(Engine::Runtime& runtime, Object& stageRoot, Object& stageObje
     if (r.rigTemplate.empty()) continue;
     auto data = RigTemplates::Load(r.rigTemplate);
     if (!data) continue;
-    Object& figure = stageRoot.CreateChild(c.FigureObject());
+    // The figure stands in a holder of scale 1 that takes the portrait's place: zooms scale and
+    // reset that holder, so the figure keeps its own scale under them.
+    Object& stand = stageRoot.CreateChild(c.name + "Stand");
+    stand.rect().sizeDelta = {0, 0};
+    Object& figure = stand.CreateChild(c.FigureObject());
     figure.rect().sizeDelta = {0, 0};
     Engine::UiSkeletonView& view = figure.AddComponent<Engine::UiSkeletonView>();
     view.setSkeletonDataAsset(data);
@@ -174,7 +221,7 @@ void BuildFigures(Engine::Runtime& runtime, Object& stageRoot, Object& stageObje
 
     WorldspaceCharacter& record = hijack.worldspaceCharacters.emplace_back();
     record.plotCharacter = c.name;
-    record.worldSpaceCharacter = &figure;
+    record.worldSpaceCharacter = &stand;
     // Hidden until her portrait is first shown: the hijack manager then shows the figure.
     record.hidden = true;
     figure.SetActive(false);
@@ -252,12 +299,16 @@ void BuildStoryScene(Engine::Scene& scene, const std::string& sceneName) {
   Engine::Canvas& canvasComponent = Engine::Canvas::Create(runtime, "Canvas");
   Object& canvas = canvasComponent.gameObject();
   Object& world = Place(canvas, "World", Centre, WorldSize, {0, 0});
-  BuildBackground(runtime, world, layout);
+  Object& foreground = Place(world, "Foreground", Centre, WorldSize, {0, 0});
+  BuildBackground(runtime, world, foreground, layout);
   Object& stageRoot = Place(world, "Figures", Centre, {1080, 1920}, {0, 0});
+  // Tables and crowds in front of the figures.
+  foreground.SetAsLastSibling();
 
   Object& stageObject = runtime.CreateObject("Stage");
   Engine::Stage& stage = stageObject.AddComponent<Engine::Stage>();
   stage.portraitRoot = &stageRoot;
+  stage.dimNonSpeakers = true;
   for (const StoryPositionRecord& p : layout.positions) stage.positions[p.name] = {p.x, p.y};
   for (const StoryCharacterRecord& c : layout.characters) {
     Engine::StoryCharacter character;

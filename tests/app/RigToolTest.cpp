@@ -68,6 +68,27 @@ TEST(RigTool, ShowComposesSkinsInOrder) {
   EXPECT_EQ(RunApp({"rig", "show", Figure.string(), "--skin", "Front/Nope", "--out", out.string()}).exitCode, 1);
 }
 
+TEST(RigTool, SheetDrawsEachAnimationAtItsStartMiddleAndEnd) {
+  ScratchDir dir;
+  auto out = dir.path() / "arms.png";
+  AppRun run = RunApp({"rig", "sheet", Figure.string(), "--anim", "Arm/", "--cell", "100x200", "--columns", "2",
+                       "--out", out.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(Has(run.out, "row 1: Arm/Wave Arm/Hold\nrow 2: Arm/Ease Arm/Down\n")) << run.out;
+  Png png(out);
+  ASSERT_TRUE(png.ok());
+  ASSERT_EQ(png.width(), 600);
+  ASSERT_EQ(png.height(), 400);
+  // Arm/Wave turns the arm from level (its start, the first cell) to straight up (its end, the
+  // third), half way in the middle: only the raised arm reaches the cells' top third.
+  auto top = [](int cell) { return SDL_Rect{cell * 100, 0, 100, 60}; };
+  EXPECT_EQ(png.Count(top(0), Green), 0);
+  EXPECT_GT(png.Count(top(2), Green), 20);
+  EXPECT_GT(png.Count(SDL_Rect{100, 0, 100, 200}, Green), 20) << "the middle frame draws the arm too";
+  EXPECT_EQ(RunApp({"rig", "sheet", Figure.string(), "--anim", "Leg/", "--out", out.string()}).exitCode, 1);
+  EXPECT_EQ(RunApp({"rig", "sheet", Figure.string(), "--cell", "5x5", "--out", out.string()}).exitCode, 2);
+}
+
 TEST(RigTool, CheckReportsFileLineAndColumnAndExitsOneOnErrors) {
   ScratchDir dir;
   std::filesystem::copy(std::filesystem::path(SWOONIX_TEST_DATA) / "rigs", dir.path(),
@@ -85,7 +106,10 @@ TEST(RigTool, CheckReportsFileLineAndColumnAndExitsOneOnErrors) {
   EXPECT_TRUE(Has(run.out, "a bone timeline is \"rotate\", \"translate\" or \"scale\"")) << run.out;
   EXPECT_FALSE(Has(run.out, "notes.json")) << run.out;
 
-  EXPECT_EQ(RunApp({"rig", "check", Figure.string()}).exitCode, 0);
+  EXPECT_TRUE(Has(run.out, "rig check: 1 file(s), ")) << run.out;
+  AppRun good = RunApp({"rig", "check", Figure.string()});
+  EXPECT_EQ(good.exitCode, 0);
+  EXPECT_TRUE(Has(good.out, "rig check: 1 file(s), 0 error(s)")) << good.out;
   EXPECT_EQ(RunApp({"rig", "check", "/no/such/rig.json"}).exitCode, 2);
   EXPECT_EQ(RunApp({"rig"}).exitCode, 2);
 }

@@ -19,12 +19,12 @@ bool Has(const std::string& haystack, const std::string& needle) { return haysta
 // A line is up and typed out (45 letters a second); one tap goes on.
 std::string Line(const std::string& text) { return "until \"" + text + "\" 10\nwait 2\ntap-at 540 1000\n"; }
 
-// The sample's colours: Nadia's shirt (her rig's "Front/Ulva/Outfit/Casual") and Bima's drawn
-// outfit (content/Story/StorySample/layout.json). Bima waits dimmed while Nadia speaks first; she
-// is dimmed in the close view (0.55, 0.55, 0.6).
+// The sample's colours: Nadia's shirt (her rig's "Front/Ulva/Outfit/Casual") and Bima's tee (the
+// hero's "Front/You/Outfit/Tee"). Both are lit while the narrator speaks; in the close view Bima
+// speaks and Nadia is set back a grey step (0.88 of each channel).
 const Rgb NadiaShirt{92, 127, 214};
-const Rgb NadiaShirtDimmed{51, 70, 128};
-const Rgb BimaOutfitDimmed{23, 98, 100};  // his tee, dimmed while Nadia speaks
+const Rgb NadiaShirtSetBack{81, 112, 188};
+const Rgb BimaTee{43, 179, 168};
 
 class StoryE2E : public ::testing::Test {
  protected:
@@ -49,9 +49,9 @@ TEST_F(StoryE2E, PlaysTheSampleTwiceBranchingOnTheStoredVisit) {
   ASSERT_TRUE(wideShot.ok() && closeShot.ok());
   SDL_Rect all{0, 0, wideShot.width(), wideShot.height()};
   EXPECT_GT(wideShot.Count(all, NadiaShirt, 2), 20000);
-  EXPECT_GT(wideShot.Count(all, BimaOutfitDimmed, 3), 20000);
+  EXPECT_GT(wideShot.Count(all, BimaTee, 3), 20000);
   EXPECT_GT(wideShot.Count(all, Rgb{0x3a, 0x18, 0x50}, 12), 200000) << "the say dialog's box";
-  int skinWide = wideShot.Count(all, NadiaShirt, 2), skinClose = closeShot.Count(all, NadiaShirtDimmed, 3);
+  int skinWide = wideShot.Count(all, NadiaShirt, 2), skinClose = closeShot.Count(all, NadiaShirtSetBack, 3);
   // Zoom 1.4: areas grow by about 1.96.
   EXPECT_GT(skinClose, skinWide * 17 / 10) << skinWide << " -> " << skinClose;
 

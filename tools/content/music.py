@@ -99,6 +99,24 @@ def main():
     pad = [("A3 E4", 4), ("F3 C4", 4), ("C4 G4", 4), ("G3 D4", 4)]
     track(os.path.join(CONTENT, "Audio/Story/rooftop.ogg"), 60 / 84,
           [(repeat(arp, 2), "pluck", 0.45), (repeat(pad, 2), "sine", 0.2, (0.5, 1.5))])
+    # Laras's harbour at sunset: a breezy sea shanty of plucks over a rocking bass (92 bpm).
+    shanty = [("A4", 1), ("C5", 1), ("E5", 1), ("D5", 2), ("C5", 1), ("B4", 1), ("G4", 1), ("B4", 1), ("C5", 3),
+              ("E5", 1), ("F5", 1), ("E5", 1), ("D5", 2), ("B4", 1), ("A4", 3)]
+    rock = [("A2 E3", 3), ("F2 C3", 3), ("G2 D3", 3), ("E2 B2", 3), ("A2 E3", 6)]
+    track(os.path.join(CONTENT, "Audio/Story/harbour.ogg"), 60 / 92,
+          [(repeat(shanty, 2), "pluck", 0.5), (repeat(rock, 2), "triangle", 0.16, (0.05, 0.8))])
+    # Sekar's café after closing: slow seventh chords and a few soft notes (66 bpm).
+    sevenths = [("D3 F3 A3 C4", 4), ("G3 B3 D4 F4", 4), ("C3 E3 G3 B3", 4), ("A2 C3 E3 G3", 4)]
+    soft = [("A4", 2), ("-", 1), ("C5", 1), ("B4", 2), ("-", 2), ("G4", 2), ("E4", 1), ("G4", 1), ("A4", 4)]
+    track(os.path.join(CONTENT, "Audio/Story/cafe_night.ogg"), 60 / 66,
+          [(repeat(sevenths, 2), "sine", 0.16, (0.6, 1.6)), (repeat(soft, 2), "pluck", 0.4)])
+    # Dinda's rooftop under the stars: a high, twinkling arpeggio over a still pad (76 bpm).
+    twinkle = []
+    for chord in (("E5", "G5", "B5", "E6"), ("C5", "E5", "G5", "C6"), ("D5", "F#5", "A5", "D6"), ("B4", "D5", "F#5", "B5")):
+        twinkle += [(n, 0.5) for n in chord + chord[1:3][::-1]]
+    still = [("E3 B3", 3), ("C3 G3", 3), ("D3 A3", 3), ("B2 F#3", 3)]
+    track(os.path.join(CONTENT, "Audio/Story/stargaze.ogg"), 60 / 76,
+          [(repeat(twinkle, 2), "sine", 0.35, (0.005, 0.35)), (repeat(still, 2), "sine", 0.18, (0.5, 1.2))])
     # The episode map and the result screens: a light music-box waltz (96 bpm).
     box = [("C6", 1), ("E6", 1), ("G6", 1), ("F6", 2), ("E6", 1), ("D6", 2), ("G5", 1), ("C6", 3),
            ("A5", 1), ("C6", 1), ("E6", 1), ("D6", 2), ("B5", 1), ("C6", 3)]

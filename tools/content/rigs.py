@@ -67,6 +67,7 @@ def mirror_box(b):
 # The skeleton. Bones carry no setup rotation, so a part's place in its bone's space is its place
 # in the figure less the bone's origin.
 
+ELBOW_Y = 496                     # the elbows: the upper arm is 118 long, the forearm to the hand 130
 BONES = [  # name, parent, figure-space origin
     ("root", None, (300, 1000)),
     ("hip", "root", (300, 600)),
@@ -75,6 +76,8 @@ BONES = [  # name, parent, figure-space origin
     ("chest", "hip", (300, 540)),
     ("armL", "chest", (230, 378)),
     ("armR", "chest", (370, 378)),
+    ("forearmL", "armL", (226, ELBOW_Y)),
+    ("forearmR", "armR", (374, ELBOW_Y)),
     ("neck", "chest", (300, 350)),
     ("head", "neck", (300, 330)),
     ("browL", "head", head_to_fig(216, 212)),
@@ -84,7 +87,7 @@ BONES = [  # name, parent, figure-space origin
     ("fx", "head", head_to_fig(340, 190)),
 ]
 BONE_AT = {name: pos for name, _, pos in BONES}
-BONE_LEN = {"legL": 380, "legR": 380, "armL": 260, "armR": 260, "chest": 190, "neck": 20, "head": 240}
+BONE_LEN = {"legL": 380, "legR": 380, "armL": 118, "armR": 118, "forearmL": 130, "forearmR": 130, "chest": 190, "neck": 20, "head": 240}
 
 SLOTS = [  # draw order, back to front: name, bone
     ("HairBack", "head"),
@@ -140,7 +143,7 @@ HEAD_BONES = {"head", "browL", "browR", "eyeL", "eyeR", "fx"}
 # its bone; the far (right) eye narrows more.
 SIDE_TURN = {"head": (9, 0.94), "browL": (7, 0.97), "browR": (13, 0.82), "eyeL": (7, 0.98),
              "eyeR": (13, 0.8), "fx": (10, 1.0), "chest": (4, 0.92), "hip": (3, 0.94),
-             "armL": (10, 0.9), "armR": (0, 0.95), "legL": (6, 0.92), "legR": (2, 0.96),
+             "armL": (10, 0.9), "armR": (0, 0.95), "forearmL": (10, 0.9), "forearmR": (0, 0.95), "legL": (6, 0.92), "legR": (2, 0.96),
              "neck": (4, 0.95)}
 HAIR_TURN = {"HairBack": (-8, 0.96), "HairFront": (-2, 0.96), "Hat": (0, 0.96)}
 
@@ -152,7 +155,47 @@ def sk(look):
     return SKIN[look]
 
 
-ARM_L = ("M 216 386 C 218 372 244 368 250 386 L 246 470 L 236 612 L 208 612 L 210 470 Z")
+# The left arm's centre line and half widths at the shoulder cap, the elbow and the wrist; the
+# sleeves follow the same line a few units wider, so no skin shows past a sleeve's edge however
+# the arm bends. The cap is a circle about the shoulder joint, so it turns in place.
+ARM_LINE = {False: ((229, 17), (226, 14), (222, 12)), True: ((226, 21), (222, 18), (218, 15))}
+ARM_TOP, ARM_WRIST = 386, 612
+
+
+def arm_at(y, male, extra=0):
+    """Centre x and half width of the left arm at figure height y."""
+    (c0, w0), (c1, w1), (c2, w2) = ARM_LINE[male]
+    if y <= ELBOW_Y:
+        t = (y - ARM_TOP) / (ELBOW_Y - ARM_TOP)
+        c, w = c0 + (c1 - c0) * t, w0 + (w1 - w0) * t
+    else:
+        t = (y - ELBOW_Y) / (ARM_WRIST - ELBOW_Y)
+        c, w = c1 + (c2 - c1) * t, w1 + (w2 - w1) * t
+    return c, w + extra
+
+
+def limb_edges(male, extra, end, colour):
+    """The two long edges of a sleeve as a darker line, from below the shoulder cap (so the cap
+    runs on into the shoulder without a seam) down to y `end`."""
+    ys = [y for y in (ARM_TOP + 24, 430, 470, ELBOW_Y, 540, 580, ARM_WRIST) if y < end] + [end]
+    pts = [arm_at(y, male, extra) for y in ys]
+    left = " L ".join(f"{c - w:.1f} {y}" for (c, w), y in zip(pts, ys))
+    right = " L ".join(f"{c + w:.1f} {y}" for (c, w), y in zip(pts, ys))
+    return (f'<path d="M {left} M {right}" stroke="{colour}" stroke-width="3" stroke-opacity="0.7" '
+            f'fill="none" stroke-linecap="round"/>')
+
+
+def limb_path(male, extra, end):
+    """The outline of the left arm (extra 0) or a sleeve over it, from the cap down to y `end`."""
+    c0, w0 = arm_at(ARM_TOP, male, extra)
+    ys = [y for y in (ARM_TOP, 430, 470, ELBOW_Y, 540, 580, ARM_WRIST) if y < end] + [end]
+    left = [arm_at(y, male, extra) for y in ys]
+    down = [f"{c + w:.1f} {y}" for (c, w), y in zip(left, ys)]
+    up = [f"{c - w:.1f} {y}" for (c, w), y in reversed(list(zip(left, ys)))]
+    return (f"M {c0 - w0:.1f} {ARM_TOP} A {w0:.1f} {w0:.1f} 0 0 1 {c0 + w0:.1f} {ARM_TOP} "
+            f"L {' L '.join(down)} L {' L '.join(up)} Z")
+
+
 LEG_L = ("M 244 606 L 298 606 L 292 780 L 284 952 L 260 952 L 250 780 Z")
 TORSO = ("M 238 376 C 226 380 220 392 222 406 L 240 520 C 244 548 240 580 238 604 "
          "C 238 630 262 648 300 650 C 338 648 362 630 362 604 C 360 580 356 548 360 520 "
@@ -162,7 +205,6 @@ TORSO_MALE = ("M 230 376 C 214 380 208 392 210 408 L 236 520 C 240 548 240 580 2
               "C 240 630 262 648 300 650 C 338 648 360 630 360 604 C 360 580 360 548 364 520 "
               "L 390 408 C 392 392 386 380 370 376 Q 338 366 320 360 L 320 330 L 280 330 L 280 360 "
               "Q 262 366 230 376 Z")
-ARM_L_MALE = "M 202 388 C 204 372 236 366 244 386 L 240 470 L 232 612 L 202 612 L 200 470 Z"
 
 
 def torso(skin, male):
@@ -178,9 +220,9 @@ def torso(skin, male):
 
 def arm(skin, male, right=False):
     s, sd = skin
-    path = ARM_L_MALE if male else ARM_L
-    g = (f'<path d="{path}" fill="{s}"/><circle cx="{218 if male else 222}" cy="626" r="{19 if male else 17}" '
-         f'fill="{s}"/><path d="M {210 if male else 214} 632 Q {218 if male else 222} 640 {228 if male else 230} 634" '
+    hx = ARM_LINE[male][2][0]
+    g = (f'<path d="{limb_path(male, 0, ARM_WRIST + 4)}" fill="{s}"/><circle cx="{hx}" cy="626" r="{19 if male else 17}" '
+         f'fill="{s}"/><path d="M {hx - 8} 632 Q {hx} 640 {hx + 8} 634" '
          f'stroke="{sd}" stroke-width="3" fill="none"/>')
     box = (192, 362, 256, 650)
     return (mirror_box(box), mirror(g)) if right else (box, g)
@@ -570,6 +612,10 @@ def top_parts(kind, colour, male):
             body += f'<path d="M 278 {neck - 16} Q 300 {neck + 16} 322 {neck - 16}" stroke="{d}" stroke-width="5" fill="none"/>'
         if kind == "blouse":
             body += f'<path d="M 250 520 Q 300 530 350 520" stroke="{d}" stroke-width="4" fill="none"/>'
+        if kind not in ("swimsuit", "sundress"):
+            cap_x, cap_w = arm_at(ARM_TOP, male, 4)
+            pad = f'<ellipse cx="{cap_x + cap_w * 0.5:.1f}" cy="374" rx="{cap_w * 0.85:.1f}" ry="10" fill="{c}"/>'
+            body = pad + mirror(pad) + body
         parts["Top"] = (torso_box, body)
     else:
         raise ValueError(kind)
@@ -577,13 +623,14 @@ def top_parts(kind, colour, male):
               "sweater": "long", "turtleneck": "long", "tunic": "long", "dress": "short",
               "sundress": None, "swimsuit": None}[kind]
     if sleeve:
-        end = 450 if sleeve == "short" else 600
-        ax = 200 if male else 214
-        sl = (f'<path d="M {ax} 388 C {ax + 2} 366 {ax + 36} 362 {ax + 40} 384 L {ax + 36} {min(end, 470)} '
-              f'L {ax + 28 - (end - 470) * 0.06 if end > 470 else ax + 36} {end} L {ax - 6 + (end > 470) * 0} {end} '
-              f'L {ax - 4} 470 Z" fill="{c}"/>')
+        end = 452 if sleeve == "short" else 602
+        # A darker edge, so a sleeve reads over the body when the arm crosses it.
+        sl = f'<path d="{limb_path(male, 4, end)}" fill="{c}"/>' + limb_edges(male, 4, end, d)
+        cx, w = arm_at(end, male, 5)
         if sleeve == "long":
-            sl += f'<rect x="{ax - 8}" y="{end - 14}" width="{40 if male else 36}" height="16" rx="5" fill="{d}"/>'
+            sl += f'<rect x="{cx - w:.1f}" y="{end - 14}" width="{2 * w:.1f}" height="16" rx="5" fill="{d}"/>'
+        else:
+            sl += f'<path d="M {cx - w + 1:.1f} {end - 5} L {cx + w - 1:.1f} {end - 5}" stroke="{d}" stroke-width="4"/>'
         parts["SleeveL"] = ((186, 356, 262, 620), sl)
     return parts
 
@@ -638,11 +685,16 @@ def jacket_parts(kind, colour, male):
         trim += f'<path d="M 276 356 L 262 420 L 288 446" stroke="{d}" stroke-width="6" fill="none"/>'
     elif kind == "cropped":
         trim = f'<path d="M 276 356 L 292 470 L 284 520" stroke="{d}" stroke-width="5" fill="none"/>'
-    half = body_r + trim
+    # The shoulder runs on into the sleeve's round cap without a dip between them.
+    cap_x, cap_w = arm_at(ARM_TOP, male, 7)
+    pad = f'<ellipse cx="{cap_x + cap_w * 0.55:.1f}" cy="368" rx="{cap_w * 0.9:.1f}" ry="12" fill="{c}"/>'
+    half = pad + body_r + trim
     parts = {"Jacket": ((190, 340, 410, 630), half + mirror(half))}
-    ax = 196 if male else 208
-    sl = (f'<path d="M {ax} 386 C {ax + 2} 362 {ax + 44} 358 {ax + 48} 384 L {ax + 42} 470 L {ax + 34} 606 '
-          f'L {ax - 4} 606 L {ax} 470 Z" fill="{c}"/><rect x="{ax - 6}" y="590" width="{42}" height="18" rx="5" fill="{d}"/>')
+    sl = f'<path d="{limb_path(male, 7, 606)}" fill="{c}"/>' + limb_edges(male, 7, 606, d)
+    cx, w = arm_at(598, male, 8)
+    sl += (f'<rect x="{cx - w:.1f}" y="590" width="{2 * w:.1f}" height="18" rx="5" fill="{d}"/>'
+           f'<path d="M {cx - 6:.1f} {ELBOW_Y - 6} Q {cx:.1f} {ELBOW_Y + 2} {cx + 8:.1f} {ELBOW_Y - 4}" stroke="{d}" '
+           f'stroke-width="2" fill="none" opacity="0.5"/>')
     parts["JacketSleeveL"] = ((180, 352, 262, 620), sl)
     return parts
 
@@ -773,7 +825,7 @@ HERO = Person("You", "warm", "#2A1E1A", "#1F7FA8", TEAL, male=True, iris="#4A342
                        ("Hoodie", "hoodie", "#6C4A9E", "joggers", "#3B2A4A")),
               jackets=(("Denim", "denim", "#6E8FC2"), ("Bomber", "bomber", "#3E9B6B"), ("Blazer", "blazer", "#3B2A4A")),
               socks=(("Crew", "crew", "#FFFFFF"), ("Ankle", "ankle", "#3B2A4A")),
-              shoes=(("Sneakers", "sneakers", "#FF5C8A"), ("Loafers", "loafers", "#6B3F2A")),
+              shoes=(("Sneakers", "sneakers", "#A8323E"), ("Loafers", "loafers", "#6B3F2A")),
               necklaces=(("Chain", "chain", "#C0C0C8"),), hats=(("Cap", "cap", "#FF5C8A"), ("Beanie", "beanie", "#FFC23D")),
               glasses=(("Square", "square", "#3B2A4A"),), earrings=(("Stud", "stud", "#C0C0C8"),),
               makeups=(), lipsticks=(), blushes=(("Warm", "#E9A08A"),))
@@ -868,6 +920,42 @@ def mesh(images, path, box, body, slot, view, cols=2, rows=2):
             "vertices": verts, "triangles": tris}
 
 
+ARM_SLOTS = {"ArmL", "ArmR", "SleeveL", "SleeveR", "JacketSleeveL", "JacketSleeveR"}
+
+
+def limb_mesh(images, path, box, body, slot, view, rows=12):
+    """An arm or sleeve as a mesh of `rows` bands down the upper arm and the forearm: bands above
+    the elbow follow the upper arm, bands below the forearm, and those about the elbow are held
+    by both, so the part bends there instead of breaking. Each band is its own quad reaching a
+    little into the next: neighbouring triangles then overlap, so the rasteriser leaves no
+    hairline between them for the layer below to show through."""
+    images.add(path, box, body)
+    x0, y0, x1, y1 = box
+    bone = SLOT_BONE[slot]
+    bx, by = BONE_AT[bone]
+    dx, sx = (0, 1.0)
+    if view.startswith("Side"):
+        dx, sx = SIDE_TURN.get(bone, (0, 1))
+    side = slot[-1]
+    overlap = 3.0 / (y1 - y0)  # three units: wider than a pixel at the room's smallest scale
+    uvs, verts, weights, tris = [], [], [], []
+    for r in range(rows - 1):
+        v_top = max(r / (rows - 1) - overlap, 0)
+        v_bottom = min((r + 1) / (rows - 1) + overlap, 1)
+        base = len(verts) // 2
+        for v in (v_top, v_bottom):
+            fy = y0 + v * (y1 - y0)
+            t = min(max((fy - (ELBOW_Y - 22)) / 44, 0), 1)
+            for u in (0, 1):
+                fx = x0 + u * (x1 - x0)
+                uvs += [u, round(v, 4)]
+                verts += [round((fx - bx) * sx + dx, 2), round(by - fy, 2)]
+                weights += [round(1 - t, 4), round(t, 4)]
+        tris += [base, base + 1, base + 3, base, base + 3, base + 2]
+    return {"type": "mesh", "image": path, "width": x1 - x0, "height": y1 - y0, "uvs": uvs,
+            "vertices": verts, "triangles": tris, "bones": [f"arm{side}", f"forearm{side}"], "weights": weights}
+
+
 EYE_X = {"L": 216, "R": 296}
 LID_KINDS = ("lid", "wide", "half", "threequarter", "angry", "sad", "closed", "happy", "cry")
 BLUSHFX = ("stripe", "stripe2", "stripe3", "drunk", "drunk2")
@@ -891,7 +979,7 @@ def build_skins(p, images):
         put(body, "Torso", "torso", region(images, f"{n}/torso.png", box, svg_, "Torso", view))
         for side, slot in (("L", "ArmL"), ("R", "ArmR")):
             box, svg_ = arm(p.skin, male, side == "R")
-            put(body, slot, "arm", region(images, f"{n}/arm{side}.png", box, svg_, slot, view))
+            put(body, slot, "arm", limb_mesh(images, f"{n}/arm{side}.png", box, svg_, slot, view))
         if not cut:
             for side, slot in (("L", "LegL"), ("R", "LegR")):
                 box, svg_ = leg(p.skin, side == "R")
@@ -983,11 +1071,12 @@ def build_skins(p, images):
                 name = SETUP[slot]
                 if cut and slot in LEG_SLOTS:
                     continue
-                put(skin, slot, name, region(images, f"{n}/{stem}_{slot}.png", box, svg_, slot, view))
+                part = limb_mesh if slot in ARM_SLOTS else region
+                put(skin, slot, name, part(images, f"{n}/{stem}_{slot}.png", box, svg_, slot, view))
                 if slot.endswith("L") and slot[:-1] + "R" in SETUP:
                     other = slot[:-1] + "R"
-                    put(skin, other, name, region(images, f"{n}/{stem}_{other}.png", mirror_box(box),
-                                                  mirror(svg_), other, view))
+                    put(skin, other, name, part(images, f"{n}/{stem}_{other}.png", mirror_box(box),
+                                                mirror(svg_), other, view))
 
         for item, top_kind, top_c, pants_kind, pants_c in p.outfits:
             clothes(f"{pre}/Outfit/{item}", top_parts(top_kind, top_c, male), f"outfit_{item}")
@@ -1084,21 +1173,26 @@ def body_animations():
         "head": {"rotate": rot((0, 0), (1.6, 1.2), (3.2, 0)),
                  "translate": trans((0, 0, 0), (1.6, 0, 2), (3.2, 0, 0))}})
     A["Action/Wave"] = anim(bones={
-        "armR": {"rotate": rot((0, 0), (0.3, 140), (0.55, 118), (0.8, 145), (1.05, 118), (1.3, 145), (1.7, 0))},
+        "armR": {"rotate": rot((0, 0), (0.3, 120), (1.3, 120), (1.7, 0))},
+        "forearmR": {"rotate": rot((0, 0), (0.3, 30), (0.55, -5), (0.8, 30), (1.05, -5), (1.3, 30), (1.7, 0))},
         "head": {"rotate": rot((0, 0), (0.4, -4), (1.4, -4), (1.7, 0))}})
     A["Action/Jump"] = anim(bones={
         "hip": {"translate": trans((0, 0, 0), (0.15, 0, -10), (0.45, 0, 46), (0.75, 0, 0), (0.9, 0, -6), (1.05, 0, 0))},
         "chest": {"scale": scale((0, 1, 1), (0.15, 1.03, 0.97), (0.45, 0.98, 1.03), (0.75, 1.03, 0.97), (1.05, 1, 1))},
         "armL": {"rotate": rot((0, 0), (0.45, -40), (1.05, 0))},
-        "armR": {"rotate": rot((0, 0), (0.45, 40), (1.05, 0))}},
+        "armR": {"rotate": rot((0, 0), (0.45, 40), (1.05, 0))},
+        "forearmL": {"rotate": rot((0, 0), (0.45, -28), (1.05, 0))},
+        "forearmR": {"rotate": rot((0, 0), (0.45, 28), (1.05, 0))}},
         events=[{"time": 0.75, "name": "land"}])
     A["Action/Nod"] = anim(bones={
         "head": {"rotate": rot((0, 0), (0.2, -3), (0.45, 0), (0.65, -3), (0.9, 0)),
                  "translate": trans((0, 0, 0), (0.2, 0, -7), (0.45, 0, 0), (0.65, 0, -7), (0.9, 0, 0))}})
     A["Action/Shy"] = anim(bones={
         "head": {"rotate": rot((0, 0), (0.4, 7), (1.6, 7), (2.0, 0))},
-        "armL": {"rotate": rot((0, 0), (0.4, 22), (1.6, 22), (2.0, 0))},
-        "armR": {"rotate": rot((0, 0), (0.4, -22), (1.6, -22), (2.0, 0))}})
+        "armL": {"rotate": rot((0, 0), (0.4, 7), (1.6, 7), (2.0, 0))},
+        "armR": {"rotate": rot((0, 0), (0.4, -7), (1.6, -7), (2.0, 0))},
+        "forearmL": {"rotate": rot((0, 0), (0.4, 24), (1.6, 24), (2.0, 0))},
+        "forearmR": {"rotate": rot((0, 0), (0.4, -24), (1.6, -24), (2.0, 0))}})
     A["Action/Laugh"] = anim(bones={
         "chest": {"translate": trans((0, 0, 0), (0.15, 0, 5), (0.3, 0, 0), (0.45, 0, 5), (0.6, 0, 0), (0.75, 0, 5), (0.9, 0, 0))},
         "head": {"rotate": rot((0, 0), (0.3, 4), (0.9, 0))}})
@@ -1106,6 +1200,8 @@ def body_animations():
         "hip": {"translate": trans((0, 0, 0), (0.3, 0, 30), (0.6, 0, 0))},
         "armL": {"rotate": rot((0, 0), (0.3, -60), (0.6, -20), (1.0, 0))},
         "armR": {"rotate": rot((0, 0), (0.3, 60), (0.6, 20), (1.0, 0))},
+        "forearmL": {"rotate": rot((0, 0), (0.3, -35), (0.6, -10), (1.0, 0))},
+        "forearmR": {"rotate": rot((0, 0), (0.3, 35), (0.6, 10), (1.0, 0))},
         "head": {"rotate": rot((0, 0), (0.3, 6), (1.0, 0))}})
     A["Action/Dislike"] = anim(bones={
         "neck": {"rotate": rot((0, 0), (0.15, 6), (0.35, -6), (0.55, 6), (0.75, -6), (0.95, 0))},
@@ -1113,29 +1209,42 @@ def body_animations():
     A["Action/Cheer"] = anim(bones={
         "armL": {"rotate": rot((0, 0), (0.3, -150), (0.6, -130), (0.9, -150), (1.3, 0))},
         "armR": {"rotate": rot((0, 0), (0.3, 150), (0.6, 130), (0.9, 150), (1.3, 0))},
+        "forearmL": {"rotate": rot((0, 0), (0.3, 10), (0.6, 30), (0.9, 10), (1.3, 0))},
+        "forearmR": {"rotate": rot((0, 0), (0.3, -10), (0.6, -30), (0.9, -10), (1.3, 0))},
         "hip": {"translate": trans((0, 0, 0), (0.3, 0, 20), (0.6, 0, 0), (0.9, 0, 20), (1.3, 0, 0))}})
     # Poses: looped on track 1 in the room; the second component is the view they are drawn for.
     for view in ("Front", "Side", "FrontCut", "SideCut"):
         A[f"Pose/{view}/Stand"] = anim(bones={"armL": {"rotate": rot((0, -3), (2, -3), curve=None)},
-                                             "armR": {"rotate": rot((0, 3), (2, 3), curve=None)}})
-    A["Pose/Front/Shy"] = anim(bones={"armL": {"rotate": rot((0, 20), (2, 20), curve=None)},
-                                      "armR": {"rotate": rot((0, -20), (2, -20), curve=None)},
+                                             "armR": {"rotate": rot((0, 3), (2, 3), curve=None)},
+                                             "forearmL": {"rotate": rot((0, 4), (2, 4), curve=None)},
+                                             "forearmR": {"rotate": rot((0, -4), (2, -4), curve=None)}})
+    A["Pose/Front/Shy"] = anim(bones={"armL": {"rotate": rot((0, 7), (2, 7), curve=None)},
+                                      "armR": {"rotate": rot((0, -7), (2, -7), curve=None)},
+                                      "forearmL": {"rotate": rot((0, 22), (2, 22), curve=None)},
+                                      "forearmR": {"rotate": rot((0, -22), (2, -22), curve=None)},
                                       "hip": {"rotate": rot((0, 1.5), (2, 1.5), curve=None)}})
+    # A hand on the hip: the upper arm out, the forearm back in.
     A["Pose/Front/Model"] = anim(bones={"hip": {"rotate": rot((0, 0), (1.5, 3), (3, 0))},
-                                        "armL": {"rotate": rot((0, -12), (3, -12), curve=None)},
-                                        "armR": {"rotate": rot((0, 28), (1.5, 32), (3, 28))}})
+                                        "armL": {"rotate": rot((0, -8), (3, -8), curve=None)},
+                                        "forearmL": {"rotate": rot((0, 6), (3, 6), curve=None)},
+                                        "armR": {"rotate": rot((0, 28), (1.5, 31), (3, 28))},
+                                        "forearmR": {"rotate": rot((0, -72), (1.5, -75), (3, -72))}})
     A["Pose/Front/Peace"] = anim(bones={"armR": {"rotate": rot((0, 150), (1, 155), (2, 150))},
+                                        "forearmR": {"rotate": rot((0, -25), (1, -20), (2, -25))},
                                         "armL": {"rotate": rot((0, -3), (2, -3), curve=None)}})
     # The flirt minigame's idle and reactions (tracks 0, 5).
     A["Flirt/Front/Idle"] = anim(bones={
         "hip": {"rotate": rot((0, -1.5), (1.5, 1.5), (3, -1.5))},
-        "armL": {"rotate": rot((0, 18), (3, 18), curve=None)},
-        "armR": {"rotate": rot((0, -18), (3, -18), curve=None)},
+        "armL": {"rotate": rot((0, 8), (3, 8), curve=None)},
+        "armR": {"rotate": rot((0, -8), (3, -8), curve=None)},
+        "forearmL": {"rotate": rot((0, 20), (3, 20), curve=None)},
+        "forearmR": {"rotate": rot((0, -20), (3, -20), curve=None)},
         "chest": {"scale": scale((0, 1, 1), (1.5, 1.006, 1.02), (3, 1, 1))}})
     A["Flirt/Front/Like"] = anim(bones={
         "hip": {"translate": trans((0, 0, 0), (0.25, 0, 28), (0.5, 0, 0), (0.7, 0, 12), (0.9, 0, 0))},
         "head": {"rotate": rot((0, 0), (0.3, 8), (1.2, 0))},
-        "armR": {"rotate": rot((0, 0), (0.3, 80), (0.9, 80), (1.2, 0))}})
+        "armR": {"rotate": rot((0, 0), (0.3, 80), (0.9, 80), (1.2, 0))},
+        "forearmR": {"rotate": rot((0, 0), (0.3, 40), (0.9, 40), (1.2, 0))}})
     A["Flirt/Front/Dislike"] = anim(bones={
         "chest": {"rotate": rot((0, 0), (0.3, -4), (1.0, -4), (1.3, 0))},
         "neck": {"rotate": rot((0, 0), (0.2, 5), (0.4, -5), (0.6, 5), (0.8, 0))},
@@ -1258,7 +1367,8 @@ def eye_meshes(skins):
     for skin, slots in sorted(skins.items()):
         for slot, atts in sorted(slots.items()):
             for name, att in sorted(atts.items()):
-                if att["type"] == "mesh":
+                # The arms' weighted meshes bend with their bones; only the eyes deform.
+                if att["type"] == "mesh" and "weights" not in att:
                     out.append((skin, slot, name, att["vertices"]))
     return out
 

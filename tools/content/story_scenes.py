@@ -56,10 +56,13 @@ def lantern(x, y, s, color, glow=True):
             f'<path d="M {x} {y - s * 1.1:.0f} L {x} {y + s * 1.1:.0f}" stroke="{shade(color, 0.8)}" stroke-width="3"/>')
 
 
-def cafe():
-    """Kafe Gerimis: a warm café, a big rainy window behind the tables."""
+def cafe(night=False):
+    """Kafe Gerimis: a warm café, a big rainy window behind the tables (after closing: dark glass,
+    the street's lights outside, the wall in lamplight)."""
     rnd = random.Random(3)
-    defs = (linear("wall", "#F3D9BE", "#E2B98F") + linear("glass", "#6E8FB8", "#3E5A86")
+    wall = ("#B98F78", "#8E6A5A") if night else ("#F3D9BE", "#E2B98F")
+    glass = ("#1E2440", "#141833") if night else ("#6E8FB8", "#3E5A86")
+    defs = (linear("wall", *wall) + linear("glass", *glass)
             + '<clipPath id="pane"><rect x="218" y="218" width="464" height="384" rx="10"/></clipPath>')
     fd, fl = floor(880, "#B97A4E", "#8A5434", "floor")
     defs += fd
@@ -240,6 +243,210 @@ def map_background():
     return svg(W, H, "".join(body), defs)
 
 
+def harbour():
+    """Laras's harbour at sunset: the sea to the horizon, a lighthouse, the wooden pier."""
+    rnd = random.Random(61)
+    defs = (linear("sky", "#FF9E7A", "#FFE0A8") + linear("sea", "#2E7FA8", "#1B4E78")
+            + linear("pier", "#B98A62", "#7E5A3E"))
+    body = [f'<rect width="{W}" height="{H}" fill="url(#sky)"/>']
+    body.append(f'<circle cx="560" cy="640" r="120" fill="{GOLD}" opacity="0.8"/>')
+    body += [f'<ellipse cx="{x}" cy="{y}" rx="{r}" ry="{r // 4}" fill="{WHITE}" opacity="0.45"/>'
+             for x, y, r in ((200, 300, 120), (650, 380, 150), (430, 220, 90))]
+    body.append(f'<rect x="0" y="690" width="{W}" height="240" fill="url(#sea)"/>')
+    body += [f'<path d="M {rnd.uniform(0, W):.0f} {rnd.uniform(710, 900):.0f} h {rnd.uniform(30, 80):.0f}" '
+             f'stroke="{GOLD}" stroke-width="4" opacity="0.5"/>' for _ in range(26)]
+    # A lighthouse on the far breakwater.
+    body.append(f'<rect x="150" y="660" width="260" height="30" fill="#5B5270"/>'
+                f'<path d="M 250 660 L 262 520 L 298 520 L 310 660 Z" fill="{WHITE}"/>'
+                f'<path d="M 254 620 L 306 620 L 303 590 L 257 590 Z" fill="{CORAL}"/>'
+                f'<rect x="258" y="500" width="44" height="22" fill="{INK}"/><circle cx="280" cy="510" r="9" fill="{GOLD}"/>')
+    # The pier's planks and posts.
+    body.append(f'<rect x="0" y="880" width="{W}" height="{H - 880}" fill="url(#pier)"/>')
+    body += [f'<path d="M 0 {y} L {W} {y}" stroke="#6B4A32" stroke-width="4" opacity="0.6"/>' for y in range(930, H, 60)]
+    body += [f'<rect x="{x}" y="820" width="22" height="90" rx="6" fill="#6B4A32"/>' for x in range(30, W, 170)]
+    body.append(f'<path d="M 0 850 L {W} 850" stroke="#D9C2A0" stroke-width="6"/>')
+    return svg(W, H, "".join(body), defs)
+
+
+# ----------------------------------------------------------------------------------------------
+# Props: parts of a place drawn apart from its background, so the layouts can set them behind or
+# in front of the figures and move a few of them (UI/StoryProps/<name>, half the world's size).
+
+def prop(w, h, body, defs=""):
+    return svg(w, h, body, defs)
+
+
+def cup(x, y, c=CREAM):
+    return (f'<rect x="{x - 14}" y="{y - 20}" width="28" height="24" rx="6" fill="{c}"/>'
+            f'<path d="M {x + 14} {y - 14} q 10 2 0 14" stroke="{c}" stroke-width="4" fill="none"/>'
+            f'<ellipse cx="{x}" cy="{y + 4}" rx="20" ry="5" fill="{WHITE}" opacity="0.8"/>')
+
+
+def cafe_table(chairs_up=False):
+    """A round café table with its cups and a little vase; after closing, the chairs on it."""
+    b = [f'<ellipse cx="100" cy="150" rx="80" ry="10" fill="#000" opacity="0.15"/>',
+         f'<rect x="92" y="52" width="16" height="96" fill="{WOOD_DARK}"/>',
+         f'<ellipse cx="100" cy="148" rx="40" ry="8" fill="{WOOD_DARK}"/>',
+         f'<ellipse cx="100" cy="50" rx="90" ry="16" fill="{WOOD}"/>',
+         f'<path d="M 10 50 Q 100 74 190 50" stroke="{WOOD_DARK}" stroke-width="4" fill="none"/>']
+    if chairs_up:
+        for x in (40, 160):
+            b.append(f'<rect x="{x - 24}" y="0" width="48" height="10" rx="4" fill="{COFFEE}"/>'
+                     f'<path d="M {x - 20} 10 L {x - 20} 40 M {x + 20} 10 L {x + 20} 40" stroke="{COFFEE}" stroke-width="6"/>')
+    else:
+        b += [cup(62, 44), cup(140, 46, PINK)]
+        b.append(f'<rect x="94" y="18" width="12" height="24" rx="4" fill="{SKY}"/>'
+                 f'<circle cx="100" cy="14" r="8" fill="{PINK}"/><circle cx="92" cy="20" r="5" fill="{LEAF}"/>')
+    return prop(200, 160, "".join(b))
+
+
+def cafe_counter():
+    """The counter at the back: an espresso machine, a cake stand, a jar of cookies."""
+    b = (f'<rect x="0" y="110" width="220" height="120" fill="{WOOD_DARK}"/>'
+         f'<rect x="0" y="100" width="220" height="16" rx="4" fill="{WOOD}"/>'
+         + "".join(f'<rect x="{x}" y="130" width="60" height="80" rx="6" fill="none" stroke="{WOOD}" stroke-width="4"/>'
+                   for x in (14, 80, 146))
+         + f'<rect x="20" y="40" width="80" height="60" rx="8" fill="#C0C0C8"/>'
+         f'<rect x="30" y="50" width="60" height="18" rx="4" fill="{INK}"/><circle cx="44" cy="59" r="4" fill="{art.GREEN}"/>'
+         f'<rect x="40" y="76" width="10" height="16" fill="{INK}"/><rect x="70" y="76" width="10" height="16" fill="{INK}"/>'
+         f'<path d="M 150 100 L 150 82 M 120 82 L 180 82" stroke="#C0C0C8" stroke-width="5"/>'
+         f'<path d="M 126 82 Q 150 30 174 82 Z" fill="{WHITE}" opacity="0.55"/>'
+         f'<path d="M 134 80 L 166 80 L 160 60 L 140 60 Z" fill="{PEACH}"/><path d="M 140 60 L 160 60 L 150 52 Z" fill="{PINK}"/>'
+         f'<rect x="186" y="64" width="26" height="36" rx="6" fill="{WHITE}" opacity="0.7"/>'
+         f'<circle cx="199" cy="84" r="6" fill="{LATTE}"/>')
+    return prop(220, 230, b)
+
+
+def cafe_customers():
+    """Two guests at a table by the wall, in the warm shade of the back of the room."""
+    ink = "#7A4E3A"
+    b = (f'<ellipse cx="100" cy="190" rx="90" ry="10" fill="#000" opacity="0.12"/>'
+         f'<rect x="92" y="110" width="16" height="80" fill="{ink}"/><ellipse cx="100" cy="108" rx="70" ry="12" fill="{WOOD}"/>'
+         + cup(80, 104) + cup(124, 104, LATTE)
+         + f'<circle cx="36" cy="52" r="22" fill="{ink}"/><path d="M 8 130 Q 10 78 36 78 Q 62 78 66 112 L 66 190 L 12 190 Z" fill="{ink}"/>'
+         f'<circle cx="166" cy="48" r="22" fill="{ink}"/><path d="M 136 112 Q 140 76 166 74 Q 194 76 194 130 L 190 190 L 136 190 Z" fill="{ink}"/>'
+         f'<path d="M 144 36 Q 166 14 190 40 L 192 70 Q 166 56 144 66 Z" fill="#5A3A2A"/>')
+    return prop(200, 200, b)
+
+
+def cafe_lamp(night=False):
+    """A pendant lamp on its cord; the layout swings it gently about the top."""
+    glow = 0.45 if night else 0.25
+    b = (f'<path d="M 30 0 L 30 190" stroke="{INK}" stroke-width="3"/>'
+         f'<circle cx="30" cy="222" r="30" fill="{GOLD}" opacity="{glow}"/>'
+         f'<path d="M 4 220 Q 30 170 56 220 Z" fill="{CORAL if not night else GOLD_DARK}"/>'
+         f'<circle cx="30" cy="222" r="8" fill="{CREAM}"/>')
+    return prop(60, 260, b)
+
+
+def steam():
+    return prop(40, 80, f'<path d="M 20 76 q -12 -16 0 -30 q 12 -14 0 -30 q -8 -8 0 -14" stroke="{WHITE}" '
+                        f'stroke-width="5" fill="none" stroke-linecap="round" opacity="0.8"/>')
+
+
+def plant_front():
+    """A big potted plant at the edge of the picture, close to the camera."""
+    b = [f'<path d="M 50 220 L 150 220 L 140 300 L 60 300 Z" fill="{CORAL}"/>',
+         f'<rect x="44" y="210" width="112" height="18" rx="6" fill="{shade(CORAL, 0.85)}"/>']
+    for a, l in ((-100, 150), (-70, 170), (-40, 160), (-10, 140), (-130, 130), (-160, 110), (-115, 180)):
+        b.append(art.leaf(100, 214, l, a, LEAF if a % 20 else "#67B982", LEAF_DARK))
+    return prop(200, 300, "".join(b))
+
+
+def firework(colour, seed):
+    """One burst of a firework: rays of sparks around a bright heart."""
+    rnd = random.Random(seed)
+    b = [f'<circle cx="100" cy="100" r="26" fill="{WHITE}" opacity="0.5"/>']
+    for i in range(18):
+        a = i / 18 * 2 * math.pi + rnd.uniform(-0.05, 0.05)
+        r0, r1 = 20, rnd.uniform(70, 94)
+        b.append(f'<path d="M {100 + r0 * math.cos(a):.1f} {100 + r0 * math.sin(a):.1f} '
+                 f'L {100 + r1 * math.cos(a):.1f} {100 + r1 * math.sin(a):.1f}" stroke="{colour}" stroke-width="5" '
+                 f'stroke-linecap="round"/>'
+                 f'<circle cx="{100 + (r1 + 6) * math.cos(a):.1f}" cy="{100 + (r1 + 6) * math.sin(a):.1f}" r="4" fill="{WHITE}"/>')
+    return prop(200, 200, "".join(b))
+
+
+def crowd(seed, colours, height, dark):
+    """A row of people seen from behind, shoulder to shoulder, as wide as the world."""
+    rnd = random.Random(seed)
+    b = []
+    x = -20
+    while x < W + 20:
+        w = rnd.uniform(60, 90)
+        top = rnd.uniform(10, 50)
+        c = rnd.choice(colours)
+        # Shoulders that run up into the neck, and the head on them.
+        b.append(f'<path d="M {x:.0f} {height} L {x:.0f} {top + 78:.0f} Q {x + 2:.0f} {top + 54:.0f} {x + w * 0.36:.0f} '
+                 f'{top + 50:.0f} L {x + w * 0.64:.0f} {top + 50:.0f} Q {x + w - 2:.0f} {top + 54:.0f} {x + w:.0f} '
+                 f'{top + 78:.0f} L {x + w:.0f} {height} Z" fill="{c}"/>'
+                 f'<rect x="{x + w * 0.42:.0f}" y="{top + 36:.0f}" width="{w * 0.16:.0f}" height="18" fill="{dark}"/>'
+                 f'<ellipse cx="{x + w / 2:.0f}" cy="{top + 24:.0f}" rx="{w * 0.22:.0f}" ry="{w * 0.26:.0f}" fill="{dark}"/>')
+        if rnd.random() < 0.3:
+            lx = x + w * 0.8
+            ly = max(top - 24, 36)  # the whole lantern inside the picture
+            b.append(f'<path d="M {lx:.0f} {top + 60:.0f} L {lx:.0f} {ly + 14:.0f}" stroke="{dark}" stroke-width="3"/>'
+                     + lantern(round(lx), round(ly), 12, rnd.choice((CORAL, GOLD, PINK))))
+        x += w * 0.8
+    return prop(W, height, "".join(b))
+
+
+def wish_lantern(colour):
+    return prop(60, 80, lantern(30, 40, 18, colour))
+
+
+def star_field(seed):
+    rnd = random.Random(seed)
+    return prop(W, 400, stars(rnd, 30, 10, 390))
+
+
+def telescope():
+    """Dinda's telescope on its tripod, pointed at the sky."""
+    b = (f'<path d="M 80 150 L 30 260 M 80 150 L 130 260 M 80 150 L 82 260" stroke="{INK}" stroke-width="8" stroke-linecap="round"/>'
+         f'<g transform="rotate(-35 80 140)"><rect x="20" y="120" width="130" height="36" rx="10" fill="{PLUM}"/>'
+         f'<rect x="146" y="114" width="18" height="48" rx="6" fill="{LAVENDER}"/>'
+         f'<rect x="4" y="128" width="20" height="20" rx="4" fill="{INK}"/></g>'
+         f'<circle cx="80" cy="146" r="10" fill="{GOLD}"/>')
+    return prop(170, 270, b)
+
+
+def boat():
+    """A small fishing boat at the pier, rocking on the water."""
+    b = (f'<path d="M 10 90 L 250 90 L 220 150 L 40 150 Z" fill="{CORAL}"/>'
+         f'<path d="M 20 104 L 240 104" stroke="{WHITE}" stroke-width="8"/>'
+         f'<rect x="100" y="40" width="70" height="50" rx="6" fill="{CREAM}"/><rect x="112" y="52" width="20" height="18" fill="{SKY}"/>'
+         f'<path d="M 190 90 L 190 6" stroke="{INK}" stroke-width="5"/><path d="M 190 10 L 236 30 L 190 44 Z" fill="{GOLD}"/>')
+    return prop(260, 160, b)
+
+
+def gulls():
+    b = "".join(f'<path d="M {x} {y} q 12 -14 24 0 q 12 -14 24 0" stroke="{INK}" stroke-width="4" fill="none"/>'
+                for x, y in ((10, 40), (64, 20), (40, 56)))
+    return prop(120, 70, b)
+
+
+def bollard():
+    """A mooring post with its rope, at the very front of the pier."""
+    b = (f'<rect x="30" y="40" width="60" height="120" rx="10" fill="#4A4260"/>'
+         f'<ellipse cx="60" cy="40" rx="40" ry="14" fill="#5B5270"/>'
+         f'<path d="M 30 80 Q 60 100 90 80 M 30 96 Q 60 116 90 96" stroke="{LATTE}" stroke-width="8" fill="none"/>'
+         f'<path d="M 90 90 Q 118 120 110 160" stroke="{LATTE}" stroke-width="8" fill="none"/>')
+    return prop(120, 160, b)
+
+
+def umbrella_walker():
+    """Someone hurrying along the street under an umbrella."""
+    ink = "#2E2A40"
+    b = (f'<path d="M 10 80 Q 70 10 130 80 Z" fill="{BERRY}"/><path d="M 70 80 L 70 150" stroke="{ink}" stroke-width="4"/>'
+         f'<circle cx="70" cy="112" r="20" fill="{ink}"/><path d="M 44 290 L 48 150 Q 70 134 92 150 L 96 290 Z" fill="{ink}"/>')
+    return prop(140, 300, b)
+
+
+def cloud():
+    return prop(300, 100, f'<ellipse cx="150" cy="60" rx="140" ry="34" fill="{WHITE}" opacity="0.55"/>'
+                          f'<ellipse cx="110" cy="44" rx="70" ry="30" fill="{WHITE}" opacity="0.5"/>')
+
+
 # ----------------------------------------------------------------------------------------------
 # Ulva's photos: what she sends in the story's chats (480 x 640, like the chat pictures).
 
@@ -329,6 +536,30 @@ ART = {
     "UI/StoryBackgrounds/rooftop_dusk": lambda: rooftop(False),
     "UI/StoryBackgrounds/rooftop_night": lambda: rooftop(True),
     "UI/StoryBackgrounds/episode_map": map_background,
+    "UI/StoryBackgrounds/cafe_night": lambda: cafe(True),
+    "UI/StoryBackgrounds/harbour": harbour,
+    "UI/StoryProps/cafe_table": cafe_table,
+    "UI/StoryProps/cafe_table_closed": lambda: cafe_table(True),
+    "UI/StoryProps/cafe_counter": cafe_counter,
+    "UI/StoryProps/cafe_customers": cafe_customers,
+    "UI/StoryProps/cafe_lamp": cafe_lamp,
+    "UI/StoryProps/cafe_lamp_night": lambda: cafe_lamp(True),
+    "UI/StoryProps/steam": steam,
+    "UI/StoryProps/plant_front": plant_front,
+    "UI/StoryProps/firework_pink": lambda: firework(PINK, 1),
+    "UI/StoryProps/firework_gold": lambda: firework(GOLD, 2),
+    "UI/StoryProps/firework_teal": lambda: firework(SKY, 3),
+    "UI/StoryProps/crowd_front": lambda: crowd(5, ("#3A2F5C", "#4A3A6E", "#2F2850", "#553F73"), 220, "#1E1838"),
+    "UI/StoryProps/crowd_back": lambda: crowd(6, ("#2B3A4A", "#33455A", "#283646"), 160, "#1D2A36"),
+    "UI/StoryProps/wish_lantern_gold": lambda: wish_lantern(GOLD),
+    "UI/StoryProps/wish_lantern_coral": lambda: wish_lantern(CORAL),
+    "UI/StoryProps/stars": lambda: star_field(88),
+    "UI/StoryProps/telescope": telescope,
+    "UI/StoryProps/boat": boat,
+    "UI/StoryProps/gulls": gulls,
+    "UI/StoryProps/bollard": bollard,
+    "UI/StoryProps/umbrella_walker": umbrella_walker,
+    "UI/StoryProps/cloud": cloud,
     "Room/SwoonixAvatar/Ulva": lambda: art.avatar_svg(ULVA),
     "Room/AlbumImage/Story/story_ulva_sketch": story_ulva_sketch,
     "Room/AlbumImage/Story/story_ulva_lantern": story_ulva_lantern,

@@ -4,6 +4,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/json/Json.h"
+#include "engine/render/DrawList.h"
+#include "engine/skeleton/Skeleton.h"
+#include "engine/skeleton/SkeletonInstance.h"
 #include "tests/engine/skeleton/RigFixture.h"
 
 using namespace Engine;
@@ -98,6 +101,15 @@ INSTANTIATE_TEST_SUITE_P(
                "9]", "a triangle index must name one of the 4 vertices"},
         BadRig{"uvs do not match the vertices", "\"uvs\": [0,0, 1,0, 1,1, 0,1]", "\"uvs\": [0,0, 1,0, 1,1]",
                "[0,0, 1,0, 1,1]", "a mesh needs one u,v pair per vertex"},
+        BadRig{"weights that do not add up", "\"triangles\": [0,1,2, 0,2,3] }",
+               "\"triangles\": [0,1,2, 0,2,3], \"bones\": [\"hip\", \"arm\"], \"weights\": [1,0, 1,0, 0.5,0.4, 0,1] }",
+               "0.5,0.4", "the weights of vertex 2 add up to 0.9"},
+        BadRig{"weights for an unknown bone", "\"triangles\": [0,1,2, 0,2,3] }",
+               "\"triangles\": [0,1,2, 0,2,3], \"bones\": [\"hip\", \"elbow\"], \"weights\": [1,0, 1,0, 1,0, 1,0] }",
+               "\"elbow\"", "a weighted mesh's bone must be a bone of the rig"},
+        BadRig{"a weight short", "\"triangles\": [0,1,2, 0,2,3] }",
+               "\"triangles\": [0,1,2, 0,2,3], \"bones\": [\"hip\", \"arm\"], \"weights\": [1,0, 1,0, 1,0, 1] }",
+               "[1,0, 1,0, 1,0, 1]", "a weighted mesh needs one weight per vertex and bone (8 numbers, not 7)"},
         BadRig{"deform in a missing skin", "\"deform\": { \"default\"", "\"deform\": { \"nope\"", "{ \"Eye\": { \"eye\": [",
                "animation \"Eye/Squint\" deforms in a skin \"nope\" that does not exist"},
         BadRig{"deform past the mesh", "\"offset\": 1, \"vertices\": [-20", "\"offset\": 7, \"vertices\": [-20",
@@ -119,6 +131,48 @@ INSTANTIATE_TEST_SUITE_P(
         if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return name;
     });
+
+// An arm of two bones: the upper along x from (0, 100), the forearm from its x 50. The mesh's
+// vertices are written in the upper bone's space; the middle one is held half by each bone.
+TEST(SkeletonLoader, AWeightedMeshBendsWithItsBonesAndNeedsNoSlotOnThem) {
+  std::string text = R"({"format": "swoonix-rig", "version": 1, "name": "arm", "height": 200, "images": "x",
+    "bones": [{"name": "root"}, {"name": "upper", "parent": "root", "y": 100},
+              {"name": "fore", "parent": "upper", "x": 50}],
+    "slots": [{"name": "Arm", "bone": "upper", "attachment": "arm"}],
+    "skins": {"default": {"Arm": {"arm": {"type": "mesh", "image": "arm.png",
+      "vertices": [0,0, 50,0, 100,10], "uvs": [0,0, 0.5,0, 1,1], "triangles": [0,1,2],
+      "bones": ["upper", "fore"], "weights": [1,0, 0.5,0.5, 0,1]}}}},
+    "animations": {"Bend": {"bones": {"fore": {"rotate": [{"time": 0, "value": 90}]}}}}})";
+  std::vector<RigDiagnostic> found;
+  auto data = SkeletonLoader::Parse(text, "arm.json", nullptr, &found, true);
+  ASSERT_TRUE(data);
+  for (const RigDiagnostic& d : found) EXPECT_EQ(d.message.find("fore"), std::string::npos) << d.ToString();
+
+  auto posed = [&](bool bend) {
+    Skeleton skeleton(data);
+    skeleton.setSlotsToSetupPose();
+    if (bend) skeleton.findBone("fore")->rotation = 90;
+    skeleton.updateWorldTransform();
+    std::vector<DrawCommand> out;
+    DrawSkeleton(skeleton, Affine2{}, Color::White(), out);
+    std::vector<Vec2> at;
+    for (const DrawCommand& c : out)
+      for (const DrawVertex& v : c.vertices) at.push_back(v.position);
+    return at;
+  };
+  std::vector<Vec2> straight = posed(false), bent = posed(true);
+  ASSERT_EQ(bent.size(), 3u);
+  EXPECT_NEAR(straight[2].x, 100, 1e-3);
+  EXPECT_NEAR(straight[2].y, 110, 1e-3);
+  // The shoulder stays, the hand turns about the elbow: (50, 10) of the forearm is (40, 50)
+  // from the shoulder; the vertex on the elbow, held by both, stays on it.
+  EXPECT_NEAR(bent[0].x, 0, 1e-3);
+  EXPECT_NEAR(bent[0].y, 100, 1e-3);
+  EXPECT_NEAR(bent[1].x, 50, 1e-3);
+  EXPECT_NEAR(bent[1].y, 100, 1e-3);
+  EXPECT_NEAR(bent[2].x, 40, 1e-3);
+  EXPECT_NEAR(bent[2].y, 150, 1e-3);
+}
 
 TEST(SkeletonLoader, RefusesRigsBeyondTheCountLimits) {
   std::string bones = "{ \"name\": \"root\" }";

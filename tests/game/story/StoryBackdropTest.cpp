@@ -23,7 +23,7 @@ class StoryBackdropTest : public SceneFixture {
       cafe = &bg.CreateChild("cafe").AddComponent<Engine::Image>();
       cafe->gameObject().SetActive(false);
       backdrop = &runtime().CreateObject("Backdrop").AddComponent<StoryBackdrop>();
-      backdrop->backgrounds = {{"street", street}, {"cafe", cafe}};
+      backdrop->backgrounds = {{"street", street, {}, {}}, {"cafe", cafe, {}, {}}};
     });
   }
 };

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,17 @@
 #include "engine/flowchart/SayDialog.h"
 #include "engine/flowchart/Stage.h"
 #include "engine/flowchart/StoryCamera.h"
+#include "engine/flowchart/StoryMusic.h"
 #include "engine/input/InputSystem.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/flowchart/SayDialog.h"
+#include "engine/skeleton/UiSkeletonView.h"
+#include "engine/ui/Label.h"
 #include "game/scenes/Scenes.h"
+#include "game/story/StoryBackdrop.h"
+#include "game/story/StoryLayout.h"
+#include "game/story/StoryProp.h"
 #include "game/story/StoryScene.h"
 #include "tests/support/SceneFixture.h"
 
@@ -26,6 +34,14 @@ class StorySceneTest : public SceneFixture {
     std::vector<std::string> lines;
     std::vector<std::string> views;
     bool bothOnStage = false;
+    // Per line: the speaker shown in the box, and each figure on stage with the tint it is drawn in.
+    struct Lit {
+      std::string speaker;
+      std::vector<std::pair<std::string, Engine::Color>> figures;
+      // Nadia's figure's size on screen (its world scale), 0 when she is not drawn.
+      float nadiaScale = 0;
+    };
+    std::vector<Lit> lit;
   };
 
   void SetUp() override {
@@ -50,6 +66,17 @@ class StorySceneTest : public SceneFixture {
       if (stage && stage->IsShown("Nadia") && stage->IsShown("Bima")) p.bothOnStage = true;
       if (dialog && dialog->isWaiting() && !dialog->isTyping() && Get("Canvas/SayClickArea").activeInHierarchy()) {
         p.lines.push_back(dialog->fullText());
+        Played::Lit& lit = p.lit.emplace_back();
+        lit.speaker = dialog->nameText ? dialog->nameText->text() : "";
+        for (const char* name : {"Nadia", "Bima"}) {
+          Engine::UiSkeletonView* figure = nullptr;
+          for (auto* v : runtime().activeScene().FindAll<Engine::UiSkeletonView>(true))
+            if (v->gameObject().name() == std::string(name) + "Figure") figure = v;
+          if (stage && stage->IsShown(name) && figure && figure->gameObject().activeInHierarchy()) {
+            lit.figures.emplace_back(name, figure->tint());
+            if (std::string(name) == "Nadia") lit.nadiaScale = figure->gameObject().rect().WorldMatrix().a;
+          }
+        }
         Click("Canvas/SayClickArea");
       } else if (dialog && dialog->isTyping() && frame % 20 == 0) {
         // A tap while typing shows the whole line at once.
@@ -82,6 +109,149 @@ TEST_F(StorySceneTest, FirstVisitAndReturnBranchOnTheStoredCount) {
   EXPECT_TRUE(Has(again.lines, "Kamu datang lagi!"));
   EXPECT_FALSE(Has(again.lines, "Halo! Aku Nadia. Baru pertama kali ke sini?"));
   EXPECT_TRUE(Has(again.lines, "Ayo! Ini kunjungan ke-2 kita."));
+}
+
+TEST_F(StorySceneTest, EveryLineLightsItsSpeakerAndSetsBackEveryOtherFigureAlike) {
+  Played p = Play();
+  int setBack = 0;
+  std::optional<Engine::Color> back;
+  for (const Played::Lit& line : p.lit) {
+    bool speakerOnStage = false;
+    for (const auto& [name, tint] : line.figures) speakerOnStage |= name == line.speaker;
+    for (const auto& [name, tint] : line.figures) {
+      if (name == line.speaker || !speakerOnStage) {
+        EXPECT_EQ(tint, Engine::Color::White()) << name << " on a line of " << line.speaker;
+        continue;
+      }
+      ++setBack;
+      if (!back) back = tint;
+      EXPECT_EQ(tint, *back) << name << " on a line of " << line.speaker;
+      // One grey for every channel, and only a little of it: she keeps her colours.
+      EXPECT_EQ(tint.r, tint.g);
+      EXPECT_EQ(tint.g, tint.b);
+      EXPECT_GE(tint.r, 0.8f);
+      EXPECT_LT(tint.r, 1.f);
+    }
+  }
+  // The first visit has a line by each of the two while both stand on stage.
+  EXPECT_GE(setBack, 2);
+}
+
+// The farewell zooms Nadia in: her figure grows by the zoom from its own size on the stage.
+TEST_F(StorySceneTest, AZoomEnlargesTheFigureFromItsOwnSize) {
+  Played p = Play();
+  float hello = 0, goodbye = 0;
+  for (const Played::Lit& line : p.lit) {
+    if (line.speaker == "Nadia" && hello == 0) hello = line.nadiaScale;
+    if (line.speaker == "Nadia") goodbye = line.nadiaScale;
+  }
+  ASSERT_GT(hello, 0);
+  EXPECT_NEAR(goodbye / hello, 1.25f, 0.01f) << hello << " -> " << goodbye;
+}
+
+// Each hand-over scene plays in its own place, furnished, to its own music.
+TEST_F(StorySceneTest, HandOverScenesPlayInTheirPlaceToTheirMusic) {
+  struct Case {
+    const char* scene;
+    const char* place;
+    const char* music;
+  };
+  for (const Case& c : {Case{"LarasStory", "harbour", "harbour"}, Case{"SekarStory", "cafe", "cafe"},
+                        Case{"DindaStory", "rooftop", "rooftop"}}) {
+    ASSERT_TRUE(runtime().LoadSceneImmediate(c.scene)) << c.scene;
+    RunFor(1);
+    std::string place = std::string("Canvas/World/Background/") + c.place;
+    ASSERT_TRUE(runtime().activeScene().Find(place)) << c.scene;
+    EXPECT_TRUE(Get(place).activeInHierarchy()) << c.scene;
+    EXPECT_TRUE(Get(place).Find("Prop1")) << c.scene << " has no props";
+    auto* music = runtime().FindFirst<Engine::StoryMusic>();
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(music->playing(), c.music) << c.scene;
+  }
+}
+
+// The props of a place: those in front drawn over the figures, the moving ones moving within
+// their bounds, and all of them fading in with their place.
+TEST_F(StorySceneTest, PropsStandAroundTheFiguresAndMoveWithinTheirBounds) {
+  ASSERT_TRUE(runtime().LoadSceneImmediate("scene2"));
+  RunFrames(2);
+  Engine::Object& world = Get("Canvas/World");
+  int figures = -1, foreground = -1;
+  for (size_t i = 0; i < world.childCount(); ++i) {
+    if (world.child(i)->name() == "Figures") figures = static_cast<int>(i);
+    if (world.child(i)->name() == "Foreground") foreground = static_cast<int>(i);
+  }
+  EXPECT_GT(foreground, figures) << "the crowd in front is drawn before the figures";
+  Engine::Object& crowd = Get("Canvas/World/Foreground/festival/Prop5");
+  auto* firework = Get("Canvas/World/Background/festival/Prop1").GetComponent<StoryProp>();
+  ASSERT_NE(firework, nullptr);
+  EXPECT_EQ(firework->motion, StoryPropMotion::Burst);
+  // Over two of its 3.2 s cycles the firework blooms from a spark to full size and fades out;
+  // the crowd bobs 5 units about where it stands.
+  float smallest = 10, largest = 0, faintest = 1, lowest = 1e9f, highest = -1e9f;
+  for (int frame = 0; frame < 60 * 64 / 10; ++frame) {
+    RunFrames(1);
+    float scale = firework->gameObject().rect().localScale.x;
+    smallest = std::min(smallest, scale);
+    largest = std::max(largest, scale);
+    faintest = std::min(faintest, firework->image->GetAlpha());
+    lowest = std::min(lowest, crowd.rect().anchoredPosition.y);
+    highest = std::max(highest, crowd.rect().anchoredPosition.y);
+  }
+  EXPECT_LT(smallest, 1.6f * 0.4f);
+  EXPECT_NEAR(largest, 1.6f, 0.05f);
+  EXPECT_LT(faintest, 0.1f);
+  EXPECT_NEAR(highest - lowest, 10, 0.5f);
+  EXPECT_NEAR((highest + lowest) / 2, -600, 0.5f);
+
+  // The river's props fade in as one with it.
+  auto* backdrop = runtime().FindFirst<StoryBackdrop>();
+  ASSERT_NE(backdrop, nullptr);
+  backdrop->Show("river", 1);
+  RunFor(0.5);
+  auto* river = Get("Canvas/World/Background/river").GetComponent<Engine::CanvasGroup>();
+  ASSERT_NE(river, nullptr);
+  EXPECT_GT(river->alpha, 0.2f);
+  EXPECT_LT(river->alpha, 0.8f);
+  RunFor(0.6);
+  EXPECT_FLOAT_EQ(river->alpha, 1);
+  EXPECT_FALSE(Get("Canvas/World/Background/festival").activeSelf());
+  EXPECT_FALSE(Get("Canvas/World/Foreground/festival").activeSelf()) << "the festival's crowd left with it";
+}
+
+TEST_F(StorySceneTest, ALayoutsBadPropsAreNamed) {
+  struct Case {
+    const char* what;
+    StoryPropRecord prop;
+    const char* message;
+  };
+  auto prop = [](auto change) {
+    StoryPropRecord p;
+    p.image = "UI/StoryProps/steam";
+    change(p);
+    return p;
+  };
+  for (const Case& c : {
+           Case{"motion", prop([](auto& p) { p.motion = "spin"; }), "has a motion that is not sway, bob"},
+           Case{"scale", prop([](auto& p) { p.scale = 0; }), "has a scale outside 0.05 to 8"},
+           Case{"period", prop([](auto& p) { p.period = 0; }), "has a period or delay outside 0.1 to 60 seconds"},
+           Case{"image", prop([](auto& p) { p.image = "UI/StoryProps/nothing"; }), "is not in the content"},
+           Case{"place", prop([](auto& p) { p.x = 1e9f; }), "is placed outside -5000 to 5000"},
+       }) {
+    StoryContent content;
+    content.scene = "scene1";
+    content.layout.backgrounds.push_back({"cafe", "UI/StoryBackgrounds/cafe", {c.prop}});
+    CheckLayout(runtime().resources(), content);
+    bool found = false;
+    for (const auto& d : content.diagnostics) found |= d.message.find(c.message) != std::string::npos;
+    EXPECT_TRUE(found) << c.what;
+  }
+  StoryContent many;
+  many.scene = "scene1";
+  many.layout.backgrounds.push_back({"cafe", "UI/StoryBackgrounds/cafe", std::vector<StoryPropRecord>(33, prop([](auto&) {}))});
+  CheckLayout(runtime().resources(), many);
+  ASSERT_FALSE(many.diagnostics.empty());
+  EXPECT_NE(many.diagnostics[0].message.find("more than 32 props"), std::string::npos) << many.diagnostics[0].message;
 }
 
 TEST_F(StorySceneTest, LinesFollowTheLanguageAndTheFlowchartKnowsIt) {
