@@ -1,5 +1,7 @@
 // A content pack with a corrupted episode and a corrupted rig: the checkers name the files and
 // lines, and the game still starts, shows the map and plays the episode that is intact.
+#include <iterator>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -70,17 +72,24 @@ class OversizedStoryContent : public ::testing::Test {
     fs::copy(SWOONIX_SOURCE_DIR "/content", content, fs::copy_options::recursive);
     fs::resize_file(content / "Story/scene2/episode.txt", uintmax_t{1536} << 20);
     fs::resize_file(content / "Story/scene1/lines.en.txt", (uintmax_t{4} << 20) + 1);
+    std::ifstream layout(content / "Story/scene3/layout.json", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(layout)), std::istreambuf_iterator<char>());
+    layoutEnd = 1 + std::count(text.begin(), text.end(), '\n');
+    layout.close();
     std::ofstream(content / "Story/scene3/layout.json", std::ios::binary | std::ios::app) << std::string(4096, '\0');
   }
+  // The line the padding starts on, wherever a writer's edit has left the layout's end.
+  long layoutEnd = 0;
 };
 
 TEST_F(OversizedStoryContent, TheCheckNamesEachFileWithItsSizeOrTheNulPadding) {
   AppRun story = RunApp({"story", "check", content.string()});
   EXPECT_EQ(story.exitCode, 1);
-  for (const char* said :
-       {"Story/scene2/episode.txt:0: the file is 1610612736 bytes, more than the 4194304 allowed; not read",
-        "Story/scene1/lines.en.txt:0: the file is 4194305 bytes, more than the 4194304 allowed; not read",
-        "Story/scene3/layout.json:145:1: a NUL byte"})
+  const std::string padded = "Story/scene3/layout.json:" + std::to_string(layoutEnd) + ":1: a NUL byte";
+  for (const std::string& said :
+       {std::string("Story/scene2/episode.txt:0: the file is 1610612736 bytes, more than the 4194304 allowed; not read"),
+        std::string("Story/scene1/lines.en.txt:0: the file is 4194305 bytes, more than the 4194304 allowed; not read"),
+        padded})
     EXPECT_TRUE(Has(story.out, said)) << said << "\n" << story.out;
 }
 

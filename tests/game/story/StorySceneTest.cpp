@@ -5,6 +5,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/Runtime.h"
@@ -346,9 +347,13 @@ TEST_F(StorySceneTest, AnEpisodeOverTheFormatsLimitsIsRefusedNotPlayedFromItsSta
   while (huge.size() <= 4 * 1024 * 1024) huge += "# padding padding padding padding padding padding padding padding\n";
   huge += ": Akhir.\n";
   std::string longLine = "== Start\n: Awal.\n: " + std::string(5000, 'a') + "\n";
-  const std::pair<const char*, std::string> cases[] = {
-      {"more than 2000 blocks", manyBlocks}, {"larger than 4194304 bytes", huge}, {"longer than 4096 bytes", longLine}};
-  for (const auto& [why, text] : cases) {
+  // A file over the byte limit is refused before it is read; the others once read.
+  const char* overFormat = "Story/Big/episode.txt:0: the episode is over the limits of the format";
+  const std::tuple<const char*, std::string, const char*> cases[] = {
+      {"more than 2000 blocks", manyBlocks, overFormat},
+      {"more than the 4194304 allowed; not read", huge, "Story/Big/episode.txt"},
+      {"longer than 4096 bytes", longLine, overFormat}};
+  for (const auto& [why, text, refused] : cases) {
     fs::remove_all(root);
     fs::create_directories(root / "Story" / "Big");
     std::ofstream(root / "Story" / "Big" / "episode.txt") << text;
@@ -362,7 +367,7 @@ TEST_F(StorySceneTest, AnEpisodeOverTheFormatsLimitsIsRefusedNotPlayedFromItsSta
     ASSERT_TRUE(runtime().LoadSceneImmediate("Big"));
     RunFor(1);
     EXPECT_TRUE(log.Contains(why)) << why;
-    EXPECT_TRUE(log.Contains("Story/Big/episode.txt:0: the episode is over the limits of the format")) << why;
+    EXPECT_TRUE(log.Contains(refused)) << why;
     EXPECT_EQ(runtime().FindFirst<Engine::SayDialog>()->fullText(), "") << why;
     EXPECT_TRUE(Get("Canvas/LoadError").activeInHierarchy()) << why;
     // The player is not stuck in it.
