@@ -125,7 +125,11 @@ void CharacterManager::Start() {
 
 void CharacterManager::Setup() {
   character.clear();
-  for (const RosterTemplate& t : templates) character.push_back(Character{t.name, nullptr, nullptr});
+  for (const RosterTemplate& t : templates) {
+    Character entry;
+    entry.name = t.name;
+    character.push_back(std::move(entry));
+  }
   if (uiManager) {
     if (Engine::Image* use = uiManager->descriptionComponent.useImage) use->color = Cyan;
   }

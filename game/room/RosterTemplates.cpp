@@ -47,6 +47,10 @@ std::vector<RosterTemplate> Girls(Engine::Runtime& runtime) {
   return all;
 }
 
+bool HasRoomProfile(Engine::Runtime& runtime, std::string_view nameID) {
+  return runtime.scenes().Has("RoomScene") && Find(Girls(runtime), nameID) >= 0;
+}
+
 int Find(const std::vector<RosterTemplate>& list, std::string_view nameID) {
   for (size_t i = 0; i < list.size(); ++i)
     if (list[i].nameID == nameID) return static_cast<int>(i);

@@ -26,6 +26,9 @@ bool ParseSortNum(std::string_view templateName, int& sortNum);
 std::vector<RosterTemplate> All(Engine::Runtime& runtime);
 // The girls of All: the hero's templates are left out by their nameID wherever they are listed.
 std::vector<RosterTemplate> Girls(Engine::Runtime& runtime);
+// Whether the game has the room and `nameID` is one of its girls: only then does a "see profile"
+// lead anywhere.
+bool HasRoomProfile(Engine::Runtime& runtime, std::string_view nameID);
 // Index of the entry with `nameID`, or -1.
 int Find(const std::vector<RosterTemplate>& list, std::string_view nameID);
 }  // namespace RosterTemplates

@@ -13,10 +13,6 @@ namespace {
 
 constexpr Engine::EaseType OutBack = Engine::EaseType::OutBack;
 constexpr Engine::EaseType InBack = Engine::EaseType::InBack;
-// The main menu's language button and title rest at these scales.
-constexpr float LanguageScale = 0.244f;
-constexpr float TitleShownY = 0.5f;
-constexpr float TitleHiddenFromY = 0.15f;
 constexpr float SelectPanelNarrow = 0.73f;
 
 void ScaleFromTo(Engine::Object* o, float from, float to, float d, Engine::EaseType ease = OutBack) {
@@ -43,6 +39,13 @@ void UIRoomManager::Start() {
   costumeShown_ = false;
   CloseDescription();
   CheckButtonSelected();
+  ShowOwned();
+}
+
+void UIRoomManager::ShowOwned() {
+  if (isMainMenu && mainMenuComponent.costumeOwned && characterController)
+    mainMenuComponent.costumeOwned->SetText(std::to_string(characterController->totalCostumeOwned) + "/" +
+                                            std::to_string(characterController->totalCostumeUnlocked));
 }
 
 void UIRoomManager::Panel(bool show) {
@@ -58,9 +61,10 @@ void UIRoomManager::Panel(bool show) {
     const MainMenuComponent& m = mainMenuComponent;
     ScaleFromTo(m.StartButton, show ? 1 : 0, show ? 0 : 1, d);
     ScaleFromTo(m.soundButton, show ? 1 : 0, show ? 0 : 1, d);
-    ScaleFromTo(m.langButton, show ? LanguageScale : 0, show ? 0 : LanguageScale, d);
+    for (Engine::Object* o : m.otherButtons) ScaleFromTo(o, show ? 1 : 0, show ? 0 : 1, d);
+    ScaleFromTo(m.langButton, show ? m.langButtonScale : 0, show ? 0 : m.langButtonScale, d);
     ScaleXFromTo(m.sideIcon, show ? 1 : 0, show ? 0 : 1, d);
-    ScaleYFromTo(m.tittle, show ? TitleHiddenFromY : 0, show ? 0 : TitleShownY, d);
+    ScaleYFromTo(m.tittle, show ? m.tittleScaleY : 0, show ? 0 : m.tittleScaleY, d);
   }
   if (stage) Engine::Tweens::MoveX(stage->rect(), show ? stageAside : 0.f, d).SetEase(OutBack);
   if (zoomIn) zoomIn->SetActive(show);
@@ -77,9 +81,7 @@ void UIRoomManager::Panel(bool show) {
       });
     }
     CloseDescription();
-    if (isMainMenu && mainMenuComponent.costumeOwned && characterController)
-      mainMenuComponent.costumeOwned->SetText(std::to_string(characterController->totalCostumeOwned) + "/" +
-                                              std::to_string(characterController->totalCostumeUnlocked));
+    ShowOwned();
   }
 }
 

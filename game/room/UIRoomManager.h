@@ -25,6 +25,11 @@ struct MainMenuComponent {
   Engine::Label* costumeOwned = nullptr;
   Engine::Object* leftButton = nullptr;
   Engine::Object* RightButton = nullptr;
+  // The menu's other scene buttons, put away like the start button.
+  std::vector<Engine::Object*> otherButtons;
+  // The scales the language button and the title rest at.
+  float langButtonScale = 0.244f;
+  float tittleScaleY = 0.5f;
 };
 
 // The description of the previewed item: title, text and a buy or a use button.
@@ -75,6 +80,8 @@ class UIRoomManager : public Engine::Component {
   void BuyedInfo();
   void LoadScene(const std::string& name);
   bool costumeShown() const { return costumeShown_; }
+  // Main menu: "owned/unlocked" on the costume button.
+  void ShowOwned();
 
  private:
   void Panel(bool show);

@@ -162,10 +162,10 @@ TEST_F(MainMenuSceneTest, AHugeBalanceShrinksIntoItsLabelAndASmallOneGetsItsSize
 
 TEST_F(MainMenuSceneTest, SceneLinksAppearOnlyForScenesThatExistAndFadeIntoThem) {
   Open("mainMenu");
-  // The chat app and the episode map are built-in scenes; the room is not yet.
+  // The chat app, the room and the episode map are built-in scenes.
   EXPECT_TRUE(runtime().Find("Canvas/PlayButton"));
   EXPECT_TRUE(runtime().Find("Canvas/StoryButton"));
-  EXPECT_FALSE(runtime().Find("Canvas/RoomButton"));
+  EXPECT_TRUE(runtime().Find("Canvas/RoomButton"));
 
   struct Case {
     const char* scene;
