@@ -207,8 +207,8 @@ UIRoomManager& Build(Engine::Runtime& runtime, Object& parent, CharacterManager&
     if (owner) owner->Buy();
   });
 
-  Engine::Button& use = AddButton(description, "UseButton", "Pakai", 40, Cyan, Centre, {300, 100}, {0, -130},
-                                  "room_costume_use");
+  // Its caption follows the item ("Use", "Used"), from the text table.
+  Engine::Button& use = AddButton(description, "UseButton", "", 40, Cyan, Centre, {300, 100}, {0, -130});
   d.useButton = &use.gameObject();
   d.useImage = use.gameObject().GetComponent<Engine::Image>();
   d.useText = use.gameObject().Find("Label")->GetComponent<Engine::Label>();

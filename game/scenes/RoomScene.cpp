@@ -148,7 +148,7 @@ void BuildLock(Object& view, SelectionGirlManager& roster) {
 }
 
 // The girl's actions down the left side; a button for a scene the game does not have is left out.
-void BuildActions(Engine::Runtime& runtime, Object& view, SelectionGirlManager& roster, UIRoomManager& costumes,
+Object& BuildActions(Engine::Runtime& runtime, Object& view, SelectionGirlManager& roster, UIRoomManager& costumes,
                   RoomController& controller) {
   Object& actions = Place(view, "Actions", {0, 1}, {300, 700}, {170, -TopBarHeight - 380});
   float y = 280;
@@ -182,6 +182,7 @@ void BuildActions(Engine::Runtime& runtime, Object& view, SelectionGirlManager& 
     if (owner) owner->ShowSelection();
   });
   costumes.backToSelectionButton = &girls.gameObject();
+  return actions;
 }
 
 // A girl's card in the selection view.
@@ -268,13 +269,14 @@ void BuildRoomScene(Engine::Scene& scene) {
   controller.roster = &roster;
 
   BuildLock(selectedView, roster);
-  CharacterSelect& select = BuildCharacterSelect(selectedView, roster);
+  BuildCharacterSelect(selectedView, roster);
   UIRoomManager& costumes = CostumePanel::Build(runtime, selectedView, roster, false);
-  costumes.characterSelectPanel = &select.gameObject();
   costumes.stage = &stage;
   costumes.stageAside = -CostumePanel::Width / 2;
   controller.costumes = &costumes;
-  BuildActions(runtime, selectedView, roster, costumes, controller);
+  // The girl's actions give way during a change, so none is pressed for the girl sliding out;
+  // the arrows stay, so quick presses move on at once.
+  costumes.characterSelectPanel = &BuildActions(runtime, selectedView, roster, costumes, controller);
 
   Object& selection = BuildSelectionView(canvas, roster);
   BuildTopBar(runtime, canvas, controller, energy);
