@@ -31,6 +31,9 @@ std::string UsageText() {
       Checks skeleton rigs: prints file:line:column: message for every problem, exits 1 on errors.
   swoonix rig show FILE [--skin NAME[,NAME...]] [--anim NAME] [--time T] [--size WxH] --out FILE.png
       Renders one pose of a rig offscreen (skins composed in order, the later wins).
+  swoonix room check PATH...
+      Checks the room of content folders (characters, costume items, texts, deck cards):
+      prints file:line: message for every problem, exits 1 if any.
   swoonix --help
       Shows this text.
 
