@@ -13,7 +13,6 @@ namespace {
 
 constexpr Engine::EaseType OutBack = Engine::EaseType::OutBack;
 constexpr Engine::EaseType InBack = Engine::EaseType::InBack;
-constexpr float SelectPanelNarrow = 0.73f;
 
 void ScaleFromTo(Engine::Object* o, float from, float to, float d, Engine::EaseType ease = OutBack) {
   if (!o) return;
@@ -55,7 +54,7 @@ void UIRoomManager::Panel(bool show) {
   if (show && costumePanel) costumePanel->SetActive(true);
   ScaleFromTo(CostumeButton, show ? 1 : 0, show ? 0 : 1, d);
   ScaleXFromTo(costumePanel, show ? 0 : 1, show ? 1 : 0, d);
-  ScaleXFromTo(characterSelectPanel, show ? 1 : SelectPanelNarrow, show ? SelectPanelNarrow : 1, d);
+  ScaleXFromTo(characterSelectPanel, show ? 1 : characterSelectNarrow, show ? characterSelectNarrow : 1, d);
   if (backToSelectionButton) ScaleFromTo(backToSelectionButton, show ? 1 : 0, show ? 0 : 1, d, show ? InBack : OutBack);
   if (isMainMenu) {
     const MainMenuComponent& m = mainMenuComponent;

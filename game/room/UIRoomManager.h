@@ -63,6 +63,8 @@ class UIRoomManager : public Engine::Component {
   Engine::Object* backToSelectionButton = nullptr;
   std::vector<ButtonKindCostume*> buttons;
   Engine::Object* characterSelectPanel = nullptr;
+  // The character select panel's width while the costume panel is open, as a scale.
+  float characterSelectNarrow = 0.73f;
   Engine::Object* zoomIn = nullptr;
   Engine::Object* zoomOut = nullptr;
   // The figure's holder, moved aside while the panel is open so the panel does not hide her.

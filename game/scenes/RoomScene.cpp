@@ -10,6 +10,7 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectMask.h"
 #include "game/economy/CurrencyBallanceGlyph.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/EnergyManager.h"
@@ -188,15 +189,16 @@ Object& BuildActions(Engine::Runtime& runtime, Object& view, SelectionGirlManage
 // A girl's card in the selection view.
 Engine::Prefab MakeGirlButton() {
   return [](Object& root) {
-    root.rect().sizeDelta = {320, 600};
+    root.rect().sizeDelta = {320, 660};
     root.AddComponent<Engine::Image>().color = Color::Hex(0xfff0f6);
     root.AddComponent<Engine::Button>();
     CharacterButton& button = root.AddComponent<CharacterButton>();
-    Object& frame = Place(root, "Frame", Centre, {300, 440}, {0, 60});
+    Object& frame = Place(root, "Frame", Top, {300, 440}, {0, -230});
     frame.AddComponent<Engine::Image>().color = Color::Hex(0xffc2d8);
     frame.GetComponent<Engine::Image>()->raycastTarget = false;
-    Object& portrait = Place(frame, "Portrait", Centre, {0, 0}, {0, -210});
-    portrait.rect().localScale = {0.62f, 0.62f, 1};
+    frame.AddComponent<Engine::RectMask>();
+    Object& portrait = Place(frame, "Portrait", Centre, {0, 0}, {0, -208});
+    portrait.rect().localScale = {0.44f, 0.44f, 1};
     portrait.AddComponent<Engine::UiSkeletonView>().raycastTarget = false;
     IconSelection& icon = portrait.AddComponent<IconSelection>();
     Object& lock = AddShape(frame, "LockImage", Shape::Disc, Rose, Centre, {110, 110}, {0, 40});
@@ -205,12 +207,12 @@ Engine::Prefab MakeGirlButton() {
     AddShape(lock, "Hole", Shape::Disc, Rose, Centre, {26, 26}, {0, 14});
     lock.SetActive(false);
     icon.lockImage = &lock;
-    Engine::Label& name = AddText(root, "Name", "", 46, Color::Hex(0x4a1d5e), Bottom, {300, 70}, {0, 110});
+    Engine::Label& name = AddText(root, "Name", "", 46, Color::Hex(0x4a1d5e), Bottom, {300, 70}, {0, 150});
     name.bold = true;
     name.raycastTarget = false;
     button.nameText = &name;
     Engine::Label& requirement =
-        AddText(root, "Requirement", "", 26, Color::Hex(0x8a3fb0), Bottom, {300, 90}, {0, 44});
+        AddText(root, "Requirement", "", 26, Color::Hex(0x8a3fb0), Bottom, {296, 110}, {0, 62});
     requirement.wrap = true;
     requirement.raycastTarget = false;
     button.requirmentText = &requirement;
@@ -227,7 +229,7 @@ Object& BuildSelectionView(Object& canvas, SelectionGirlManager& roster) {
   Object& grid = Place(view.gameObject(), "Grid", Top, {1040, 1400}, {0, -TopBarHeight - 200});
   grid.rect().pivot = {0.5f, 1};
   auto& layout = grid.AddComponent<Engine::GridLayoutGroup>();
-  layout.cellSize = {320, 600};
+  layout.cellSize = {320, 660};
   layout.spacing = {20, 30};
   layout.constraint = Engine::GridLayoutGroup::Constraint::FixedColumnCount;
   layout.constraintCount = 3;
@@ -277,6 +279,8 @@ void BuildRoomScene(Engine::Scene& scene) {
   // The girl's actions give way during a change, so none is pressed for the girl sliding out;
   // the arrows stay, so quick presses move on at once.
   costumes.characterSelectPanel = &BuildActions(runtime, selectedView, roster, costumes, controller);
+  // The column stands beside the costume panel, not under it: it keeps its width.
+  costumes.characterSelectNarrow = 1;
 
   Object& selection = BuildSelectionView(canvas, roster);
   BuildTopBar(runtime, canvas, controller, energy);

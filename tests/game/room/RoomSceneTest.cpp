@@ -486,7 +486,8 @@ TEST_F(RoomSceneTest, ThePanelOpensAndClosesOnItsTimeline) {
   RunFrames(15);
   EXPECT_FLOAT_EQ(panel.localScale.x, 1);
   EXPECT_FLOAT_EQ(open.localScale.x, 0);
-  EXPECT_FLOAT_EQ(select.localScale.x, 0.73f);
+  EXPECT_FLOAT_EQ(select.localScale.x, 1);
+  EXPECT_FALSE(Get("Canvas/GirlSelected/Actions/GirlsButton").rect().localScale.x > 0);
   Click(std::string(Panel) + "/CloseButton");
   RunFrames(15);
   EXPECT_FLOAT_EQ(panel.localScale.x, 0);
