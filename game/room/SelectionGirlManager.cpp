@@ -5,6 +5,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Label.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
@@ -82,6 +83,10 @@ void SelectionGirlManager::RefreshShownGirl() {
   for (Engine::Object* o : girlOnlyButtons) {
     if (!o) continue;
     if (auto* b = o->GetComponent<Engine::Button>()) b->interactable = open;
+    // Faded while she is locked, so the button says it takes no press.
+    auto* group = o->GetComponent<Engine::CanvasGroup>();
+    if (!group) group = &o->AddComponent<Engine::CanvasGroup>();
+    group->alpha = open ? 1.f : 0.4f;
   }
   if (lockPanel) lockPanel->SetActive(!open);
   if (lockText && !open) lockText->SetText(RequirementText(selected));

@@ -131,16 +131,16 @@ CharacterSelect& BuildCharacterSelect(Object& view, SelectionGirlManager& roster
   return select;
 }
 
-// What opens a locked girl, over her feet.
-void BuildLock(Object& view, SelectionGirlManager& roster) {
-  Engine::Image& lock = AddFill(view, "Lock", Color::Hex(0x1a0828, 0.82f), Bottom, {860, 150}, {0, 300});
+// What opens a locked girl, at her feet; it moves aside with her when the costume panel opens.
+void BuildLock(Object& stage, SelectionGirlManager& roster) {
+  Engine::Image& lock = AddFill(stage, "Lock", Color::Hex(0x1a0828, 0.82f), Centre, {500, 170}, {0, -600});
   lock.raycastTarget = false;
-  Object& badge = AddShape(lock.gameObject(), "Badge", Shape::Disc, Rose, Centre, {96, 96}, {-360, 0});
+  Object& badge = AddShape(lock.gameObject(), "Badge", Shape::Disc, Rose, Centre, {96, 96}, {-186, 0});
   // A padlock of plain shapes.
   AddShape(badge, "Shackle", Shape::Disc, Color::White(), Centre, {44, 44}, {0, 10});
   AddShape(badge, "Hole", Shape::Disc, Rose, Centre, {26, 26}, {0, 10});
   AddShape(badge, "Body", Shape::Rect, Color::White(), Centre, {50, 38}, {0, -12});
-  Engine::Label& text = AddText(lock.gameObject(), "Text", "", 38, Ink, Centre, {680, 130}, {50, 0});
+  Engine::Label& text = AddText(lock.gameObject(), "Text", "", 34, Ink, Centre, {360, 160}, {50, 0});
   text.wrap = true;
   text.raycastTarget = false;
   roster.lockPanel = &lock.gameObject();
@@ -270,7 +270,7 @@ void BuildRoomScene(Engine::Scene& scene) {
   roster.energyManager = &energy;
   controller.roster = &roster;
 
-  BuildLock(selectedView, roster);
+  BuildLock(stage, roster);
   BuildCharacterSelect(selectedView, roster);
   UIRoomManager& costumes = CostumePanel::Build(runtime, selectedView, roster, false);
   costumes.stage = &stage;

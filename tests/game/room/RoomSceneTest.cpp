@@ -293,13 +293,13 @@ TEST_F(RoomSceneTest, ALockedGirlShowsWhatOpensHerAndHerButtonsTakeNoPress) {
   runtime().scenes().Register("TalkingScene", [](Engine::Scene&) {});
   SetBalance(Currency::Coin, 100);
   Open();
-  EXPECT_FALSE(Get("Canvas/GirlSelected/Lock").activeSelf());
+  EXPECT_FALSE(Get("Canvas/GirlSelected/Stage/Lock").activeSelf());
   Click(Next);
   RunFor(0.6);
   EXPECT_EQ(ShownName(), "Bunga");
-  EXPECT_TRUE(Get("Canvas/GirlSelected/Lock").activeSelf());
+  EXPECT_TRUE(Get("Canvas/GirlSelected/Stage/Lock").activeSelf());
   // Ayu's four records: three missions, none finished.
-  EXPECT_EQ(Text("Canvas/GirlSelected/Lock/Text"), "Selesaikan 1 flirt dan 3 cerita Ayu untuk membuka");
+  EXPECT_EQ(Text("Canvas/GirlSelected/Stage/Lock/Text"), "Selesaikan 1 flirt dan 3 cerita Ayu untuk membuka");
   for (const char* button : {"TalkButton", "ChatButton"})
     EXPECT_FALSE(Get(std::string("Canvas/GirlSelected/Actions/") + button).GetComponent<Engine::Button>()->interactable)
         << button;
@@ -318,7 +318,7 @@ TEST_F(RoomSceneTest, MissionsOpenTheNextGirlAndTheLabelCountsWhatIsLeft) {
     prefs().SetString("GirlsCharacter_Selected", "Bunga");
     Open();
     ASSERT_EQ(ShownName(), "Bunga");
-    EXPECT_EQ(Text("Canvas/GirlSelected/Lock/Text"),
+    EXPECT_EQ(Text("Canvas/GirlSelected/Stage/Lock/Text"),
               "Selesaikan 1 flirt dan " + std::to_string(3 - done) + " cerita Ayu untuk membuka");
     // The selection view shows every girl's card.
     Click("Canvas/GirlSelected/Actions/GirlsButton");
@@ -351,7 +351,7 @@ TEST_F(RoomSceneTest, MissionsOpenTheNextGirlAndTheLabelCountsWhatIsLeft) {
   // Open now: her lock is gone the next time the room shows her.
   prefs().SetString("GirlsCharacter_Selected", "Bunga");
   Open();
-  EXPECT_FALSE(Get("Canvas/GirlSelected/Lock").activeSelf());
+  EXPECT_FALSE(Get("Canvas/GirlSelected/Stage/Lock").activeSelf());
 }
 
 TEST_F(RoomSceneTest, StoredCountersOutOfRangeAreBounded) {
