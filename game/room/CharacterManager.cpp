@@ -16,6 +16,7 @@
 #include "game/economy/DialogController.h"
 #include "game/economy/Toast.h"
 #include "game/infra/LocalizedText.h"
+#include "game/infra/UITransition.h"
 #include "game/room/CharacterSelect.h"
 #include "game/room/CostumeButtons.h"
 #include "game/room/Composers.h"
@@ -286,6 +287,14 @@ void CharacterManager::StartChangeTransition() {
 // Swipes
 
 void CharacterManager::Update() {
+  // A swipe over a dialog or the selection view is not meant for the girl behind them.
+  const bool covered = (DialogController::instance && DialogController::instance->IsDialogShowing()) ||
+                       (transitionManager && transitionManager->girlSelectionUI &&
+                        transitionManager->girlSelectionUI->activeInHierarchy());
+  if (covered) {
+    swipeTracked_ = false;
+    return;
+  }
   if (input) SwipeDetection();
 }
 

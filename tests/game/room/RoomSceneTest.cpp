@@ -247,6 +247,23 @@ TEST_F(RoomSceneTest, ASecondSwipeWaitsForTheSlideAndTheOpenPanelTakesNone) {
   Swipe(300, 0);
   RunFor(0.6);
   EXPECT_EQ(ShownName(), "Citra");
+  Click(std::string(Panel) + "/CloseButton");
+  RunFor(0.3);
+
+  // Nor does a shop on top, or the view of every girl.
+  Click("Canvas/TopBar/KeyButton");
+  RunFor(0.5);
+  ASSERT_TRUE(OpenDialog());
+  Swipe(300, 0);
+  RunFor(0.6);
+  EXPECT_EQ(ShownName(), "Citra");
+  DialogController::instance->CloseCurrentDialog();
+  RunFor(0.5);
+  Click("Canvas/GirlSelected/Actions/GirlsButton");
+  RunFor(1.2);
+  Swipe(300, 0);
+  RunFor(0.6);
+  EXPECT_EQ(ShownName(), "Citra");
 }
 
 TEST_F(RoomSceneTest, TalkPaysCoinsAndOneEnergyOnlyWhenBothSufficeAndOnce) {
