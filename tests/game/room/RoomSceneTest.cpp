@@ -381,6 +381,39 @@ TEST_F(RoomSceneTest, StoredCountersOutOfRangeAreBounded) {
   EXPECT_EQ(prefs().GetInt("Ayu_flirtData", 0), 1000000);
 }
 
+// A store from elsewhere: indices past the lists, flags that are not 0 or 1, a string for a number.
+TEST_F(RoomSceneTest, AHostileStoreShowsTheFirstItemsAndSellsNothingForFree) {
+  prefs().SetInt("AyuJacket", 99);
+  prefs().SetInt("AyuOutfit", -3);
+  prefs().SetString("AyuHair", "two");
+  prefs().SetInt("Ayu_jacket_2_bought", 7);
+  prefs().SetInt("Ayu_jacket_3_unlocked", -1);
+  prefs().SetInt("Bunga_UnlockedStatus", 5);
+  SetBalance(Currency::Key, 0);
+  Open();
+  EXPECT_EQ(Shown().baseModel.outfit.clothesSkin, "Ayu/Base");
+  EXPECT_EQ(Shown().baseModel.outfit.JacketSkin, "");
+  Click("Canvas/GirlSelected/Actions/CostumeButton");
+  RunFor(0.3);
+  Click(std::string(Panel) + "/Tabs/Jacket");
+  EXPECT_FALSE(Get(ItemButton("Jacket_03_Hidden")).activeSelf());
+  Click(ItemButton("Jacket_02_Ten"));
+  RunFor(0.3);
+  // Not owned: the buy button, and buying it needs the keys.
+  EXPECT_TRUE(Get(BuyButton).activeSelf());
+  Click(BuyButton);
+  // The index past the list was read as the first item, and that is what is stored now.
+  EXPECT_EQ(prefs().GetInt("AyuJacket", -1), 0);
+  EXPECT_EQ(prefs().GetInt("Ayu_jacket_2_bought", 0), 0);
+  EXPECT_EQ(OpenDialog(), DialogType::ShopKey);
+  DialogController::instance->CloseCurrentDialog();
+  RunFor(0.5);
+  // Only 1 opens a girl.
+  Click(Next);
+  RunFor(0.6);
+  EXPECT_TRUE(Get("Canvas/GirlSelected/Stage/Lock").activeSelf());
+}
+
 TEST_F(RoomSceneTest, BuyingPaysInTheCurrencyOfThePriceOnceAndWearsTheItem) {
   struct Case {
     const char* item;
