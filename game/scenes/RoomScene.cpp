@@ -20,6 +20,7 @@
 #include "game/room/Composers.h"
 #include "game/room/SelectionGirlManager.h"
 #include "game/room/UIRoomManager.h"
+#include "game/room/sfxManager.h"
 #include "game/scenes/CostumePanel.h"
 #include "game/scenes/LanguageFollower.h"
 #include "game/scenes/RoomController.h"
@@ -249,6 +250,9 @@ void BuildRoomScene(Engine::Scene& scene) {
   controller.sceneName = "RoomScene";
   controller.music = Music::Type::Room;
   root.AddComponent<LanguageFollower>();
+  // The effect player, and the anchor the figures look for the skeleton bundle on; the main menu's
+  // copy, when the player came from there, stays and this one gives way.
+  runtime.Instantiate(MakeSfxManager(), nullptr, "sfxManager");
 
   Object& energyObject = runtime.CreateObject("EnergyManager");
   EnergyManager& energy = energyObject.AddComponent<EnergyManager>(MaxEnergy, EnergyRestoreSeconds);
