@@ -97,6 +97,9 @@ void CharacterManager::Awake() { LoadCharacterResource(); }
 
 void CharacterManager::LoadCharacterResource() {
   templates.clear();
+  // Where the roster rests, in both modes: the menu's hero stands below the emblem's centre, and
+  // a slide must bring him back there.
+  characterPosition = rect().anchoredPosition;
   if (mainMenu) {
     for (const RosterTemplate& t : RosterTemplates::All(runtime()))
       if (t.name == HeroTemplate || t.name == HeroBigTemplate) templates.push_back(t);
@@ -106,7 +109,6 @@ void CharacterManager::LoadCharacterResource() {
     return;
   }
   templates = RosterTemplates::Girls(runtime());
-  characterPosition = rect().anchoredPosition;
 }
 
 void CharacterManager::Start() {

@@ -314,6 +314,16 @@ TEST_F(MainMenuSceneTest, TheCostumePanelDressesTheHeroWhileTheMenuGivesWay) {
   EXPECT_TRUE(Get("Canvas/Emblem/Arrows").activeSelf());
   EXPECT_LT(Get("Canvas/Emblem").rect().anchoredPosition.x, -200);
 
+  // His big figure and back: each slide ends where he stands.
+  const Engine::Vec2 rest = Get("Canvas/Emblem/Hero").rect().anchoredPosition;
+  for (const char* arrow : {"Canvas/Emblem/Arrows/Next", "Canvas/Emblem/Arrows/Previous"}) {
+    Click(arrow);
+    RunFor(0.6);
+    EXPECT_EQ(Get("Canvas/Emblem/Hero").rect().anchoredPosition, rest) << arrow;
+  }
+  EXPECT_TRUE(Get("Canvas/Emblem/Hero/0.You").activeSelf());
+  EXPECT_FALSE(Get("Canvas/Emblem/Hero/0.YouBig").activeSelf());
+
   SkinManager& hero = *Get("Canvas/Emblem/Hero/0.You").GetComponent<SkinManager>();
   Click("Canvas/CostumePanel/Tabs/Hair");
   Click("Canvas/CostumePanel/Costumes/YouCostumes/Viewport/Content/Hair_01_Spiky");
