@@ -92,7 +92,7 @@ done < <(awk -F'\t' '$1 ~ /^ChatHub/ { print $1 }' "$work/medians.tsv")
 row "Story episode of 10,000 commands: read, lines read, checked" "StoryReadAndCheck/10000"
 row "One frame of a story scene, three skeletal figures on stage (one dimmed), a line typing" "StorySceneFrame/0"
 row "The same with the draw list" "StorySceneFrame/1"
-row "Opening the room with the sample roster (3 girls, the shown one's 22 costume buttons and icons), rigs loaded" "RoomSceneOpen"
+row "Opening the room with the sample roster (3 girls, the shown one's 24 costume buttons and icons), rigs loaded" "RoomSceneOpen"
 row "One frame of the room with the costume panel open, with the draw list" "RoomFrameWithPanelOpen"
 row "A preview click in the costume panel (compose her look, open the description)" "RoomPreviewClick"
 row "Engine frame (tick)" "BM_FrameTick"

@@ -28,7 +28,7 @@ TEST(HeadlessApp, SplashShowsTheMainMenuAfterThreeSecondsAndNotBefore) {
   EXPECT_EQ(run.out,
             "screen: 50\nscreen: +\nscreen: 0\nscreen: +\nscreen: 0\nscreen: +\n"
             "screen: Swoonix\nscreen: Temukan cinta sejatimu\nscreen: MULAI BRO\nscreen: Kamar\nscreen: Cerita\n"
-            "screen: 8/20\nscreen: Kostum\nscreen: Bahasa\nscreen: ID\n");
+            "screen: 8/24\nscreen: Kostum\nscreen: Bahasa\nscreen: ID\n");
 }
 
 TEST(HeadlessApp, FailingLineExitsOneNamingItsNumberAndText) {

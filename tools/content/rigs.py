@@ -779,6 +779,26 @@ HERO = Person("You", "warm", "#2A1E1A", "#1F7FA8", TEAL, male=True, iris="#4A342
               makeups=(), lipsticks=(), blushes=(("Warm", "#E9A08A"),))
 
 
+# The costume shop's third item of every kind, drawn with the parts above: each room character
+# offers a free, a diamond and a key item of each kind (the kinds with "None" first need two).
+SHOP_STOCK = {
+    "Sekar": {"shoes": (("Flats", "flats", "#D63F74"),), "glasses": (("Square", "square", "#3B2A4A"),)},
+    "Laras": {"shoes": (("Boots", "boots", "#1F7FA8"),), "necklaces": (("Pearls", "pearls", WHITE),),
+              "glasses": (("Round", "round", "#B97A4E"),)},
+    "Dinda": {"shoes": (("Sneakers", "sneakers", "#FFFFFF"),), "necklaces": (("Pearls", "pearls", WHITE),),
+              "hats": (("Sunhat", "sunhat", "#FFF1A8"),), "earrings": (("Hoops", "hoop", GOLD),)},
+    "You": {"shoes": (("Boots", "boots", "#3B2A4A"),), "necklaces": (("GoldChain", "chain", GOLD),),
+            "glasses": (("Round", "round", "#3B2A4A"),), "earrings": (("Hoop", "hoop", "#C0C0C8"),)},
+}
+
+
+def stock_the_shop(people):
+    for p in people:
+        for field, extra in SHOP_STOCK.get(p.name, {}).items():
+            have = {e[0] for e in getattr(p, field)}
+            setattr(p, field, tuple(getattr(p, field)) + tuple(e for e in extra if e[0] not in have))
+
+
 # ----------------------------------------------------------------------------------------------
 # Rendering
 
@@ -1698,6 +1718,7 @@ def main(argv):
     if "--preview" in argv:
         preview_dir = argv[argv.index("--preview") + 1]
     only_preview = "--no-render" in argv
+    stock_the_shop(GIRLS + [HERO])
     rigs = []
     for name, people in (("girls", GIRLS), ("tovan", [HERO])):
         images = Images(name)

@@ -301,8 +301,8 @@ namespace {
 // his look changes only when he wears what he owns.
 TEST_F(MainMenuSceneTest, TheCostumePanelDressesTheHeroWhileTheMenuGivesWay) {
   Open("mainMenu");
-  // Eight kinds with one free item each, of twenty items on offer (one hairstyle is locked).
-  EXPECT_EQ(Text("Canvas/CostumeButton/Owned"), "8/20");
+  // Eight kinds with one free item each, of 24 items on offer (one hairstyle is locked).
+  EXPECT_EQ(Text("Canvas/CostumeButton/Owned"), "8/24");
   Click("Canvas/CostumeButton");
   RunFrames(15);  // 0.25 s
   for (const char* gone : {"Canvas/PlayButton", "Canvas/RoomButton", "Canvas/StoryButton", "Canvas/LanguageButton",
