@@ -372,7 +372,12 @@ void CharacterManager::SpawnCostume() {
         if (b->bought == 1) ++totalCostumeOwned;
         if (b->unlocked == 1) ++totalCostumeUnlocked;
       }
+      // An item that puts nothing on shows a mark, not a bare figure.
+      const std::vector<std::string> worn = item.WornNames();
+      const bool nothing = std::all_of(worn.begin(), worn.end(), [](const std::string& n) { return n.empty(); });
+      if (b->noneMark) b->noneMark->SetActive(nothing);
       if (b->icon) {
+        b->icon->SetActive(!nothing);
         if (IconManager* icon = b->icon->GetComponent<IconManager>()) {
           icon->character = skin;
           icon->costumeTarget = &item;

@@ -26,6 +26,8 @@ class ButtonChangeCostume : public Engine::Component {
   std::string nameID;
   CharacterManager* manager = nullptr;
   Engine::Object* icon = nullptr;
+  // Shown instead of the icon for an item that puts nothing on ("no hat").
+  Engine::Object* noneMark = nullptr;
   // The mark on a worn or previewed item, and the lock on a locked one (scene parts).
   Engine::Object* usedMark = nullptr;
   // The price tag of an item not owned yet: its number and the currency's icon.

@@ -86,6 +86,14 @@ Engine::Prefab MakeCostumeButton() {
     icon.AddComponent<Engine::UiSkeletonView>().raycastTarget = false;
     icon.AddComponent<IconManager>();
     costume.icon = &icon;
+    // A ring with a bar across: the item takes this kind off.
+    Object& none = Place(mask, "None", Centre, {120, 120}, {0, 10});
+    AddShape(none, "Ring", Shape::Disc, Color::Hex(0xc9a3bf), Centre, {120, 120}, {0, 0});
+    AddShape(none, "Hole", Shape::Disc, Color::Hex(0xffd6e6), Centre, {92, 92}, {0, 0});
+    Object& bar = AddShape(none, "Bar", Shape::Rect, Color::Hex(0xc9a3bf), Centre, {128, 14}, {0, 0});
+    bar.rect().localRotation = 45;
+    none.SetActive(false);
+    costume.noneMark = &none;
 
     Object& used = AddShape(root, "Used", Shape::Disc, Mint, {1, 1}, {54, 54}, {-32, -32});
     AddCaption(used, "\xE2\x9C\x93", 34, Color::White()).bold = true;

@@ -155,8 +155,11 @@ TEST_F(RoomScreenshot, TheCostumePanelBesideTheGirlShowsItsItemsAndTheDescriptio
   ASSERT_TRUE(png.ok());
   const std::string items = "Canvas/GirlSelected/CostumePanel/Costumes/SekarCostumes/Viewport/Content/";
   // Every item's icon draws something of the item on its cell, and the figure stays clear of the panel.
-  for (const char* item : {"Jacket_00_None", "Jacket_01_Cardigan", "Jacket_02_Denim"})
+  for (const char* item : {"Jacket_01_Cardigan", "Jacket_02_Denim"})
     EXPECT_GT(png.Colours(Inset(PixelRect(Get(items + item)), 16)), 20) << item;
+  // "No jacket" shows its mark, not a bare figure.
+  EXPECT_TRUE(Get(items + "Jacket_00_None/Mask/None").activeInHierarchy());
+  EXPECT_FALSE(Get(items + "Jacket_00_None/Mask/Icon").activeInHierarchy());
   SDL_Rect panel = PixelRect(Get("Canvas/GirlSelected/CostumePanel"));
   SDL_Rect figure = PixelRect(Get("Canvas/GirlSelected/Stage/Roster"));
   EXPECT_LT(figure.x, panel.x - 200);
