@@ -347,8 +347,8 @@ TEST_F(PlayE2E, QuittingWhileSheTypesKeepsHerMessageAndGoesOnAfterIt) {
 
 TEST_F(PlayE2E, ThePlayCommandsDemoReadsLikeTheFirstChatUpToHerFirstPause) {
   // The script scripts/play.sh runs where there is no display.
-  std::filesystem::path demo = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "tools" /
-                               "demo.swx";
+  // From the source tree, wherever the test runs (a relative __FILE__ depends on the build's folder).
+  std::filesystem::path demo = std::filesystem::path(SWOONIX_SOURCE_DIR) / "tools" / "demo.swx";
   ASSERT_TRUE(std::filesystem::exists(demo)) << demo;
   AppRun run = RunApp({"--headless", "--quiet", "--script", demo.string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
