@@ -108,6 +108,7 @@ Engine::Prefab PanelWithArt(Engine::Prefab prefab, bool statusArt, std::shared_p
     auto* panel = root.GetComponent<SwoonixChattingSystem>();
     if (!panel) return;
     if (Object* picture = root.Find("Header/ProfilePicture")) {
+      if (auto* image = picture->GetComponent<Engine::Image>()) image->raycastTarget = true;
       picture->AddComponent<Engine::Button>();
       picture->AddComponent<ProfileLink>().panel = panel;
     }

@@ -85,6 +85,22 @@ TEST_F(RoomE2E, ALockedGirlsKeyJacketIsBoughtOnceAndWornInTheRoomAndHerStoryAfte
   EXPECT_EQ(Png(bareStory).Count(StoryTorso, Denim, 6), 0);
 }
 
+// "View profile": her picture in the chat opens her in the room; a girl the room does not have
+// keeps her picture a picture.
+TEST_F(RoomE2E, HerPictureInTheChatOpensHerInTheRoomOnlyWhenTheRoomHasHer) {
+  const std::string toChat = std::string("pref int Swoonix_First_Chatting 1\npref int Swoonix_Matched_Putri 1\n") +
+                             ToMenu + "tap PlayButton\nwait 1.5\ntap ChatTab\nwait 0.5\n";
+  AppRun sekar = Play(toChat + "tap Sekar\nwait 1\ntap ProfilePicture\nwait 1.5\nexpect Kostum\nshow\n", save);
+  ASSERT_EQ(sekar.exitCode, 0) << sekar.err;
+  EXPECT_TRUE(Has(sekar.out, "screen: Sekar\n")) << sekar.out;
+  EXPECT_TRUE(Has(Stored(), "\"Character_Selected\":\"Sekar\"")) << Stored();
+
+  // Where her picture sits in the chat's header.
+  AppRun putri = Play(toChat + "tap Putri\nwait 1\ntap-at 200 85\nwait 1.5\nexpect-not Kostum\nexpect Putri\n",
+                      (dir / "putri.db").string());
+  EXPECT_EQ(putri.exitCode, 0) << putri.err;
+}
+
 TEST(RoomCheckTool, TheSampleContentIsCleanAndABrokenCopySaysWhereToFixIt) {
   AppRun clean = RunApp({"room", "check", ContentRoot(AppOptions{}).string()});
   EXPECT_EQ(clean.exitCode, 0) << clean.out << clean.err;
