@@ -35,6 +35,9 @@ std::string UsageText() {
       What an edit of the content does to saves: every stored place it moves or breaks, exits 1 if any breaks.
   swoonix rig sheet FILE [--skin NAME[,NAME...]] [--anim PREFIX] [--cell WxH] [--columns N] --out FILE.png
       Draws every animation of a rig at its start, middle and end in one contact sheet.
+  swoonix room check PATH...
+      Checks the room of content folders (characters, costume items, texts, deck cards):
+      prints file:line: message for every problem, exits 1 if any.
   swoonix --help
       Shows this text.
 

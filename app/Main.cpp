@@ -14,6 +14,7 @@
 #include "app/GameSetup.h"
 #include "app/HeadlessRunner.h"
 #include "app/RigTool.h"
+#include "app/RoomTool.h"
 #include "app/ScriptTool.h"
 #include "app/StoryTool.h"
 #include "app/TimeServer.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   if (!args.empty() && args[0] == "story") return RunStoryCommand({args.begin() + 1, args.end()});
   if (!args.empty() && args[0] == "rig") return RunRigCommand({args.begin() + 1, args.end()});
   if (!args.empty() && args[0] == "content") return RunContentCommand({args.begin() + 1, args.end()});
+  if (!args.empty() && args[0] == "room") return RunRoomCommand({args.begin() + 1, args.end()});
   ParsedCommandLine parsed = ParseCommandLine(args);
   if (!parsed.ok()) {
     std::fprintf(stderr, "swoonix: %s\n\n%s", parsed.error.c_str(), UsageText().c_str());

@@ -41,6 +41,10 @@ if [[ -d content/Room/Rigs ]]; then
   echo "== rig checker"
   "build/${presets[-1]}/app/swoonix" rig check content
 fi
+if [[ -d content/Room/Prefabs/Characters ]]; then
+  echo "== room checker"
+  "build/${presets[-1]}/app/swoonix" room check content
+fi
 # Fuzzing (clang + libFuzzer, tools/fuzz.sh): in CI, or when SWOONIX_FUZZ_SECONDS asks for it.
 if [[ -n "${SWOONIX_FUZZ_SECONDS:-}" || -n "${CI:-}" ]]; then
   if [[ -x tools/fuzz.sh ]]; then

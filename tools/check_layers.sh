@@ -2,7 +2,7 @@
 # The layering rule: engine never includes game, app or SDL; game never includes app or SDL;
 # the engine's core never includes the runtimes built on it (engine/skeleton, engine/ads,
 # engine/flowchart), which
-# use only the core.
+# use only the core; no game subsystem includes the scene builders of game/scenes/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 fail=0
@@ -35,5 +35,11 @@ if hits=$(grep -rnE '#include\s*[<"]engine/flowchart/' engine --include='*.h' --
   fail=1
 fi
 check game '#include\s*[<"]SDL' 'SDL'
+# Scene builders live in game/scenes/, the top of game/: no subsystem folder includes them. The
+# story's own scene builders still sit in game/story/ and are moved next.
+for sub in game/*/; do
+  case $sub in game/scenes/ | game/story/) continue ;; esac
+  check "${sub%/}" '#include\s*[<"]game/scenes/' 'game/scenes/ (the scene builders sit above every subsystem)'
+done
 if ((fail)); then exit 1; fi
 echo "layering: ok"

@@ -44,6 +44,7 @@ trap 'rm -rf "$work"' EXIT
 filter='CutAndIndex|ReadEveryStep|OpenPanelWithLongHistory|StoreHistoryEntry|FrameWithLongChatOnScreen|AppendBubbleToLongChat'
 filter+='|DiffSampleContent'
 filter+='|Hub|BM_FrameTick|BM_Prefs|BM_Resources|BM_Skeleton|StoryReadAndCheck|StorySceneFrame|FindFirstLabel'
+filter+='|RoomSceneOpen|RoomFrameWithPanelOpen|RoomPreviewClick'
 "$bench" --benchmark_filter="$filter" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_format=json 2>/dev/null >"$work/bench.json"
 # The medians as "name<TAB>value<TAB>unit" (the JSON reporter writes one member per line).
@@ -95,6 +96,9 @@ done < <(awk -F'\t' '$1 ~ /^ChatHub/ { print $1 }' "$work/medians.tsv")
 row "Story episode of 10,000 commands: read, lines read, checked" "StoryReadAndCheck/10000"
 row "One frame of a story scene, three skeletal figures on stage (one dimmed), a line typing" "StorySceneFrame/0"
 row "The same with the draw list" "StorySceneFrame/1"
+row "Opening the room with the sample roster (3 girls, the shown one's 24 costume buttons and icons), rigs loaded" "RoomSceneOpen"
+row "One frame of the room with the costume panel open, with the draw list" "RoomFrameWithPanelOpen"
+row "A preview click in the costume panel (compose her look, open the description)" "RoomPreviewClick"
 row "Engine frame (tick)" "BM_FrameTick"
 row "Engine frame with the draw list" "BM_FrameTickAndDrawList/1"
 row "Prefs: 10,000 sets, one SQLite commit" "BM_PrefsTenThousandSetsThenOneSqliteCommit"

@@ -81,6 +81,13 @@ inline constexpr size_t MaxStoryPropsPerBackground = 32;
 inline constexpr float MaxStoryPropPeriodSeconds = 60;
 inline constexpr float MaxStoryPropAmount = 2000;
 
+// --- The room ---
+// A girl's stored progress counters (flirts, dates, missions done): a larger or negative stored
+// value is read as this bound or 0, and counting stops there.
+inline constexpr int MaxProgressCount = 1000000;
+// Mission records of one girl that count towards unlocking the next.
+inline constexpr int MaxMissionRecords = 256;
+
 // --- Drawing and the log ---
 // A label lays out at most this much text (a guard behind the limits above).
 inline constexpr size_t MaxLabelTextBytes = 16 * 1024;

@@ -50,7 +50,8 @@ struct CostumeRecord {
   Outfit outfit;
   Accessories accessories;
   Hair hair;
-  int price = 0;
+  // A price that is missing or not a number stays below 0: not for sale.
+  int price = -1;
   int unlocked = 1;
   int bought = 0;
   std::string costumeTittle;
@@ -87,6 +88,8 @@ std::vector<KindsOfCostume> LoadCostumeItems(const Engine::Resources& resources,
     item.accessories = std::move(r.accessories);
     item.hair = std::move(r.hair);
     item.price = r.price;
+    if (r.price < 0)
+      Engine::Log::Error("{}/{}.json: \"price\" is not a number of 0 or more; the item is not sold", folder, name);
     item.unlocked = r.unlocked;
     item.bought = r.bought;
     item.costumeTittle = std::move(r.costumeTittle);

@@ -15,13 +15,16 @@
 #include "game/economy/Music.h"
 #include "game/infra/InfraPrefabs.h"
 #include "game/infra/MultiLangManager.h"
+#include "game/room/CharacterManager.h"
 #include "game/room/SkinManager.h"
+#include "game/room/UIRoomManager.h"
 #include "game/infra/AdControllers.h"
 #include "game/infra/BannerManager.h"
 #include "game/room/sfxManager.h"
 #include "game/story/GameController.h"
 #include "game/scenes/LanguageFollower.h"
 #include "game/scenes/MainMenuController.h"
+#include "game/scenes/CostumePanel.h"
 #include "game/scenes/SceneParts.h"
 #include "game/shared/Currency.h"
 
@@ -130,22 +133,38 @@ void BuildBalance(Engine::Runtime& runtime, Object& bar, const CurrencyLook& loo
       .onClick.Connect(open);
 }
 
-// The hero on show, dressed in his saved look, over the emblem's glow; false when the content
-// has no hero.
-bool BuildHero(Engine::Runtime& runtime, Object& emblem) {
-  if (!runtime.resources().Exists(std::string(CharacterTemplates::Folder) + "/" + HeroTemplate + ".json")) return false;
+// The hero on show, dressed in his saved look, over the emblem's glow: the roster in main-menu
+// mode, which the costume panel dresses. Null when the content has no hero.
+CharacterManager* BuildHero(Engine::Runtime& runtime, Object& emblem) {
+  if (!runtime.resources().Exists(std::string(CharacterTemplates::Folder) + "/" + HeroTemplate + ".json")) return nullptr;
   // His feet stand on the holder's pivot, so the figure rises from just above the buttons.
   Object& stand = Place(emblem, "Hero", Centre, {0, 0}, {0, HeroFeet});
-  return CharacterTemplates::Spawn(runtime, HeroTemplate, &stand, true) != nullptr;
+  CharacterManager& roster = stand.AddComponent<CharacterManager>();
+  roster.mainMenu = true;
+  // His normal and his big figure, one at a time; the arrows show while he is being dressed.
+  Object& arrows = Place(emblem, "Arrows", Centre, {0, 0}, {0, HeroFeet - 50});
+  Engine::Ref<CharacterManager> self = &roster;
+  Engine::Button& left = AddButton(arrows, "Previous", "<", 54, Plum, Centre, {96, 96}, {-170, 0}, "", nullptr, Shape::Disc);
+  left.onClick.Connect([self] {
+    if (self) self->Previous();
+  });
+  Engine::Button& right = AddButton(arrows, "Next", ">", 54, Plum, Centre, {96, 96}, {170, 0}, "", nullptr, Shape::Disc);
+  right.onClick.Connect([self] {
+    if (self) self->Next();
+  });
+  roster.leftButton = &left.gameObject();
+  roster.rightButton = &right.gameObject();
+  arrows.SetActive(false);
+  return &roster;
 }
 
-void BuildEmblem(Engine::Runtime& runtime, Object& canvas, float y) {
+CharacterManager* BuildEmblem(Engine::Runtime& runtime, Object& canvas, float y) {
   Object& emblem = Place(canvas, "Emblem", Centre, {700, 700}, {0, y});
   AddDisc(emblem, "GlowOuter", Color::Hex(0xff4f8b, 0.10f), 660, {0, 0});
   AddDisc(emblem, "GlowInner", Color::Hex(0xff4f8b, 0.14f), 500, {0, 0});
-  if (BuildHero(runtime, emblem)) return;
+  if (CharacterManager* hero = BuildHero(runtime, emblem)) return hero;
   // The art brings its own shine and sparkles.
-  if (AddArt(runtime, emblem, "Heart", Art::Heart, {420, 420}, {0, 0})) return;
+  if (AddArt(runtime, emblem, "Heart", Art::Heart, {420, 420}, {0, 0})) return nullptr;
   AddHeart(emblem, "Heart", Rose, 360, {0, 0});
   AddDisc(emblem, "Shine", Color::Hex(0xffffff, 0.35f), 56, {-78, 62});
   const struct {
@@ -155,6 +174,7 @@ void BuildEmblem(Engine::Runtime& runtime, Object& canvas, float y) {
   int i = 0;
   for (const auto& s : sparkles)
     AddGem(emblem, "Sparkle" + std::to_string(i++), Color::Hex(0xffffff, 0.7f), s.size, s.at);
+  return nullptr;
 }
 
 Engine::Button& BuildLink(Engine::Runtime& runtime, Object& canvas, const SceneLink& link, bool primary, Vec2 at,
@@ -198,7 +218,7 @@ void BuildMainMenu(Engine::Scene& scene) {
   // Without scene links below it the emblem takes the middle of the screen.
   bool anyLink = runtime.scenes().Has(PlayLink.scene);
   for (const SceneLink& link : MoreLinks) anyLink = anyLink || runtime.scenes().Has(link.scene);
-  BuildEmblem(runtime, canvas, anyLink ? 40 : -90);
+  CharacterManager* hero = BuildEmblem(runtime, canvas, anyLink ? 40 : -90);
 
   Engine::Image& bar = AddFill(canvas, "TopBar", Color::Hex(0x000000, 0.25f), Top, {0, TopBarHeight},
                                {0, -TopBarHeight / 2});
@@ -214,16 +234,18 @@ void BuildMainMenu(Engine::Scene& scene) {
   MultiLangManager& languages = canvas.CreateChild("MultiLangManager").AddComponent<MultiLangManager>();
   controller.languages = &languages;
 
+  Object* play = nullptr;
   if (runtime.scenes().Has(PlayLink.scene)) {
-    Object& play = BuildLink(runtime, canvas, PlayLink, true, {0, 560}, self).gameObject();
-    languages.textStartButton = play.Find("Label")->GetComponent<Engine::Label>();
+    play = &BuildLink(runtime, canvas, PlayLink, true, {0, 560}, self).gameObject();
+    languages.textStartButton = play->Find("Label")->GetComponent<Engine::Label>();
   }
   std::vector<const SceneLink*> more;
   for (const SceneLink& link : MoreLinks)
     if (runtime.scenes().Has(link.scene)) more.push_back(&link);
+  std::vector<Object*> moreButtons;
   for (size_t i = 0; i < more.size(); ++i) {
     float x = more.size() == 1 ? 0 : (i == 0 ? -175.f : 175.f);
-    BuildLink(runtime, canvas, *more[i], false, {x, 380}, self);
+    moreButtons.push_back(&BuildLink(runtime, canvas, *more[i], false, {x, 380}, self).gameObject());
   }
 
   constexpr Vec2 LanguageSize{340, 100};
@@ -249,6 +271,27 @@ void BuildMainMenu(Engine::Scene& scene) {
   backdrop.gameObject().SetActive(false);
   controller.languageBackdrop = &backdrop.gameObject();
   BuildLanguagePanel(canvas, languages);
+
+  if (hero) {
+    // The costume panel dresses him; the menu's buttons give way while it is open.
+    UIRoomManager& costumes = CostumePanel::Build(runtime, canvas, *hero, true);
+    Object& open = CostumePanel::AddOpenButton(runtime, canvas, costumes, Engine::Vec2{1, 0}, {-210, 110});
+    Engine::Label& owned = AddText(open, "Owned", "", 30, TaglineInk, Top, {280, 40}, {0, 26});
+    owned.raycastTarget = false;
+    costumes.mainMenuComponent.costumeOwned = &owned;
+    costumes.mainMenuComponent.StartButton = play;
+    costumes.mainMenuComponent.otherButtons = moreButtons;
+    costumes.mainMenuComponent.langButton = &languageObject;
+    costumes.mainMenuComponent.langButtonScale = 1;
+    costumes.mainMenuComponent.tittle = canvas.Find("Title");
+    costumes.mainMenuComponent.tittleScaleY = 1;
+    costumes.mainMenuComponent.sideIcon = canvas.Find("Tagline");
+    costumes.mainMenuComponent.leftButton = hero->leftButton;
+    costumes.mainMenuComponent.RightButton = hero->rightButton;
+    costumes.zoomIn = canvas.Find("Emblem/Arrows");
+    costumes.stage = canvas.Find("Emblem");
+    costumes.stageAside = -CostumePanel::Width / 2;
+  }
 
   // The time-service probe and its lives counter: they only read and log, nothing on screen.
   Object& probe = runtime.CreateObject("TimeProbe");

@@ -1,6 +1,7 @@
 #include "game/scenes/Scenes.h"
 
 #include "game/scenes/MainMenuScene.h"
+#include "game/scenes/RoomScene.h"
 #include "game/scenes/SelectEpisodeScene.h"
 #include "game/scenes/StoryResultScenes.h"
 #include "game/scenes/SplashScene.h"
@@ -11,6 +12,7 @@ void RegisterScenes(Engine::SceneRegistry& registry) {
   registry.Register("mainMenu", BuildMainMenu);
   registry.Register("SwoonixMainmenu", [](Engine::Scene& scene) { BuildSwoonixMainmenu(scene); });
   registry.Register("selectEpisode", BuildSelectEpisode);
+  registry.Register("RoomScene", BuildRoomScene);
   registry.Register("gameOver", BuildGameOver);
   registry.Register("gameSuccess", BuildGameSuccess);
 }

@@ -30,6 +30,7 @@
 #include "game/matching/MatchSwoonix.h"
 #include "game/matching/MatchedSwoonixCards.h"
 #include "game/matching/SwipeDeckPrefab.h"
+#include "game/scenes/ProfileLink.h"
 #include "game/scenes/SceneParts.h"
 #include "game/scenes/SwoonixMainmenuController.h"
 #include "game/shared/Currency.h"
@@ -106,6 +107,11 @@ Engine::Prefab PanelWithArt(Engine::Prefab prefab, bool statusArt, std::shared_p
     prefab(root);
     auto* panel = root.GetComponent<SwoonixChattingSystem>();
     if (!panel) return;
+    if (Object* picture = root.Find("Header/ProfilePicture")) {
+      if (auto* image = picture->GetComponent<Engine::Image>()) image->raycastTarget = true;
+      picture->AddComponent<Engine::Button>();
+      picture->AddComponent<ProfileLink>().panel = panel;
+    }
     if (statusArt && panel->profileOnlineStat) panel->profileOnlineStat->color = StatusWhite;
     if (coin && diamond) {
       panel->coinSprite = coin;
@@ -132,7 +138,10 @@ Engine::Image& Pill(Object& header, const std::string& name, Vec2 size, float x)
 Engine::Prefab CardWithoutRoom(Engine::Prefab card) {
   return [card = std::move(card)](Object& root) {
     card(root);
-    if (root.runtime().scenes().Has(MatchSwoonix::RoomScene)) return;
+    if (root.runtime().scenes().Has(MatchSwoonix::RoomScene)) {
+      root.AddComponent<ProfileGate>();
+      return;
+    }
     if (auto* drag = root.GetComponent<MatchCardDrag>(); drag && drag->profileButton) {
       drag->profileButton->SetActive(false);
       drag->profileButton = nullptr;

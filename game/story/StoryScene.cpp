@@ -202,6 +202,9 @@ void BuildFigures(Engine::Runtime& runtime, Object& stageRoot, Object& stageObje
     anim.blushSkin = r.blushSkin;
     anim.lipstickSkin = r.lipstickSkin;
     anim.makeupSkin = r.makeupSkin;
+    // A jacket she was dressed in in the room is worn here too.
+    if (const std::string* jacket = runtime.prefs().FindString(c.name + "-Outfit-Jacket"); jacket && !jacket->empty())
+      anim.jacketSkin = *jacket;
     anim.animationName = r.animationName;
     anim.idleAnimationName = r.idleAnimationName;
     anim.browName = r.browName;

@@ -23,12 +23,12 @@ TEST(HeadlessApp, SplashShowsTheMainMenuAfterThreeSecondsAndNotBefore) {
                          "show\n");
   EXPECT_EQ(run.exitCode, 0) << run.err;
   // Only screen lines reach standard output, top to bottom (left to right within a row): the
-  // balances with their "+" buttons, the title, the tagline, the ways into the chat app and the
-  // story, the language button.
+  // balances with their "+" buttons, the title, the tagline, the ways into the chat app, the room
+  // and the story, the hero's costumes owned and their button, the language button.
   EXPECT_EQ(run.out,
             "screen: 50\nscreen: +\nscreen: 0\nscreen: +\nscreen: 0\nscreen: +\n"
-            "screen: Swoonix\nscreen: Temukan cinta sejatimu\nscreen: MULAI BRO\nscreen: Cerita\nscreen: Bahasa\n"
-            "screen: ID\n");
+            "screen: Swoonix\nscreen: Temukan cinta sejatimu\nscreen: MULAI BRO\nscreen: Kamar\nscreen: Cerita\n"
+            "screen: 8/24\nscreen: Kostum\nscreen: Bahasa\nscreen: ID\n");
 }
 
 TEST(HeadlessApp, FailingLineExitsOneNamingItsNumberAndText) {
@@ -40,7 +40,7 @@ TEST(HeadlessApp, FailingLineExitsOneNamingItsNumberAndText) {
       {"wait 0.1\n# a comment\nexpect Nope\nshow\n", "script line 3: expect Nope: no visible text contains \"Nope\""},
       {"until Nope 0.5\n", "script line 1: until Nope 0.5: no visible text contains \"Nope\" after 0.5 s"},
       {"expect-not SWOONIX\n", "script line 1: expect-not SWOONIX: a visible text contains \"SWOONIX\""},
-      {"scene nowhere\n", "no scene named \"nowhere\" (scenes: DindaStory, LarasStory, SekarStory, StorySample, "
+      {"scene nowhere\n", "no scene named \"nowhere\" (scenes: DindaStory, LarasStory, RoomScene, SekarStory, StorySample, "
                            "SwoonixMainmenu, gameOver, gameSuccess, mainMenu, scene1, scene2, scene3, selectEpisode, "
                            "splash)"},
       // Checked before anything runs: the show on line 1 prints nothing.
@@ -78,8 +78,9 @@ TEST(HeadlessApp, TapPressesTheOneWidgetByLabelOrNameAndListsCandidatesOtherwise
   EXPECT_EQ(none.exitCode, 1);
   EXPECT_TRUE(Has(none.err, "script line 3: tap Begin: no visible interactable widget is labelled or named \"Begin\""))
       << none.err;
-  EXPECT_TRUE(Has(none.err, "candidates: \"Bahasa\" (Canvas/LanguageButton), \"MULAI BRO\" (Canvas/PlayButton), "
-                            "\"Cerita\" (Canvas/StoryButton), \"50\" (Canvas/TopBar/CoinButton), \"+\" (Canvas/TopBar/CoinButton/CoinPlus)"))
+  EXPECT_TRUE(Has(none.err, "candidates: \"Kostum\" (Canvas/CostumeButton), \"Bahasa\" (Canvas/LanguageButton), "
+                            "\"MULAI BRO\" (Canvas/PlayButton), \"Kamar\" (Canvas/RoomButton), \"Cerita\" (Canvas/StoryButton), "
+                            "\"50\" (Canvas/TopBar/CoinButton), \"+\" (Canvas/TopBar/CoinButton/CoinPlus)"))
       << none.err;
 }
 

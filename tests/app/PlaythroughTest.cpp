@@ -25,9 +25,17 @@ bool Reached(const std::string& out, const std::string& key, const std::string& 
 }
 
 TEST(Playthrough, PlaysALockedCharactersChatInBothLanguagesRestartingItForTheSecond) {
-  // Kirana's card is locked in the sample deck: the bot unlocks it, plays her in Indonesian, then
-  // switches the game to English through the main menu and restarts her story.
-  AppRun run = RunApp({"script", "play", "--character", "Kirana"});
+  // Kirana's card locked (the sample deck has it open): the bot unlocks it, plays her in
+  // Indonesian, then switches the game to English through the main menu and restarts her story.
+  ScratchDir dir;
+  fs::path content = dir / "content";
+  fs::copy(ContentRoot(AppOptions{}), content, fs::copy_options::recursive);
+  std::string card = ReadFile(content / "Room/Swoonix/Kirana.json");
+  const std::string open = "\"unlocked\": 1";
+  ASSERT_NE(card.find(open), std::string::npos);
+  std::ofstream(content / "Room/Swoonix/Kirana.json", std::ios::trunc)
+      << card.replace(card.find(open), open.size(), "\"unlocked\": 0");
+  AppRun run = RunApp({"script", "play", "--content", content.string(), "--character", "Kirana"});
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_TRUE(Reached(run.out, "id/Kirana", "end of her script", 1)) << run.out;
   EXPECT_TRUE(Reached(run.out, "en/Kirana", "end of her script", 1)) << run.out;

@@ -831,6 +831,26 @@ HERO = Person("You", "warm", "#2A1E1A", "#1F7FA8", TEAL, male=True, iris="#4A342
               makeups=(), lipsticks=(), blushes=(("Warm", "#E9A08A"),))
 
 
+# The costume shop's third item of every kind, drawn with the parts above: each room character
+# offers a free, a diamond and a key item of each kind (the kinds with "None" first need two).
+SHOP_STOCK = {
+    "Sekar": {"shoes": (("Flats", "flats", "#D63F74"),), "glasses": (("Square", "square", "#3B2A4A"),)},
+    "Laras": {"shoes": (("Boots", "boots", "#1F7FA8"),), "necklaces": (("Pearls", "pearls", WHITE),),
+              "glasses": (("Round", "round", "#B97A4E"),)},
+    "Dinda": {"shoes": (("Sneakers", "sneakers", "#FFFFFF"),), "necklaces": (("Pearls", "pearls", WHITE),),
+              "hats": (("Sunhat", "sunhat", "#FFF1A8"),), "earrings": (("Hoops", "hoop", GOLD),)},
+    "You": {"shoes": (("Boots", "boots", "#3B2A4A"),), "necklaces": (("GoldChain", "chain", GOLD),),
+            "glasses": (("Round", "round", "#3B2A4A"),), "earrings": (("Hoop", "hoop", "#C0C0C8"),)},
+}
+
+
+def stock_the_shop(people):
+    for p in people:
+        for field, extra in SHOP_STOCK.get(p.name, {}).items():
+            have = {e[0] for e in getattr(p, field)}
+            setattr(p, field, tuple(getattr(p, field)) + tuple(e for e in extra if e[0] not in have))
+
+
 # ----------------------------------------------------------------------------------------------
 # Rendering
 
@@ -1669,6 +1689,35 @@ def costume_items(p):
     return out
 
 
+# The costume shop: per kind the first item is free and owned, the second costs diamonds (9 or
+# less), the rest keys (10 or more); each character's last hairstyle is locked (opened later).
+# Icons show the item's part of the figure (the icon is the figure at 0.42 with its feet at
+# the icon's place, so the place is minus the part's height above the feet times 0.42).
+SHOP_DIAMONDS = {"Outfit": 6, "Hair": 5, "Jacket": 5, "Shoes": 4, "Accessories": 3, "AccessoriesHat": 4,
+                 "AccessoriesEarrings": 3, "AccessoriesGlasses": 3}
+SHOP_KEYS = 12
+SHOP_ICON_Y = {"Outfit": -118, "Hair": -262, "Jacket": -175, "Shoes": -14, "Accessories": -215,
+               "AccessoriesHat": -285, "AccessoriesEarrings": -252, "AccessoriesGlasses": -256}
+SHOP_LOCKED = "Hair"
+
+
+def for_the_shop(rows_by_folder):
+    out = {}
+    for folder, rows in rows_by_folder.items():
+        shop = []
+        for i, (stem, rec) in enumerate(rows):
+            rec = dict(rec)
+            rec["price"] = 0 if i == 0 else SHOP_DIAMONDS[folder] if i == 1 else SHOP_KEYS + 3 * (i - 2)
+            rec["bought"] = 1 if i == 0 else 0
+            rec["unlocked"] = 0 if folder == SHOP_LOCKED and i == len(rows) - 1 and i > 0 else 1
+            rec["iconPosition"] = {"x": 0, "y": SHOP_ICON_Y[folder]}
+            rec["costumeTittle"] = f"costume_{folder}_{stem}"
+            rec["description"] = f"costume_{folder}_{stem}_text"
+            shop.append((stem, rec))
+        out[folder] = shop
+    return out
+
+
 def look(p):
     pre = f"Front/{p.name}"
     o = p.outfits[0]
@@ -1734,7 +1783,7 @@ def write_records(rigs_by_name):
         t = character_template(p, name_id)
         names = [v for part in ("baseModel", "flirtBaseModel") for group in t.get(part, {}).values()
                  for v in group.values() if v] + ([t["bikiniTarget"]] if t.get("bikiniTarget") else [])
-        for folder, rows in costume_items(p).items():
+        for folder, rows in for_the_shop(costume_items(p)).items():
             for i, (stem, rec) in enumerate(rows):
                 write_pretty(os.path.join(chars, name_id, "Costume", folder, f"{i:02d}_{stem}.json"), rec)
                 names += [v for g in ("outfit", "accessories", "hair") for v in rec[g].values() if v]
@@ -1779,6 +1828,7 @@ def main(argv):
     if "--preview" in argv:
         preview_dir = argv[argv.index("--preview") + 1]
     only_preview = "--no-render" in argv
+    stock_the_shop(GIRLS + [HERO])
     rigs = []
     for name, people in (("girls", GIRLS), ("tovan", [HERO])):
         images = Images(name)

@@ -162,10 +162,10 @@ TEST_F(MainMenuSceneTest, AHugeBalanceShrinksIntoItsLabelAndASmallOneGetsItsSize
 
 TEST_F(MainMenuSceneTest, SceneLinksAppearOnlyForScenesThatExistAndFadeIntoThem) {
   Open("mainMenu");
-  // The chat app and the episode map are built-in scenes; the room is not yet.
+  // The chat app, the room and the episode map are built-in scenes.
   EXPECT_TRUE(runtime().Find("Canvas/PlayButton"));
   EXPECT_TRUE(runtime().Find("Canvas/StoryButton"));
-  EXPECT_FALSE(runtime().Find("Canvas/RoomButton"));
+  EXPECT_TRUE(runtime().Find("Canvas/RoomButton"));
 
   struct Case {
     const char* scene;
@@ -291,6 +291,51 @@ TEST_F(MainMenuSceneTest, UsesTheContentsArtAndDrawsShapesWhereItHasNone) {
   Click("Canvas/TopBar/KeyButton/KeyPlus");
   ASSERT_TRUE(Current());
   EXPECT_EQ(Current()->dialogType, DialogType::ShopKey);
+}
+
+}  // namespace
+
+namespace {
+
+// The costume panel dresses the hero: the menu's buttons give way on the panel's timeline, and
+// his look changes only when he wears what he owns.
+TEST_F(MainMenuSceneTest, TheCostumePanelDressesTheHeroWhileTheMenuGivesWay) {
+  Open("mainMenu");
+  // Eight kinds with one free item each, of 24 items on offer (one hairstyle is locked).
+  EXPECT_EQ(Text("Canvas/CostumeButton/Owned"), "8/24");
+  Click("Canvas/CostumeButton");
+  RunFrames(15);  // 0.25 s
+  for (const char* gone : {"Canvas/PlayButton", "Canvas/RoomButton", "Canvas/StoryButton", "Canvas/LanguageButton",
+                           "Canvas/CostumeButton"})
+    EXPECT_FLOAT_EQ(Get(gone).rect().localScale.x, 0) << gone;
+  EXPECT_FLOAT_EQ(Get("Canvas/Title").rect().localScale.y, 0);
+  EXPECT_FLOAT_EQ(Get("Canvas/Tagline").rect().localScale.x, 0);
+  EXPECT_FLOAT_EQ(Get("Canvas/CostumePanel").rect().localScale.x, 1);
+  EXPECT_TRUE(Get("Canvas/Emblem/Arrows").activeSelf());
+  EXPECT_LT(Get("Canvas/Emblem").rect().anchoredPosition.x, -200);
+
+  // His big figure and back: each slide ends where he stands.
+  const Engine::Vec2 rest = Get("Canvas/Emblem/Hero").rect().anchoredPosition;
+  for (const char* arrow : {"Canvas/Emblem/Arrows/Next", "Canvas/Emblem/Arrows/Previous"}) {
+    Click(arrow);
+    RunFor(0.6);
+    EXPECT_EQ(Get("Canvas/Emblem/Hero").rect().anchoredPosition, rest) << arrow;
+  }
+  EXPECT_TRUE(Get("Canvas/Emblem/Hero/0.You").activeSelf());
+  EXPECT_FALSE(Get("Canvas/Emblem/Hero/0.YouBig").activeSelf());
+
+  SkinManager& hero = *Get("Canvas/Emblem/Hero/0.You").GetComponent<SkinManager>();
+  Click("Canvas/CostumePanel/Tabs/Hair");
+  Click("Canvas/CostumePanel/Costumes/YouCostumes/Viewport/Content/Hair_01_Spiky");
+  EXPECT_EQ(hero.baseModel.hair.hairSkin, "Front/You/Hair/Spiky");
+  Click("Canvas/CostumePanel/CloseButton");
+  RunFrames(15);
+  EXPECT_EQ(hero.baseModel.hair.hairSkin, "Front/You/Hair/Short") << "a preview he does not own ends with the panel";
+  for (const char* back : {"Canvas/PlayButton", "Canvas/LanguageButton", "Canvas/CostumeButton"})
+    EXPECT_FLOAT_EQ(Get(back).rect().localScale.x, 1) << back;
+  EXPECT_FLOAT_EQ(Get("Canvas/Title").rect().localScale.y, 1);
+  EXPECT_FALSE(Get("Canvas/Emblem/Arrows").activeSelf());
+  EXPECT_EQ(runtime().prefs().GetInt("YouHair", -1), 0);
 }
 
 }  // namespace

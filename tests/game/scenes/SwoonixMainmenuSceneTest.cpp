@@ -116,6 +116,26 @@ TEST_F(SwoonixMainmenuSceneTest, BuildsOneChatPerProfileInDeckOrderAndListsOnlyT
   EXPECT_EQ(Panel("Laras").imageToSends.size(), 5u);
 }
 
+// A card's "see profile" and a matched card's face lead to the room only for its girls.
+TEST_F(SwoonixMainmenuSceneTest, OnlyTheRoomsGirlsOfferTheirProfile) {
+  prefs().SetInt("Swoonix_Matched_Putri", 1);
+  Visited();
+  Open();
+  RunFrames(2);
+  for (const char* girl : {"Laras", "Dinda"})
+    EXPECT_TRUE(Get(std::string("Canvas/Deck/CardContainer/") + girl + "/ProfileButton").activeSelf()) << girl;
+  for (const char* girl : {"Maya", "Kirana"})
+    EXPECT_FALSE(runtime().Find(std::string("Canvas/Deck/CardContainer/") + girl + "/ProfileButton") &&
+                 Get(std::string("Canvas/Deck/CardContainer/") + girl + "/ProfileButton").activeSelf())
+        << girl;
+  const std::string matched = "Canvas/Deck/MatchPanel/Viewport/Content/";
+  Click("Canvas/Deck/MatchAndProfile/MatchButton");
+  RunFor(0.5);
+  ASSERT_TRUE(Get(matched + "Putri").activeInHierarchy());
+  EXPECT_TRUE(Get(matched + "Sekar").GetComponent<Engine::Button>()->enabled());
+  EXPECT_FALSE(Get(matched + "Putri").GetComponent<Engine::Button>()->enabled());
+}
+
 TEST_F(SwoonixMainmenuSceneTest, TheFirstVisitShowsOnlyTheDeckAndLaterVisitsGrowTheBarsInOnce) {
   Open();
   EXPECT_EQ(HeaderAlpha(), 0);
