@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Limits.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/skeleton/SkeletonData.h"
@@ -63,7 +64,9 @@ class Checker {
     findings_.push_back({file, line, std::move(message)});
   }
 
-  std::optional<std::string> Text(const std::string& path) { return content_.LoadText(path); }
+  std::optional<std::string> Text(const std::string& path) {
+    return content_.LoadText(path, Engine::Limits::MaxRecordFileBytes);
+  }
 
   void LoadTables() {
     for (const char* lang : Languages) {
