@@ -32,6 +32,7 @@
 #include "engine/prefs/MemoryPrefsBackend.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/UiQuery.h"
+#include "game/chat/ChatKeys.h"
 #include "game/economy/DialogController.h"
 #include "game/infra/ServiceHost.h"
 #include "game/room/RigTemplates.h"
@@ -45,11 +46,13 @@ namespace {
 
 constexpr const char* Usage =
     "usage: swoonix story play [--content DIR] [--episode NAME] [--lang id|en] [--fps N] [--verbose]\n"
-    "  A bot plays every story episode (the map's scene1, scene2, ...) through every branch, in each\n"
-    "  language: each chat reply and each arm of every if at least once, rich and broke, after a game\n"
-    "  over through its retry and from every block an episode stores to resume at. Prints blocks and\n"
-    "  branches reached per episode; exits 1 when an episode gets stuck, a block or branch is never\n"
-    "  reached, a line has no text in a language, or its success needs money.\n";
+    "  A bot plays every story scene (the map's scene1, scene2, ..., then the others) through every\n"
+    "  branch, in each language: each chat reply and each arm of every if at least once, rich and\n"
+    "  broke, after a game over through its retry and from every block an episode stores to resume\n"
+    "  at. A scene off the map succeeds when it leaves by its own end (a hand-over back to the chat)\n"
+    "  and is played a second time in the same store. Prints blocks and branches reached per scene;\n"
+    "  exits 1 when a scene gets stuck, a block or branch is never reached, a line has no text in a\n"
+    "  language, or its success needs money.\n";
 
 // Enough to buy everything on offer.
 constexpr int RichCoins = 1'000'000, RichDiamonds = 100'000, RichKeys = 1'000;
@@ -76,8 +79,11 @@ struct Plan {
   std::vector<int> picks;
   std::string resumeBlock;
   bool retry = false;
+  // A hand-over scene entered as a chat enters it: (character id, block the chat asks for).
+  std::pair<std::string, std::string> handOver;
   std::string Key() const {
-    std::string k = fmt::format("{}|{}|{}|", rich ? "rich" : "broke", resumeBlock, retry ? "retry" : "");
+    std::string k = fmt::format("{}|{}|{}|{}|{}|", rich ? "rich" : "broke", resumeBlock, retry ? "retry" : "",
+                                handOver.first, handOver.second);
     for (int p : picks) k += std::to_string(p) + ",";
     return k;
   }
@@ -85,6 +91,7 @@ struct Plan {
     std::string d = rich ? "rich" : "broke";
     if (!resumeBlock.empty()) d += ", resumed at " + resumeBlock;
     if (retry) d += ", retried after the game over";
+    if (!handOver.first.empty()) d += ", handed over by " + handOver.first + "'s chat at " + handOver.second;
     if (!picks.empty()) {
       d += ", replies";
       for (int p : picks) d += " " + std::to_string(p + 1);
@@ -108,6 +115,21 @@ struct Coverage {
   bool brokeSuccess = false;
   int runs = 0;
 };
+
+// The chats that can hand over to this scene (every StoryHandOver.Begin("id") it calls), each with
+// every block but the first (the one it starts at).
+std::vector<std::pair<std::string, std::string>> HandOvers(const Engine::Episode& episode) {
+  std::set<std::string> ids;
+  for (const Engine::Block& b : episode.blocks)
+    for (const Engine::Step& step : b.steps)
+      if (step.kind == Engine::StepKind::Invoke && step.text == "Begin" && step.detail == "StoryHandOver" &&
+          !step.args.empty() && step.args[0].kind == Engine::InvokeArg::Kind::Literal)
+        ids.insert(Engine::ToText(step.args[0].value));
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const std::string& id : ids)
+    for (size_t b = 1; b < episode.blocks.size(); ++b) out.emplace_back(id, episode.blocks[b].name);
+  return out;
+}
 
 // Every arm of every if chain: (block, step of its if/elseif/else, or of its end when no arm runs).
 std::vector<std::pair<int, int>> AllArms(const Engine::Episode& episode) {
@@ -159,7 +181,7 @@ class EpisodeBot {
   }
 
  private:
-  // The map's episodes in the content (or the one asked for).
+  // Every story scene of the content (or the one asked for).
   std::vector<std::string> Episodes() {
     std::vector<std::string> out;
     fs::path root = ContentRoot(options_.app) / StoryPaths::Root;
@@ -167,19 +189,20 @@ class EpisodeBot {
     for (auto it = fs::directory_iterator(root, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
       std::string name = it->path().filename().string();
       if (!it->is_directory() || !IsStorySceneName(name)) continue;
-      if (options_.episode.empty() ? EpisodeProgress::EpisodeFromSceneName(name) > 0 : name == options_.episode)
-        out.push_back(name);
+      if (options_.episode.empty() || name == options_.episode) out.push_back(name);
     }
-    std::sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) {
-      return std::make_pair(EpisodeProgress::EpisodeFromSceneName(a), a) <
-             std::make_pair(EpisodeProgress::EpisodeFromSceneName(b), b);
-    });
+    // The map's episodes in their order, then the other story scenes by name.
+    auto order = [](const std::string& n) {
+      int e = EpisodeProgress::EpisodeFromSceneName(n);
+      return std::make_pair(e > 0 ? e : std::numeric_limits<int>::max(), n);
+    };
+    std::sort(out.begin(), out.end(), [&](const std::string& a, const std::string& b) { return order(a) < order(b); });
     return out;
   }
 
   void PlayEpisode(const std::string& scene, const std::string& lang) {
     Coverage cov;
-    std::deque<Plan> queue{Plan{true, {}, "", false}, Plan{false, {}, "", false}};
+    std::deque<Plan> queue{Plan{true, {}, "", false, {}}, Plan{false, {}, "", false, {}}};
     std::set<std::string> seen;
     for (const Plan& p : queue) seen.insert(p.Key());
     auto push = [&](Plan p) {
@@ -198,15 +221,22 @@ class EpisodeBot {
       ++cov.runs;
       if (!r.ending.empty()) cov.endings.insert(r.ending);
       if (r.ending == Success && !plan.rich) cov.brokeSuccess = true;
-      if (r.ending == GameOver && !plan.retry) push(Plan{plan.rich, plan.picks, plan.resumeBlock, true});
-      for (const std::string& block : r.resumeBlocks) push(Plan{true, {}, block, false});
+      if (r.ending == GameOver && !plan.retry) push(Plan{plan.rich, plan.picks, plan.resumeBlock, true, plan.handOver});
+      // Off the map, a second play in the same store: what a returning player sees.
+      if (r.ending == Success && !plan.retry && EpisodeProgress::EpisodeFromSceneName(scene) <= 0)
+        push(Plan{plan.rich, plan.picks, plan.resumeBlock, true, plan.handOver});
+      if (episode && plan.handOver.first.empty())
+        for (auto& h : HandOvers(*episode)) push(Plan{plan.rich, {}, "", false, h});
+      for (const std::string& block : r.resumeBlocks) push(Plan{true, {}, block, false, {}});
       // The first plays of each purse branch at every reply; later ones only where they found more.
       bool base = plan.picks.empty() && plan.resumeBlock.empty() && !plan.retry;
+      base = base || (plan.picks.empty() && !plan.retry && !plan.handOver.first.empty());
       if (!r.newCoverage && !base) continue;
       for (size_t k = 0; k < r.options.size(); ++k)
         for (int o = 0; o < r.options[k]; ++o) {
           if (o == r.taken[k]) continue;
-          Plan flip{plan.rich, {r.taken.begin(), r.taken.begin() + static_cast<long>(k)}, plan.resumeBlock, false};
+          Plan flip{plan.rich, {r.taken.begin(), r.taken.begin() + static_cast<long>(k)}, plan.resumeBlock, false,
+                    plan.handOver};
           flip.picks.push_back(o);
           push(std::move(flip));
         }
@@ -261,6 +291,10 @@ class EpisodeBot {
     int world = EpisodeProgress::EpisodeFromSceneName(scene) - 1;
     std::string resumeKey = world >= 0 ? StoryKeys::SkipIntroBlock + std::to_string(world) : "";
     if (!plan.resumeBlock.empty() && !resumeKey.empty()) prefs.SetString(resumeKey, plan.resumeBlock);
+    if (const auto& [id, block] = plan.handOver; !id.empty()) {
+      prefs.SetString(ChatKeys::StoryBlock(id), block);
+      prefs.SetString(ChatKeys::FinishStoryKey(id), scene + "_Played");
+    }
     StartGame(*runtime_, options_.app);
     // Every run reads the same rig files: they are parsed once per story play (the data is
     // immutable and holds nothing of its runtime).
@@ -274,7 +308,8 @@ class EpisodeBot {
     size_t before = cov.blocks.size() + cov.arms.size();
     std::string lastScene, signature;
     double still = 0;
-    bool retried = false, retryPending = false;
+    bool retried = false, retryPending = false, replayed = false;
+    const bool onMap = EpisodeProgress::EpisodeFromSceneName(scene) > 0;
     lang_ = lang;
     cov_ = &cov;
     while (GameSeconds() < MaxRunSeconds) {
@@ -303,7 +338,15 @@ class EpisodeBot {
       }
       if (now != scene) {
         if (now != lastScene && !lastScene.empty()) {
-          result.ending = "left to " + now;
+          // A scene off the map (a hand-over back to the chat, a sample) ends by leaving: its success.
+          if (!onMap && plan.retry && !replayed) {
+            replayed = true;
+            lastScene.clear();
+            runtime_->LoadScene(scene);
+            Frame();
+            continue;
+          }
+          result.ending = onMap ? "left to " + now : Success;
           break;
         }
         RunFor(ThinkSeconds);
