@@ -15,6 +15,7 @@
 #include "game/story/ChattingManager.h"
 #include "game/story/ImageConversation.h"
 #include "game/story/StoryHandOver.h"
+#include "game/story/StoryTapHint.h"
 
 namespace {
 
@@ -389,6 +390,21 @@ void BuildStoryPhone(Engine::Runtime& runtime, Object& canvas, Engine::SayDialog
   phone.targetPaidImageTemplate = ScreenPaidPicture(runtime);
   for (const char* folder : PictureFolders)
     for (auto& sprite : LoadFolder(runtime, folder)) phone.images.push_back({sprite->name, sprite});
+
+  // Above the phone: what to tap while the story waits (its driver stays active while it hides).
+  Object& hintPill = AddShape(canvas, "TapHint", Shape::Capsule, Color::Hex(0x2a0e40), Bottom, {760, 76}, {0, 60});
+  hintPill.SetSiblingIndex(at + 2);
+  Engine::Label& hintLabel = Write(hintPill.CreateChild("Label"), "", 34, Color::White(),
+                                   Engine::TextAnchor::MiddleCenter, false);
+  hintLabel.rect().Stretch();
+  hintLabel.bold = true;
+  StoryTapHint& tapHint = root.AddComponent<StoryTapHint>();
+  tapHint.dialog = &dialog;
+  tapHint.chat = &chat;
+  tapHint.phone = &phone;
+  tapHint.pill = &hintPill;
+  tapHint.label = &hintLabel;
+  hintPill.SetActive(false);
 
   Object& handOverObject = runtime.CreateObject("StoryHandOver");
   StoryHandOver& handOver = handOverObject.AddComponent<StoryHandOver>();

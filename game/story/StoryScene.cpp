@@ -47,6 +47,17 @@ constexpr Color MenuFace = Color::Hex(0x4a1d5e);
 constexpr Vec2 WorldSize{1800, 2800};
 constexpr Vec2 PanelSize{1000, 380};
 
+// The story's phone hides the say box by fading its "DialogBg": the rim, the name and the line go
+// with it, so a box put away never lingers as an empty frame with a faint "...".
+class SayBoxFollowsBackground : public Engine::Component {
+ public:
+  Engine::Image* background = nullptr;
+  Engine::CanvasGroup* group = nullptr;
+  void LateUpdate() override {
+    if (background && group) group->alpha = background->color.a > 0 ? 1.f : 0.f;
+  }
+};
+
 Color ColorOr(const std::string& text, Color fallback) {
   Color c;
   return ParseColor(text, c) ? c : fallback;
@@ -100,6 +111,9 @@ void BuildSayDialog(Engine::Runtime& runtime, Object& canvas, Engine::SayDialog&
   Object& mark = Place(panel, "ContinueMark", BottomLeft, {40, 40}, {PanelSize.x - 50, 40});
   AddGem(mark, "Gem", PanelRim, 34, {0, 0});
   mark.SetActive(false);
+  SayBoxFollowsBackground& follow = panel.AddComponent<SayBoxFollowsBackground>();
+  follow.background = &face;
+  follow.group = &panel.AddComponent<Engine::CanvasGroup>();
   panel.SetActive(false);
   (void)runtime;
 

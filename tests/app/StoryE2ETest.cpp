@@ -116,4 +116,14 @@ TEST_F(StoryE2E, StoryCheckAndStepsOnTheContent) {
   EXPECT_EQ(json[0]["line"], 7);
 }
 
+// A hand-over scene ends by giving the player back to the chat: that is its success, reached
+// both as the chat enters it (the block it asks for) and on its own.
+TEST_F(StoryE2E, StoryPlayFinishesAHandOverSceneBackInTheChat) {
+  AppRun run = RunApp({"story", "play", "--episode", "LarasStory", "--lang", "en", "--verbose"});
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_TRUE(Has(run.out, "handed over by Laras's chat at Harbour): success")) << run.out;
+  EXPECT_TRUE(Has(run.out, "LarasStory   en")) << run.out;
+  EXPECT_FALSE(Has(run.out, "no run reaches the success")) << run.out;
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // with the game's content (story photo records, avatars, icons) and its service layer.
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 #include "game/economy/Dialog.h"
 #include "game/economy/DialogController.h"
 #include "game/economy/GameMasterPrefab.h"
@@ -191,6 +193,65 @@ TEST_F(StoryPhoneTest, AChoiceIsStoredUnderItsKeyPostedAsHisBubbleAndAdvancesThe
     EXPECT_FALSE(Get("Canvas/ChattingManager/ChoicePanel").activeSelf());
     EXPECT_EQ(Get("Canvas/ChattingManager/ChoicePanel/ChoiceContainer").childCount(), 0u);
   }
+}
+
+// Every screen the story waits on says what to tap: the chat waiting for a tap, a reply to pick,
+// the call's heart, a photo to close. A line on show in the say box has its own "next" mark.
+TEST_F(StoryPhoneTest, EveryWaitingScreenSaysWhatToTap) {
+  struct Case {
+    const char* what;
+    std::function<void()> stage;
+    const char* hint;  // "" for none
+  };
+  auto inChat = [this] {
+    chat().SetDialogInvisible(&Get("SayDialog"), true, false);
+    chat().SetChat(true);
+  };
+  const std::vector<Case> cases{
+      {"a line in the say box", [] {}, ""},
+      {"her chat waits for a tap", inChat, "Ketuk untuk lanjut"},
+      {"replies on offer",
+       [&] {
+         inChat();
+         chat().SetChoice(true, "Reply_Key");
+         chat().SpawnChoice(Template("ChoiceChat"), "You", "Halo");
+       },
+       "Ketuk balasan untuk mengirimnya"},
+      {"the call's heart, the box put away",
+       [this] {
+         chat().SetDialogInvisible(&Get("SayDialog"), true, true);
+         phone().SpawnAndChangeObject("Answer_Button", "like", true, 220, 220, 0, -200, 0, "", 0);
+       },
+       "Ketuk hati untuk menjawab"},
+      {"another button on the phone",
+       [this] { phone().SpawnAndChangeObject("Map_Button", "coin", true, 220, 220, 0, -200, 0, "", 0); },
+       "Ketuk tombol di ponsel"},
+      {"a photo on the phone",
+       [this] { phone().SpawnPaidObject("Photo_PaidObject", Photo, true, 0, 0, 0, 0, "2D", 0); },
+       "Tutup fotonya untuk lanjut"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load();
+    SayAndCount();
+    c.stage();
+    RunFrames(3);
+    Engine::Object& pill = Get("Canvas/TapHint");
+    EXPECT_EQ(pill.activeSelf(), *c.hint != 0);
+    if (*c.hint) EXPECT_EQ(Get("Canvas/TapHint/Label").GetComponent<Engine::Label>()->text(), c.hint);
+  }
+  // The tap it asks for moves the story on; with nothing waiting the hint goes.
+  Load();
+  SayAndCount();
+  inChat();
+  RunFrames(2);
+  EXPECT_TRUE(Get("Canvas/TapHint").activeSelf());
+  Click("Canvas/ChattingManager/ChattingPanel/ChatView");
+  RunFrames(2);
+  EXPECT_EQ(advanced, 1);
+  dialog().Hide();
+  RunFrames(2);
+  EXPECT_FALSE(Get("Canvas/TapHint").activeSelf());
 }
 
 TEST_F(StoryPhoneTest, TheSayDialogBackgroundHidesAndItsClickModeFollows) {
