@@ -65,6 +65,9 @@ void BuildWorld(Engine::Runtime& runtime, Object& worlds, const EpisodeMapWorld&
                                   {150, 150}, {340, 30}, item.playActive);
     item.play = &play;
     item.button = &play.gameObject().AddComponent<Engine::Button>();
+    // Over the locked circle (its sprite is the lock): a tap unlocks like the pill beside it.
+    item.lockButton = &AddButton(play.gameObject(), "Lock" + suffix, "", 30, Color::Clear(), Centre, {150, 150},
+                                 {0, 0});
     item.restartButton = &AddButton(entry, "Restart" + suffix, language == "en" ? "Restart" : "Ulang", 38, Plum,
                                     Centre, {260, 90}, {-240, -60}, "", nullptr, Shape::Capsule);
     item.unlockButton = &AddButton(entry, "Unlock" + suffix, WorldItem::LockText(1), 36, Lock, Centre, {620, 90},
