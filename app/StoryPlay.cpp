@@ -33,9 +33,12 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/UiQuery.h"
 #include "game/chat/ChatKeys.h"
+#include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
 #include "game/infra/ServiceHost.h"
 #include "game/room/RigTemplates.h"
+#include "game/shared/Currency.h"
+#include "game/story/ChattingManager.h"
 #include "game/story/EpisodeProgress.h"
 #include "game/story/StoryKeys.h"
 #include "game/story/StoryLayout.h"
@@ -277,6 +280,7 @@ class EpisodeBot {
     RunResult result;
     plan_ = &plan;
     result_ = &result;
+    refused_.clear();
     frames_ = 0;
     // A new runtime counts its scene loads from 0 again.
     flowchart_.Reset();
@@ -446,6 +450,22 @@ class EpisodeBot {
         return screen_.targets[a].screenCenter.y < screen_.targets[b].screenCenter.y;
       });
       int pick = d < plan_->picks.size() ? plan_->picks[d] % n : 0;
+      // A priced reply he cannot pay is tried once (it is refused and stays on offer), then the
+      // next one down is taken.
+      auto box = [&](int k) -> ChoiceBoxBehavior* {
+        Engine::Object* o = screen_.targets[choices[static_cast<size_t>(k)]].object;
+        return o && o->parent() ? o->parent()->GetComponent<ChoiceBoxBehavior>() : nullptr;
+      };
+      for (int tries = 0; tries < n && refused_.count(box(pick)); ++tries) pick = (pick + 1) % n;
+      if (ChoiceBoxBehavior* b = box(pick);
+          b && Currency::IsValid(b->currency) && CurrencyController::GetBalance(b->currency) < b->price &&
+          !refused_.count(b)) {
+        refused_.insert(b);
+        TapAt(screen_.targets[choices[static_cast<size_t>(pick)]], screen_.paths[choices[static_cast<size_t>(pick)]],
+              "a reply he cannot pay for");
+        return RunFor(ThinkSeconds);
+      }
+      refused_.clear();
       result_->options.push_back(n);
       result_->taken.push_back(pick);
       TapAt(screen_.targets[choices[static_cast<size_t>(pick)]], screen_.paths[choices[static_cast<size_t>(pick)]], "a reply");
@@ -533,6 +553,7 @@ class EpisodeBot {
   std::map<std::string, std::shared_ptr<const Engine::SkeletonData>, std::less<>> rigs_;
   uint64_t searchedLoad_ = 0;
   RunResult* result_ = nullptr;
+  std::set<const ChoiceBoxBehavior*> refused_;
   ScreenTargets screen_;
   std::vector<std::string> problems_;
   std::set<std::string> problemSet_;

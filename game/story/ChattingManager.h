@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -58,6 +59,16 @@ class ChoiceBoxBehavior : public Engine::Component {
   Engine::Image* borderRect = nullptr;
   float baseOffsetFromText = 40;
   ChattingManager* chattingManager = nullptr;
+  // A priced reply ("2D", "15C", "1K"): paid when chosen, posted only once paid. Currency -1: free.
+  int price = 0;
+  int currency = -1;
+  Engine::Object* priceRow = nullptr;
+  Engine::Label* priceText = nullptr;
+  Engine::Image* priceImage = nullptr;
+  std::shared_ptr<const Engine::Sprite> currencySprites[3];
+
+  // Reads a reply's price: digits and C, D or K; false (nothing set) for anything else.
+  static bool ReadPrice(std::string_view text, int& amount, int& currencyIndex);
 
   void SetChoiceBox();
   // The bubble's button.
@@ -65,6 +76,7 @@ class ChoiceBoxBehavior : public Engine::Component {
 
  private:
   bool chosen_ = false;
+  float sentenceWidth_ = -1;
 };
 
 // A picture bubble, free or sold for coins or diamonds.
@@ -152,6 +164,11 @@ class ChattingManager : public Engine::Component, public SayDialogUser {
                       float width, float heigth, const std::string& price);
   void SetChoice(bool set, const std::string& choiceKey);
   void SpawnChoice(Engine::Object* targetSpawn, const std::string& senderName, const std::string& choiceSentence);
+  // A reply with a price the bubble shows with its currency's icon: chosen, it is paid first; a
+  // player short of it hears the price, sees the shop, and the replies stay on offer.
+  // The price comes before the sentence, so a line tag translates the sentence.
+  void SpawnPricedChoice(Engine::Object* targetSpawn, const std::string& senderName, const std::string& price,
+                         const std::string& choiceSentence);
   void SelectChoice(Engine::Object* targetSpawn, const std::string& senderName, const std::string& sentence);
   void ClearChoiceList();
   void NextStep();

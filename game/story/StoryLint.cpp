@@ -113,12 +113,28 @@ void CheckRigs(Engine::Resources& resources, StoryContent& content) {
   }
 }
 
+// Every spend a player makes is his choice, shown with its price: the episode's direct spends
+// (GameController.CoinUse and the like) take money he never chose to give.
+void CheckSpends(StoryContent& content) {
+  if (!content.episode) return;
+  for (const Engine::Block& b : content.episode->blocks)
+    for (const Engine::Step& st : b.steps)
+      if (st.kind == Engine::StepKind::Invoke && st.detail == "GameController" &&
+          (st.text == "CoinUse" || st.text == "DiamondUse" || st.text == "KeyUse"))
+        content.diagnostics.push_back(
+            {content.episode->file, st.line, 0,
+             "GameController." + st.text +
+                 " spends with no choice that shows its price: offer it as a priced reply "
+                 "(ChattingManager.SpawnPricedChoice)"});
+}
+
 void CheckScene(const SceneRef& ref, StoryLintReport& report) {
   Engine::Resources resources(ref.root);
   StoryContent content = LoadStoryContent(resources, ref.scene);
   if (content.loaded) {
     CheckLayout(resources, content);
     CheckRigs(resources, content);
+    CheckSpends(content);
     std::vector<Engine::LanguageLines> languages;
     for (const auto& l : content.languages) languages.push_back({l.code, l.file, l.table.get(), &l.lines});
     auto more = Engine::CheckEpisode(*content.episode, WorldOf(content, KnownScenes(resources)), &StoryMethods(),

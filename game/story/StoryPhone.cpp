@@ -1,5 +1,7 @@
 #include "game/story/StoryPhone.h"
 
+#include <array>
+
 #include "engine/core/Runtime.h"
 #include "engine/flowchart/Flowchart.h"
 #include "engine/flowchart/SayDialog.h"
@@ -14,6 +16,7 @@
 #include "game/scenes/SceneParts.h"
 #include "game/story/ChattingManager.h"
 #include "game/story/ImageConversation.h"
+#include "game/story/StoryBalance.h"
 #include "game/story/StoryHandOver.h"
 #include "game/story/StoryTapHint.h"
 
@@ -104,7 +107,9 @@ Engine::Prefab TextBubble(Engine::Runtime& runtime, bool incoming) {
 
 Engine::Prefab ChoiceBubble(Engine::Runtime& runtime) {
   auto face = OptionalSprite(runtime, "UI/Buttons/choice_box");
-  return [face](Object& root) {
+  std::array<std::shared_ptr<const Engine::Sprite>, 3> money{
+      OptionalSprite(runtime, Art::Coin), OptionalSprite(runtime, Art::Diamond), OptionalSprite(runtime, Art::Key)};
+  return [face, money](Object& root) {
     Row(root, 120);
     ChoiceBoxBehavior& box = root.AddComponent<ChoiceBoxBehavior>();
     box.baseOffsetFromText = 50;
@@ -115,6 +120,18 @@ Engine::Prefab ChoiceBubble(Engine::Runtime& runtime) {
     button.onClick.Connect([self] { self->SelectItemChatting(); });
     Object& sentence = Pin(border, "Sentence", {0, 1}, {860, 50}, {30, -25});
     box.chatSentenceText = &Write(sentence, "", 38, Ink, Engine::TextAnchor::UpperLeft, true);
+    // A priced reply: its price with the currency's icon at the bubble's right edge.
+    Object& price = Pin(border, "Price", {1, 0.5f}, {170, 64}, {-16, 0});
+    Paint(price, HeaderFace);
+    Object& icon = Pin(price, "PriceIcon", {0, 0.5f}, {48, 48}, {12, 0});
+    box.priceImage = &Paint(icon, Color::White());
+    box.priceImage->preserveAspect = true;
+    Object& amount = Pin(price, "PriceText", {1, 0.5f}, {100, 60}, {-10, 0});
+    box.priceText = &Write(amount, "", 36, Color::White(), Engine::TextAnchor::MiddleCenter, false);
+    box.priceText->bold = true;
+    box.priceRow = &price;
+    for (size_t c = 0; c < money.size(); ++c) box.currencySprites[c] = money[c];
+    price.SetActive(false);
   };
 }
 
@@ -405,6 +422,23 @@ void BuildStoryPhone(Engine::Runtime& runtime, Object& canvas, Engine::SayDialog
   tapHint.pill = &hintPill;
   tapHint.label = &hintLabel;
   hintPill.SetActive(false);
+
+  // Top right, while something is for sale: the balance of its currency.
+  Object& balancePill = AddShape(canvas, "StoryBalance", Shape::Capsule, Color::Hex(0x2a0e40), Top, {250, 90},
+                                 {370, -60});
+  balancePill.SetSiblingIndex(at + 3);
+  StoryBalance& balance = root.AddComponent<StoryBalance>();
+  balance.chat = &chat;
+  balance.phone = &phone;
+  balance.pill = &balancePill;
+  balance.icon = AddArt(runtime, balancePill, "Icon", Art::Coin, {60, 60}, {-80, 0});
+  Object& amount = Pin(balancePill, "Amount", {0.5f, 0.5f}, {150, 70}, {30, 0});
+  balance.label = &Write(amount, "", 44, Color::White(), Engine::TextAnchor::MiddleCenter, false);
+  balance.label->bold = true;
+  balance.currencySprites[0] = OptionalSprite(runtime, Art::Coin);
+  balance.currencySprites[1] = OptionalSprite(runtime, Art::Diamond);
+  balance.currencySprites[2] = OptionalSprite(runtime, Art::Key);
+  balancePill.SetActive(false);
 
   Object& handOverObject = runtime.CreateObject("StoryHandOver");
   StoryHandOver& handOver = handOverObject.AddComponent<StoryHandOver>();

@@ -254,6 +254,72 @@ TEST_F(StoryPhoneTest, EveryWaitingScreenSaysWhatToTap) {
   EXPECT_FALSE(Get("Canvas/TapHint").activeSelf());
 }
 
+// A reply with a price is paid when chosen. Short of it, the player hears the price, the shop
+// opens, nothing is said or stored, and the replies come back; paid, it is posted once.
+TEST_F(StoryPhoneTest, APricedReplyIsPostedOnlyOncePaidAndTheBalanceShowsWhileItIsOnOffer) {
+  SetBalances(0, 0);
+  SayAndCount();
+  chat().SetChat(true);
+  chat().SetChoice(true, "Lantern_Key");
+  chat().SpawnPricedChoice(Template("ChoiceChat"), "You", "2D", "Emas");
+  chat().SpawnChoice(Template("ChoiceChat"), "You", "Kertas");
+  RunFrames(2);
+  auto* priced = chat().choice.front()->GetComponent<ChoiceBoxBehavior>();
+  auto* free = chat().choice.back()->GetComponent<ChoiceBoxBehavior>();
+  EXPECT_TRUE(priced->priceRow->activeSelf());
+  EXPECT_EQ(priced->priceText->text(), "2");
+  EXPECT_EQ(priced->priceImage->sprite->name, "diamond");
+  EXPECT_FALSE(free->priceRow->activeSelf());
+  // The balance of the currency on offer, in the corner.
+  Engine::Object& balance = Get("Canvas/StoryBalance");
+  EXPECT_TRUE(balance.activeSelf());
+  EXPECT_EQ(Get("Canvas/StoryBalance/Amount").GetComponent<Engine::Label>()->text(), "0");
+  EXPECT_EQ(Get("Canvas/StoryBalance/Icon").GetComponent<Engine::Image>()->sprite->name, "diamond");
+
+  Click("Canvas/ChattingManager/ChoicePanel/ChoiceContainer/ChoiceChat/Border");
+  RunFrames(2);
+  EXPECT_EQ(ToastText(), "Balasan ini seharga 2 berlian. Kamu punya 0.");
+  EXPECT_EQ(ShownDialog(), static_cast<int>(DialogType::ShopDiamond));
+  EXPECT_TRUE(Bubbles().empty());
+  EXPECT_FALSE(prefs().HasKey("Lantern_Key"));
+  EXPECT_EQ(advanced, 0);
+  DialogController::instance->CloseCurrentDialog();
+  RunFor(1);
+  ASSERT_EQ(chat().choice.size(), 2u);
+  EXPECT_TRUE(Get("Canvas/ChattingManager/ChoicePanel").activeSelf());
+
+  // Topped up, the same reply goes through: paid once, said once.
+  SetBalances(0, 5);
+  RunFrames(1);
+  EXPECT_EQ(Get("Canvas/StoryBalance/Amount").GetComponent<Engine::Label>()->text(), "5");
+  priced->SelectItemChatting();
+  priced->SelectItemChatting();
+  RunFor(1);
+  EXPECT_EQ(Diamonds(), 3);
+  EXPECT_EQ(prefs().GetString("Lantern_Key"), "Emas");
+  EXPECT_EQ(Bubbles(), std::vector<std::string>{"RightChat:Emas"});
+  EXPECT_EQ(advanced, 1);
+  EXPECT_FALSE(balance.activeSelf());
+}
+
+TEST_F(StoryPhoneTest, AReplyWhosePriceCannotBeReadIsNotOffered) {
+  struct Case {
+    const char* price;
+    bool offered;
+    int currency;
+  };
+  for (const Case& c : {Case{"15C", true, 0}, Case{"1K", true, 2}, Case{"0D", true, -1}, Case{"2X", false, -1},
+                        Case{"D", false, -1}, Case{"", false, -1}, Case{"-3C", false, -1}}) {
+    SCOPED_TRACE(c.price);
+    Load();
+    Engine::LogCapture log;
+    chat().SpawnPricedChoice(Template("ChoiceChat"), "You", c.price, "Beli");
+    ASSERT_EQ(chat().choice.size(), c.offered ? 1u : 0u);
+    if (c.offered) EXPECT_EQ(chat().choice.front()->GetComponent<ChoiceBoxBehavior>()->currency, c.currency);
+    else EXPECT_TRUE(log.Contains("is left out"));
+  }
+}
+
 TEST_F(StoryPhoneTest, TheSayDialogBackgroundHidesAndItsClickModeFollows) {
   struct Case {
     bool set, chatsystem;
