@@ -239,6 +239,8 @@ TEST_F(StoryPhoneTest, EveryWaitingScreenSaysWhatToTap) {
     Engine::Object& pill = Get("Canvas/TapHint");
     EXPECT_EQ(pill.activeSelf(), *c.hint != 0);
     if (*c.hint) EXPECT_EQ(Get("Canvas/TapHint/Label").GetComponent<Engine::Label>()->text(), c.hint);
+    // Only the photo is for sale here: its currency's balance shows with it.
+    EXPECT_EQ(Get("Canvas/StoryBalance").activeSelf(), std::string(c.what) == "a photo on the phone");
   }
   // The tap it asks for moves the story on; with nothing waiting the hint goes.
   Load();
