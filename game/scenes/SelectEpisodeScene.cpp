@@ -57,6 +57,13 @@ void BuildWorld(Engine::Runtime& runtime, Object& worlds, const EpisodeMapWorld&
     item.subWorldName = &AddText(entry, "Name", record.entries[e].NameIn(language), 48, NameInk, Centre, {620, 80},
                                  {-110, 60});
     item.itemName = &title;
+    if (e == 0) {
+      Object& done = AddShape(group, "Finished", Shape::Capsule, PlusFace, Top, {210, 60}, {330, -50});
+      AddText(done, "Label", language == "en" ? "Finished" : "Selesai", 32, Color::White(), Centre, {200, 56}, {0, 0},
+              "map_finished")
+          .bold = true;
+      item.finishedMark = &done;
+    }
     item.playActive = OptionalSprite(runtime, "UI/Story/play_active");
     item.playContinue = OptionalSprite(runtime, "UI/Story/play_continue");
     item.playLoading = OptionalSprite(runtime, "UI/Story/play_loading");

@@ -47,6 +47,8 @@ void WorldItem::Start() {
   int paid = world == 0 ? 1 : prefs.GetInt(StoryKeys::PaidWorld + std::to_string(world), 0);
 
   locked_ = u < world || (world == u && s < subWorld) || paid == 0;
+  if (finishedMark)
+    finishedMark->SetActive(prefs.GetInt(StoryKeys::EpisodeFinished + EpisodeProgress::SceneOfWorld(world), 0) == 1);
   if (locked_) {
     if (itemName) itemName->SetAlpha(0.5f);
     if (button) button->interactable = false;

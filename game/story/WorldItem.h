@@ -27,6 +27,8 @@ class WorldItem : public Engine::Component {
   // Optional: a tap on the locked play circle, shown while the entry is locked; it unlocks as the
   // unlock button does.
   Engine::Button* lockButton = nullptr;
+  // Optional: shown once the episode was finished (its success reached).
+  Engine::Object* finishedMark = nullptr;
   // The scene fader; the scene's own when unset.
   UITransition* fader = nullptr;
 
