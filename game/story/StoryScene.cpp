@@ -14,10 +14,12 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "game/infra/AdControllers.h"
 #include "game/infra/UITransition.h"
 #include "game/infra/VariableManager.h"
 #include "game/scenes/SceneParts.h"
 #include "game/shared/Language.h"
+#include "game/story/ClueDialogs.h"
 #include "game/story/GameController.h"
 #include "game/story/StoryBackdrop.h"
 #include "game/story/StoryKeys.h"
@@ -254,6 +256,10 @@ void BuildStoryScene(Engine::Scene& scene, const std::string& sceneName) {
   Object& root = runtime.CreateObject("GameController");
   GameController& controller = root.AddComponent<GameController>();
   controller.sceneName = sceneName;
+  // Every ten minutes of play an interstitial, unless the episode's adverts were bought away;
+  // the advert controllers live on from the first scene that made them.
+  EnsureAdControllers(runtime);
+  root.AddComponent<MobileAdController>();
 
   Engine::Canvas& canvasComponent = Engine::Canvas::Create(runtime, "Canvas");
   Object& canvas = canvasComponent.gameObject();
