@@ -48,7 +48,10 @@ StoryTapHint::Hint StoryTapHint::Current() const {
     for (const Engine::Ref<Engine::Object>& element : phone->target) {
       if (!element || !Visible(*element)) continue;
       switch (ImageConversation::SplitStringTarget(element->name())) {
-        case ImageConversation::Kind::PaidObject: return Hint::ClosePhoto;
+        case ImageConversation::Kind::PaidObject: {
+          auto* paid = element->GetComponent<PaidImagePlot>();
+          return paid && Up(paid->lockedObject) ? Hint::BuyOrClosePhoto : Hint::ClosePhoto;
+        }
         case ImageConversation::Kind::Button: {
           // The heart answers a call: say so.
           auto* image = element->GetComponent<Engine::Image>();
@@ -68,6 +71,8 @@ std::string StoryTapHint::TextOf(Hint hint) {
     case Hint::Reply: return LocalizedText::Lookup("story_hint_reply", "Tap a reply to send it");
     case Hint::PhoneButton: return LocalizedText::Lookup("story_hint_button", "Tap the button on the phone");
     case Hint::Heart: return LocalizedText::Lookup("story_hint_heart", "Tap the heart to answer");
+    case Hint::BuyOrClosePhoto:
+      return LocalizedText::Lookup("story_hint_buy_or_close", "Buy the photo, or close it to go on");
     case Hint::ClosePhoto: return LocalizedText::Lookup("story_hint_close_photo", "Close the photo to go on");
     case Hint::None: break;
   }

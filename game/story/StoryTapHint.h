@@ -16,7 +16,7 @@ class ImageConversation;
 // "next" mark speaks for a line on show, and the chat's own hints for themselves.
 class StoryTapHint : public Engine::Component {
  public:
-  enum class Hint { None, Continue, Reply, PhoneButton, Heart, ClosePhoto };
+  enum class Hint { None, Continue, Reply, PhoneButton, Heart, ClosePhoto, BuyOrClosePhoto };
 
   Engine::SayDialog* dialog = nullptr;
   ChattingManager* chat = nullptr;

@@ -228,6 +228,12 @@ TEST_F(StoryPhoneTest, EveryWaitingScreenSaysWhatToTap) {
        "Ketuk tombol di ponsel"},
       {"a photo on the phone",
        [this] { phone().SpawnPaidObject("Photo_PaidObject", Photo, true, 0, 0, 0, 0, "2D", 0); },
+       "Beli fotonya, atau tutup untuk lanjut"},
+      {"a photo bought before",
+       [this] {
+         prefs().SetInt(std::string(Photo) + "_Unlocked", 1);
+         phone().SpawnPaidObject("Photo_PaidObject", Photo, true, 0, 0, 0, 0, "2D", 0);
+       },
        "Tutup fotonya untuk lanjut"},
   };
   for (const Case& c : cases) {
