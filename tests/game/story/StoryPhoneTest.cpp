@@ -244,7 +244,9 @@ TEST_F(StoryPhoneTest, EveryWaitingScreenSaysWhatToTap) {
     RunFrames(3);
     Engine::Object& pill = Get("Canvas/TapHint");
     EXPECT_EQ(pill.activeSelf(), *c.hint != 0);
-    if (*c.hint) EXPECT_EQ(Get("Canvas/TapHint/Label").GetComponent<Engine::Label>()->text(), c.hint);
+    if (*c.hint) {
+      EXPECT_EQ(Get("Canvas/TapHint/Label").GetComponent<Engine::Label>()->text(), c.hint);
+    }
     // Only the photo is for sale here: its currency's balance shows with it.
     EXPECT_EQ(Get("Canvas/StoryBalance").activeSelf(), std::string(c.what) == "a photo on the phone");
   }
@@ -323,8 +325,11 @@ TEST_F(StoryPhoneTest, AReplyWhosePriceCannotBeReadIsNotOffered) {
     Engine::LogCapture log;
     chat().SpawnPricedChoice(Template("ChoiceChat"), "You", c.price, "Beli");
     ASSERT_EQ(chat().choice.size(), c.offered ? 1u : 0u);
-    if (c.offered) EXPECT_EQ(chat().choice.front()->GetComponent<ChoiceBoxBehavior>()->currency, c.currency);
-    else EXPECT_TRUE(log.Contains("is left out"));
+    if (c.offered) {
+      EXPECT_EQ(chat().choice.front()->GetComponent<ChoiceBoxBehavior>()->currency, c.currency);
+    } else {
+      EXPECT_TRUE(log.Contains("is left out"));
+    }
   }
 }
 
