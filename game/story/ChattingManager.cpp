@@ -262,7 +262,7 @@ void ChattingManager::SpawnChat(Engine::Object* targetSpawn, const std::string& 
   }
   Engine::Ref<Engine::Object> typing;
   if (waitChatTemplate && chattingContainer) {
-    Engine::Object& wait = Create(waitChatTemplate, *chattingContainer, "WaitChat");
+    Engine::Object& wait = Create(waitChatTemplate, *chattingContainer, WaitChatName);
     if (auto* box = wait.GetComponent<ChatBoxBehavior>()) {
       box->senderName = senderName;
       box->chatSentence = TypingText;

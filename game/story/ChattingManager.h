@@ -123,6 +123,8 @@ class ChattingManager : public Engine::Component, public SayDialogUser {
   static constexpr const char* SkipReply = "System.Skip";
   static constexpr const char* SkipShown = "......";
   static constexpr const char* TypingText = "....";
+  // The typing bubble's object, shown until her message replaces it.
+  static constexpr const char* WaitChatName = "WaitChat";
   // Bounds on the typing delay content may set.
   static constexpr float MaxTypingDelay = 30;
   // Bubbles kept in the chat; beyond, the oldest goes (a story that loops must not grow forever).

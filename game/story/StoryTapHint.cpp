@@ -1,5 +1,7 @@
 #include "game/story/StoryTapHint.h"
 
+#include <vector>
+
 #include "engine/core/Object.h"
 #include "engine/flowchart/SayDialog.h"
 #include "engine/resources/Sprite.h"
@@ -62,7 +64,13 @@ StoryTapHint::Hint StoryTapHint::Current() const {
     }
   if (!dialog || !dialog->isWaiting() || dialog->clickMode != Engine::ClickMode::ClickAnywhere) return Hint::None;
   // A line on show has its "next" mark; a line hidden behind the chat or a put-away box does not.
-  return SayBoxShowing() ? Hint::None : Hint::Continue;
+  if (SayBoxShowing()) return Hint::None;
+  // While she is still typing, the hint waits for her message, as the chat app's does.
+  if (chat && Up(chat->chattingPanel) && chat->chattingContainer) {
+    std::vector<Engine::Object*> bubbles = chat->Bubbles();
+    if (!bubbles.empty() && bubbles.back()->name() == ChattingManager::WaitChatName) return Hint::None;
+  }
+  return Hint::Continue;
 }
 
 std::string StoryTapHint::TextOf(Hint hint) {

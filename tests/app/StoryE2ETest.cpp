@@ -128,4 +128,21 @@ TEST_F(StoryE2E, StoryPlayFinishesAHandOverSceneBackInTheChat) {
   EXPECT_FALSE(Has(run.out, "no run reaches the success")) << run.out;
 }
 
+// Headless, the log names every sound as it starts: the episode's music at once, the say dialog's
+// tick only when a line is continued.
+TEST_F(StoryE2E, TheHeadlessLogNamesEachSoundAsItStarts) {
+  auto run = [&](bool tap) {
+    std::filesystem::path script = dir / "sound.swx";
+    std::ofstream(script) << "scene scene1\nuntil \"Sore itu hujan\" 20\nwait 4\n" << (tap ? "tap-at 540 1700\n" : "")
+                          << "wait 1\nquit\n";
+    return RunApp({"--headless", "--script", script.string()});
+  };
+  AppRun waiting = run(false), tapped = run(true);
+  ASSERT_EQ(waiting.exitCode, 0) << waiting.err;
+  ASSERT_EQ(tapped.exitCode, 0) << tapped.err;
+  EXPECT_TRUE(Has(waiting.err, "sound: loops 'cafe'")) << waiting.err;
+  EXPECT_FALSE(Has(waiting.err, "sound: plays 'SayNext'")) << waiting.err;
+  EXPECT_TRUE(Has(tapped.err, "sound: plays 'SayNext'")) << tapped.err;
+}
+
 }  // namespace

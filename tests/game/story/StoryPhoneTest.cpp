@@ -210,6 +210,13 @@ TEST_F(StoryPhoneTest, EveryWaitingScreenSaysWhatToTap) {
   const std::vector<Case> cases{
       {"a line in the say box", [] {}, ""},
       {"her chat waits for a tap", inChat, "Ketuk untuk lanjut"},
+      {"she is still typing",
+       [&] {
+         inChat();
+         chat().minRand = chat().maxRand = 5;
+         chat().SpawnChat(Template("LeftChat"), "Sekar", "Hai");
+       },
+       ""},
       {"replies on offer",
        [&] {
          inChat();
