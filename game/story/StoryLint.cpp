@@ -8,6 +8,7 @@
 #include "engine/resources/FileText.h"
 #include "engine/resources/Resources.h"
 #include "game/scenes/Scenes.h"
+#include "game/story/ChattingManager.h"
 #include "game/story/StoryLayout.h"
 #include "game/story/StoryMethods.h"
 #include "engine/json/Json.h"
@@ -119,8 +120,17 @@ void CheckSpends(StoryContent& content) {
   if (!content.episode) return;
   for (const Engine::Block& b : content.episode->blocks)
     for (const Engine::Step& st : b.steps)
-      if (st.kind == Engine::StepKind::Invoke && st.detail == "GameController" &&
-          (st.text == "CoinUse" || st.text == "DiamondUse" || st.text == "KeyUse"))
+      if (st.kind == Engine::StepKind::Invoke && st.text == "SpawnPricedChoice" && st.args.size() == 4 &&
+          st.args[2].kind == Engine::InvokeArg::Kind::Literal &&
+          std::holds_alternative<std::string>(st.args[2].value)) {
+        int amount = 0, currency = -1;
+        const std::string& price = std::get<std::string>(st.args[2].value);
+        if (!ChoiceBoxBehavior::ReadPrice(price, amount, currency))
+          content.diagnostics.push_back({content.episode->file, st.line, 0,
+                                         "the reply's price \"" + price +
+                                             "\" is not digits followed by C, D or K: the reply would be left out"});
+      } else if (st.kind == Engine::StepKind::Invoke && st.detail == "GameController" &&
+                 (st.text == "CoinUse" || st.text == "DiamondUse" || st.text == "KeyUse"))
         content.diagnostics.push_back(
             {content.episode->file, st.line, 0,
              "GameController." + st.text +

@@ -97,7 +97,8 @@ TEST_F(StoryE2E, StoryCheckAndStepsOnTheContent) {
     std::ofstream out(scene / "episode.txt", std::ios::app);
     out << "\n== Lost\nview move nowhere\ninvoke Toast Toast.ShowMessage(\"x\", 2.0) #line:lost\nwobble\n"
         << "invoke NadiaFigure PlayRigAnim.SetAnimationName(\"Action/Moonwalk\")\n"
-        << "invoke GameController GameController.KeyUse(1)\n";
+        << "invoke GameController GameController.KeyUse(1)\n"
+        << "invoke ChattingManager ChattingManager.SpawnPricedChoice(@ChoiceChat, \"You\", \"2X\", \"x\") #line:lost2\n";
   }
   AppRun broken = RunApp({"story", "check", (dir.path() / "content").string()});
   EXPECT_EQ(broken.exitCode, 1);
@@ -108,7 +109,8 @@ TEST_F(StoryE2E, StoryCheckAndStepsOnTheContent) {
         at(4, ": Toast.ShowMessage(string, float, ToastType) takes 3 argument(s), not 2"),
         at(4, ": the line 'lost' has no text in \"en\""),
         at(6, ": the rig of Nadia has no animation 'Action/Moonwalk'"),
-        at(7, ": GameController.KeyUse spends with no choice that shows its price")})
+        at(7, ": GameController.KeyUse spends with no choice that shows its price"),
+        at(8, ": the reply's price \"2X\" is not digits followed by C, D or K")})
     EXPECT_TRUE(Has(broken.out, finding)) << finding << "\n" << broken.out;
 
   AppRun steps = RunApp({"story", "steps", SWOONIX_SOURCE_DIR "/content/Story/StorySample/episode.txt"});
