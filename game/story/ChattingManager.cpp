@@ -129,6 +129,8 @@ void ChoiceBoxBehavior::SelectItemChatting() {
       return;
     }
     if (!CurrencyController::DebitBalance(currency, price)) return;
+    // In the same frame as the debit: one commit holds both.
+    if (!boughtKey.empty()) runtime().prefs().SetInt(boughtKey, 1);
   }
   chosen_ = true;
   manager.SelectChoice(manager.chatRightTemplate, chatSender, chatSentence);
@@ -372,8 +374,10 @@ void ChattingManager::SpawnPricedChoice(Engine::Object* targetSpawn, const std::
   SpawnChoice(targetSpawn, senderName, choiceSentence);
   if (choice.size() == before || !choice.back()) return;
   if (auto* box = choice.back()->GetComponent<ChoiceBoxBehavior>()) {
-    box->price = amount;
-    box->currency = currency;
+    if (!choiceSavedKey.empty()) box->boughtKey = choiceSavedKey + "_Paid" + std::to_string(choice.size() - 1);
+    bool owned = !box->boughtKey.empty() && runtime().prefs().GetInt(box->boughtKey, 0) == 1;
+    box->price = owned ? 0 : amount;
+    box->currency = owned ? -1 : currency;
     box->SetChoiceBox();
   }
 }

@@ -66,6 +66,9 @@ class ChoiceBoxBehavior : public Engine::Component {
   Engine::Label* priceText = nullptr;
   Engine::Image* priceImage = nullptr;
   std::shared_ptr<const Engine::Sprite> currencySprites[3];
+  // Where the purchase is kept (the reply point's key + "_Paid" + its place among the replies):
+  // bought once, the reply is the player's for good, so a replay or a kill never charges again.
+  std::string boughtKey;
 
   // Reads a reply's price: digits and C, D or K; false (nothing set) for anything else.
   static bool ReadPrice(std::string_view text, int& amount, int& currencyIndex);

@@ -317,6 +317,20 @@ TEST_F(StoryPhoneTest, APricedReplyIsPostedOnlyOncePaidAndTheBalanceShowsWhileIt
   EXPECT_EQ(Bubbles(), std::vector<std::string>{"RightChat:Emas"});
   EXPECT_EQ(advanced, 1);
   EXPECT_FALSE(balance.activeSelf());
+  EXPECT_EQ(prefs().GetInt("Lantern_Key_Paid0"), 1);
+
+  // Offered again (a replay, or after a kill): bought once, it is his, with no price.
+  Load();
+  SayAndCount();
+  chat().SetChoice(true, "Lantern_Key");
+  chat().SpawnPricedChoice(Template("ChoiceChat"), "You", "2D", "Emas");
+  RunFrames(1);
+  auto* again = chat().choice.front()->GetComponent<ChoiceBoxBehavior>();
+  EXPECT_FALSE(again->priceRow->activeSelf());
+  again->SelectItemChatting();
+  RunFor(1);
+  EXPECT_EQ(Diamonds(), 3);
+  EXPECT_EQ(prefs().GetString("Lantern_Key"), "Emas");
 }
 
 TEST_F(StoryPhoneTest, AReplyWhosePriceCannotBeReadIsNotOffered) {
