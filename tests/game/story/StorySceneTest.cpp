@@ -84,8 +84,8 @@ TEST_F(StorySceneTest, FirstVisitAndReturnBranchOnTheStoredCount) {
   EXPECT_TRUE(Has(again.lines, "Ayo! Ini kunjungan ke-2 kita."));
 }
 
-// The "next" mark says a tap goes on: never while the line is still typing, and gone as soon as
-// the next line starts.
+// The "next" mark says a tap goes on: never while the line is still typing or while taps are off,
+// and gone as soon as the next line starts.
 TEST_F(StorySceneTest, TheNextMarkShowsOnlyOnceTheLineIsComplete) {
   ASSERT_TRUE(runtime().LoadSceneImmediate("StorySample"));
   EXPECT_NE(runtime().FindFirst<MobileAdController>(), nullptr);  // the ten-minute interstitial timer
@@ -99,6 +99,11 @@ TEST_F(StorySceneTest, TheNextMarkShowsOnlyOnceTheLineIsComplete) {
     RunFrames(1);
   }
   EXPECT_GT(typingFrames, 10);
+  EXPECT_TRUE(mark.activeInHierarchy());
+  // With taps switched off a tap would not go on: no mark then.
+  dialog->SetClickMode(Engine::ClickMode::Disabled);
+  EXPECT_FALSE(mark.activeInHierarchy());
+  dialog->SetClickMode(Engine::ClickMode::ClickAnywhere);
   EXPECT_TRUE(mark.activeInHierarchy());
   Click("Canvas/SayClickArea");
   RunUntil([&] { return dialog->isWaiting(); }, 10, "the next line");
