@@ -38,6 +38,7 @@ constexpr int StartCoins = 50, StartDiamonds = 5, StartKeys = 3;
 
 struct Spend {
   const char* name;
+  const char* kept;  // the episode's kept variable that records the purchase
   int world;
   const char* block;
   const char* next;
@@ -51,23 +52,29 @@ struct Spend {
 };
 
 const Spend Spends[] = {
-    {"HotChocolate", 0, "Phone", "Goodbye", 0, 10,
+    {"HotChocolate", "treated", 0, "Phone", "Goodbye", 0, 10,
      Line("Malam itu, ponsel") + Chat("Halo, ini Tovan") + Chat("TOVAN!") + "until mengintip 20\n" +
          Choose("Sedikit. Gambarmu indah sekali.") + Chat("Serius?") +
          "until \"ucapan terima kasih\" 20\nwait 1\ntap-at 540 1700\nwait 3\ntap-at 540 1700\nuntil \"jam empat\" 20\n",
      "Mau! Cokelat panasnya aku yang traktir.", "Mau! Cokelat panasnya sudah kubayar, tinggal diminum.",
      "Deal!", Line("Keesokan harinya") + Line("Ini bukumu"), "Di meja sudah menunggu"},
-    {"GoldenLantern", 1, "Festival", "Call", 1, 2,
+    {"GoldenLantern", "golden", 1, "Festival", "Call", 1, 2,
      Line("Malam Festival Lampion") + Line("Kamu datang lebih awal") + "until takoyaki 20\n" +
          Choose("Lihat ke kiri. Yang melambai seperti orang bingung itu aku.") + Chat("Ketemu!") +
          Line("Tovan! Kamu datang!") + Line("Kamu kelihatan berbeda") + Line("J-jangan bilang") +
          Line("Aku mau antre") + Line("Di kios lampion") + "until \"Antreanku masih panjang\" 20\n",
      "Aku beli yang emas, khusus untukmu.", "Lampion emas untukmu sudah kubeli tadi.", "EMAS?!",
      Line("Kembang api meledak") + "wait 1.5\ntap Answer_Button\n" + Line("Tovan? Aku terbawa"), "Lampion emasnya jangan"},
-    {"RoofKey", 2, "Door", "Roof", 2, 1,
+    {"RoofKey", "sunset", 2, "Door", "Roof", 2, 1,
      Line("Seminggu kemudian") + Line("Di ujung tangga") + "until \"Aku sudah di atap!\" 20\n",
      "Aku pinjam kunci dari pos penjaga.", "Kuncinya sudah kupinjam, aku naik sekarang.",
      "Cepat! Mataharinya", "", "Pintu terbuka tepat waktu"},
+    {"Book", "book", 2, "Roof", "Wish", 0, 15,
+     Line("Kamu datang") + Line("Buku gambarku") + Line("Boleh aku lihat") + Chat("Ini sampulnya") +
+         "wait 2\ntap-at 540 1700\n" + Line("kita berdua") + Line("Sebentar lagi dicetak") +
+         "until \"Aku menabung dulu\" 20\n",
+     "Aku pesan nomor satu!", "Nomor satu sudah kupesan, kan?", "Sudah kupesan. Nomor satu",
+     Line("Lampu-lampu kota"), "kutandatangani khusus untukmu"},
 };
 
 constexpr const char* ToMap = "until Swoonix 6\nwait 0.6\ntap StoryButton\nuntil \"Episode 1\" 4\nwait 0.6\n";
@@ -113,8 +120,7 @@ class EpisodeSpend : public ::testing::TestWithParam<std::tuple<int, Leave>> {
     return p["strings"].contains(key) ? p["strings"][key].get<std::string>() : "";
   }
   static bool Kept(const nlohmann::json& p, const Spend& s) {
-    static const char* vars[] = {"treated", "golden", "sunset"};
-    std::string key = "scene" + std::to_string(s.world + 1) + "_Kept_" + vars[s.world];
+    std::string key = "scene" + std::to_string(s.world + 1) + "_Kept_" + s.kept;
     return p["ints"].contains(key) && p["ints"][key].get<int>() != 0;
   }
 
@@ -301,7 +307,7 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, Leave>>& inf
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleSpends, EpisodeSpend,
-                         ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Values(Leave::Menu, Leave::Kill)),
+                         ::testing::Combine(::testing::Values(0, 1, 2, 3), ::testing::Values(Leave::Menu, Leave::Kill)),
                          CaseName);
 
 }  // namespace

@@ -80,15 +80,19 @@ TEST_F(StoryResultTest, AGameOverDoesNotMarkTheEpisodeFinished) {
   EXPECT_FALSE(prefs().HasKey("episodeFinished_scene2"));
 }
 
-TEST_F(StoryResultTest, StartOverPlaysTheEpisodeFromItsBeginning) {
+// A play-through from the beginning: what the last one bought (the golden lantern) was used up.
+TEST_F(StoryResultTest, StartOverPlaysTheEpisodeFromItsBeginningWithoutItsPurchases) {
   prefs().SetString("currentSceneName", "scene2");
   prefs().SetString("SkipIntroBlock1", "River");
   prefs().SetInt("SkipIntro", 1);
+  prefs().SetInt("scene2_Kept_golden", 1);
   Open("gameOver");
   Click("Canvas/StartOver");
   RunUntil([&] { return runtime().activeSceneName() == "scene2"; }, 4, "the episode");
   EXPECT_EQ(prefs().GetString("SkipIntroBlock1", "x"), "");
   EXPECT_EQ(prefs().GetInt("SkipIntro", -1), 0);
+  RunFor(0.5);
+  EXPECT_EQ(prefs().GetInt("scene2_Kept_golden", -1), 0);
 }
 
 TEST_F(StoryResultTest, MoreStoriesOpensTheConfiguredPageThroughThePlatformAfterTheDelay) {
