@@ -50,8 +50,13 @@ HeadlessRunner::HeadlessRunner(const AppOptions& options, std::ostream& out)
     prefs = std::make_unique<Engine::SqlitePrefsBackend>(*options.save);
   else
     prefs = std::make_unique<Engine::MemoryPrefsBackend>();
-  runtime_ = std::make_unique<Engine::Runtime>(
-      GameConfig(options, std::move(prefs), std::make_unique<Engine::SilentAudioBackend>()));
+  // Silent, but each sound it starts is logged: "is it silent?" can be read off a run.
+  auto audio = std::make_unique<Engine::SilentAudioBackend>();
+  audio->logStarts = true;
+  Engine::RuntimeConfig config = GameConfig(options, std::move(prefs), std::move(audio));
+  // No browser here: an outside page the game opens is logged.
+  config.openUrl = [](const std::string& url) { Engine::Log::Info("outside page opened: {}", url); };
+  runtime_ = std::make_unique<Engine::Runtime>(std::move(config));
   StartGame(*runtime_, options_);
   // The first frame the player would see.
   Frame();

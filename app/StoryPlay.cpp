@@ -32,9 +32,13 @@
 #include "engine/prefs/MemoryPrefsBackend.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/UiQuery.h"
+#include "game/chat/ChatKeys.h"
+#include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
 #include "game/infra/ServiceHost.h"
 #include "game/room/RigTemplates.h"
+#include "game/shared/Currency.h"
+#include "game/story/ChattingManager.h"
 #include "game/story/EpisodeProgress.h"
 #include "game/story/StoryKeys.h"
 #include "game/story/StoryLayout.h"
@@ -45,11 +49,13 @@ namespace {
 
 constexpr const char* Usage =
     "usage: swoonix story play [--content DIR] [--episode NAME] [--lang id|en] [--fps N] [--verbose]\n"
-    "  A bot plays every story episode (the map's scene1, scene2, ...) through every branch, in each\n"
-    "  language: each chat reply and each arm of every if at least once, rich and broke, after a game\n"
-    "  over through its retry and from every block an episode stores to resume at (with what it kept\n"
-    "  there). Prints blocks and branches reached per episode; exits 1 when an episode gets stuck, a\n"
-    "  block or branch is never reached, a line has no text in a language, or its success needs money.\n";
+    "  A bot plays every story scene (the map's scene1, scene2, ..., then the others) through every\n"
+    "  branch, in each language: each chat reply and each arm of every if at least once, rich and\n"
+    "  broke, after a game over through its retry and from every block an episode stores to resume\n"
+    "  at (with what it kept there). A scene off the map succeeds when it leaves by its own end (a\n"
+    "  hand-over back to the chat) and is played a second time in the same store. Prints blocks and\n"
+    "  branches reached per scene; exits 1 when a scene gets stuck, a block or branch is never\n"
+    "  reached, a line has no text in a language, or its success needs money.\n";
 
 // Enough to buy everything on offer.
 constexpr int RichCoins = 1'000'000, RichDiamonds = 100'000, RichKeys = 1'000;
@@ -81,8 +87,11 @@ struct Plan {
   bool retry = false;
   // A resume finds what the episode kept in the store when it left that block.
   KeptValues kept;
+  // A hand-over scene entered as a chat enters it: (character id, block the chat asks for).
+  std::pair<std::string, std::string> handOver;
   std::string Key() const {
-    std::string k = fmt::format("{}|{}|{}|", rich ? "rich" : "broke", resumeBlock, retry ? "retry" : "");
+    std::string k = fmt::format("{}|{}|{}|{}|{}|", rich ? "rich" : "broke", resumeBlock, retry ? "retry" : "",
+                                handOver.first, handOver.second);
     for (int p : picks) k += std::to_string(p) + ",";
     for (const auto& [key, value] : kept) k += "|" + key + "=" + Engine::ToText(value);
     return k;
@@ -92,6 +101,7 @@ struct Plan {
     if (!resumeBlock.empty()) d += ", resumed at " + resumeBlock;
     for (const auto& [key, value] : kept) d += ", " + key + " " + Engine::ToText(value);
     if (retry) d += ", retried after the game over";
+    if (!handOver.first.empty()) d += ", handed over by " + handOver.first + "'s chat at " + handOver.second;
     if (!picks.empty()) {
       d += ", replies";
       for (int p : picks) d += " " + std::to_string(p + 1);
@@ -116,6 +126,21 @@ struct Coverage {
   bool brokeSuccess = false;
   int runs = 0;
 };
+
+// The chats that can hand over to this scene (every StoryHandOver.Begin("id") it calls), each with
+// every block but the first (the one it starts at).
+std::vector<std::pair<std::string, std::string>> HandOvers(const Engine::Episode& episode) {
+  std::set<std::string> ids;
+  for (const Engine::Block& b : episode.blocks)
+    for (const Engine::Step& step : b.steps)
+      if (step.kind == Engine::StepKind::Invoke && step.text == "Begin" && step.detail == "StoryHandOver" &&
+          !step.args.empty() && step.args[0].kind == Engine::InvokeArg::Kind::Literal)
+        ids.insert(Engine::ToText(step.args[0].value));
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const std::string& id : ids)
+    for (size_t b = 1; b < episode.blocks.size(); ++b) out.emplace_back(id, episode.blocks[b].name);
+  return out;
+}
 
 // Every arm of every if chain: (block, step of its if/elseif/else, or of its end when no arm runs).
 std::vector<std::pair<int, int>> AllArms(const Engine::Episode& episode) {
@@ -167,7 +192,7 @@ class EpisodeBot {
   }
 
  private:
-  // The map's episodes in the content (or the one asked for).
+  // Every story scene of the content (or the one asked for).
   std::vector<std::string> Episodes() {
     std::vector<std::string> out;
     fs::path root = ContentRoot(options_.app) / StoryPaths::Root;
@@ -175,19 +200,20 @@ class EpisodeBot {
     for (auto it = fs::directory_iterator(root, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
       std::string name = it->path().filename().string();
       if (!it->is_directory() || !IsStorySceneName(name)) continue;
-      if (options_.episode.empty() ? EpisodeProgress::EpisodeFromSceneName(name) > 0 : name == options_.episode)
-        out.push_back(name);
+      if (options_.episode.empty() || name == options_.episode) out.push_back(name);
     }
-    std::sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) {
-      return std::make_pair(EpisodeProgress::EpisodeFromSceneName(a), a) <
-             std::make_pair(EpisodeProgress::EpisodeFromSceneName(b), b);
-    });
+    // The map's episodes in their order, then the other story scenes by name.
+    auto order = [](const std::string& n) {
+      int e = EpisodeProgress::EpisodeFromSceneName(n);
+      return std::make_pair(e > 0 ? e : std::numeric_limits<int>::max(), n);
+    };
+    std::sort(out.begin(), out.end(), [&](const std::string& a, const std::string& b) { return order(a) < order(b); });
     return out;
   }
 
   void PlayEpisode(const std::string& scene, const std::string& lang) {
     Coverage cov;
-    std::deque<Plan> queue{Plan{true, {}, "", false, {}}, Plan{false, {}, "", false, {}}};
+    std::deque<Plan> queue{Plan{true, {}, "", false, {}, {}}, Plan{false, {}, "", false, {}, {}}};
     std::set<std::string> seen;
     for (const Plan& p : queue) seen.insert(p.Key());
     auto push = [&](Plan p) {
@@ -206,16 +232,23 @@ class EpisodeBot {
       ++cov.runs;
       if (!r.ending.empty()) cov.endings.insert(r.ending);
       if (r.ending == Success && !plan.rich) cov.brokeSuccess = true;
-      if (r.ending == GameOver && !plan.retry) push(Plan{plan.rich, plan.picks, plan.resumeBlock, true, plan.kept});
-      for (const auto& [block, kept] : r.resumeBlocks) push(Plan{true, {}, block, false, kept});
+      if (r.ending == GameOver && !plan.retry)
+        push(Plan{plan.rich, plan.picks, plan.resumeBlock, true, plan.kept, plan.handOver});
+      // Off the map, a second play in the same store: what a returning player sees.
+      if (r.ending == Success && !plan.retry && EpisodeProgress::EpisodeFromSceneName(scene) <= 0)
+        push(Plan{plan.rich, plan.picks, plan.resumeBlock, true, plan.kept, plan.handOver});
+      if (episode && plan.handOver.first.empty())
+        for (auto& h : HandOvers(*episode)) push(Plan{plan.rich, {}, "", false, {}, h});
+      for (const auto& [block, kept] : r.resumeBlocks) push(Plan{true, {}, block, false, kept, {}});
       // The first plays of each purse branch at every reply; later ones only where they found more.
       bool base = plan.picks.empty() && plan.resumeBlock.empty() && !plan.retry;
+      base = base || (plan.picks.empty() && !plan.retry && !plan.handOver.first.empty());
       if (!r.newCoverage && !base) continue;
       for (size_t k = 0; k < r.options.size(); ++k)
         for (int o = 0; o < r.options[k]; ++o) {
           if (o == r.taken[k]) continue;
           Plan flip{plan.rich, {r.taken.begin(), r.taken.begin() + static_cast<long>(k)}, plan.resumeBlock, false,
-                    plan.kept};
+                    plan.kept, plan.handOver};
           flip.picks.push_back(o);
           push(std::move(flip));
         }
@@ -256,6 +289,7 @@ class EpisodeBot {
     RunResult result;
     plan_ = &plan;
     result_ = &result;
+    refused_.clear();
     frames_ = 0;
     // A new runtime counts its scene loads from 0 again.
     flowchart_.Reset();
@@ -276,6 +310,10 @@ class EpisodeBot {
       else if (const float* f = std::get_if<float>(&value)) prefs.SetFloat(key, *f);
       else prefs.SetString(key, std::get<std::string>(value));
     }
+    if (const auto& [id, block] = plan.handOver; !id.empty()) {
+      prefs.SetString(ChatKeys::StoryBlock(id), block);
+      prefs.SetString(ChatKeys::FinishStoryKey(id), scene + "_Played");
+    }
     StartGame(*runtime_, options_.app);
     // Every run reads the same rig files: they are parsed once per story play (the data is
     // immutable and holds nothing of its runtime).
@@ -289,7 +327,8 @@ class EpisodeBot {
     size_t before = cov.blocks.size() + cov.arms.size();
     std::string lastScene, signature;
     double still = 0;
-    bool retried = false, retryPending = false;
+    bool retried = false, retryPending = false, replayed = false;
+    const bool onMap = EpisodeProgress::EpisodeFromSceneName(scene) > 0;
     lang_ = lang;
     cov_ = &cov;
     reachedThisRun_.clear();
@@ -327,7 +366,15 @@ class EpisodeBot {
       }
       if (now != scene) {
         if (now != lastScene && !lastScene.empty()) {
-          result.ending = "left to " + now;
+          // A scene off the map (a hand-over back to the chat, a sample) ends by leaving: its success.
+          if (!onMap && plan.retry && !replayed) {
+            replayed = true;
+            lastScene.clear();
+            runtime_->LoadScene(scene);
+            Frame();
+            continue;
+          }
+          result.ending = onMap ? "left to " + now : Success;
           break;
         }
         if ((still += ThinkSeconds) > StuckSeconds) {
@@ -448,6 +495,22 @@ class EpisodeBot {
         return screen_.targets[a].screenCenter.y < screen_.targets[b].screenCenter.y;
       });
       int pick = d < plan_->picks.size() ? plan_->picks[d] % n : 0;
+      // A priced reply he cannot pay is tried once (it is refused and stays on offer), then the
+      // next one down is taken.
+      auto box = [&](int k) -> ChoiceBoxBehavior* {
+        Engine::Object* o = screen_.targets[choices[static_cast<size_t>(k)]].object;
+        return o && o->parent() ? o->parent()->GetComponent<ChoiceBoxBehavior>() : nullptr;
+      };
+      for (int tries = 0; tries < n && refused_.count(box(pick)); ++tries) pick = (pick + 1) % n;
+      if (ChoiceBoxBehavior* b = box(pick);
+          b && Currency::IsValid(b->currency) && CurrencyController::GetBalance(b->currency) < b->price &&
+          !refused_.count(b)) {
+        refused_.insert(b);
+        TapAt(screen_.targets[choices[static_cast<size_t>(pick)]], screen_.paths[choices[static_cast<size_t>(pick)]],
+              "a reply he cannot pay for");
+        return RunFor(ThinkSeconds);
+      }
+      refused_.clear();
       result_->options.push_back(n);
       result_->taken.push_back(pick);
       TapAt(screen_.targets[choices[static_cast<size_t>(pick)]], screen_.paths[choices[static_cast<size_t>(pick)]], "a reply");
@@ -538,6 +601,7 @@ class EpisodeBot {
   std::map<std::string, std::shared_ptr<const Engine::SkeletonData>, std::less<>> rigs_;
   uint64_t searchedLoad_ = 0;
   RunResult* result_ = nullptr;
+  std::set<const ChoiceBoxBehavior*> refused_;
   ScreenTargets screen_;
   std::vector<std::string> problems_;
   std::set<std::string> problemSet_;

@@ -120,6 +120,9 @@ int RunWindow(const AppOptions& options) {
       GameConfig(options, std::make_unique<Engine::SqlitePrefsBackend>(SaveFile(options)), std::move(audio));
   config.httpTransport = std::make_unique<Engine::CurlTransport>();
   config.realClock = [=] { return static_cast<double>(SDL_GetPerformanceCounter() - startCounter) / frequency; };
+  config.openUrl = [](const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) != 0) Engine::Log::Warn("outside page '{}' could not be opened: {}", url, SDL_GetError());
+  };
   auto runtime = std::make_unique<Engine::Runtime>(std::move(config));
   float canvasW = runtime->referenceWidth(), canvasH = runtime->referenceHeight();
   StartGame(*runtime, options);

@@ -34,7 +34,7 @@ if [[ -d content/Story ]]; then
   "build/${presets[-1]}/app/swoonix" story check content
 fi
 if [[ -d content/Story ]]; then
-  echo "== story bot (every episode through every branch, both languages)"
+  echo "== story bot (every story scene through every branch, both languages)"
   "build/${presets[-1]}/app/swoonix" story play
 fi
 if [[ -d content/Room/Rigs ]]; then

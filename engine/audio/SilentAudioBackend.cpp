@@ -1,5 +1,7 @@
 #include "engine/audio/SilentAudioBackend.h"
 
+#include "engine/core/Log.h"
+
 #include <cmath>
 
 namespace Engine {
@@ -14,6 +16,7 @@ int SilentAudioBackend::Play(const AudioClip& clip, float volume, bool loop) {
   // Forgetting the oldest half at once keeps each play O(1) on average.
   if (played_.size() >= 2 * PlayedKept) played_.erase(played_.begin(), played_.begin() + PlayedKept);
   played_.push_back(clip.name);
+  if (logStarts) Log::Info("sound: {} '{}' ({:.2f} s) at volume {:.2f}", loop ? "loops" : "plays", clip.name, v.length, volume);
   return id;
 }
 

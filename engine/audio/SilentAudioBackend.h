@@ -37,6 +37,9 @@ class SilentAudioBackend : public AudioBackend {
   /// PlayedKept at least; older ones are forgotten, so that a long headless run stays bounded.
   static constexpr size_t PlayedKept = 1024;
   const std::vector<std::string>& played() const { return played_; }
+  /// Logs each voice it starts (info level), so a headless run's verbose output says what
+  /// would have been heard.
+  bool logStarts = false;
 
  private:
   std::map<int, Voice> voices_;

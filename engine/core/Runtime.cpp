@@ -39,6 +39,7 @@ RuntimeConfig& RuntimeConfig::operator=(RuntimeConfig&&) noexcept = default;
 Runtime::Runtime(RuntimeConfig config)
     : random_(config.seed),
       realClock_(std::move(config.realClock)),
+      openUrl_(std::move(config.openUrl)),
       referenceWidth_(config.referenceWidth),
       referenceHeight_(config.referenceHeight) {
   previousCurrent_ = CurrentRuntime();
@@ -66,6 +67,16 @@ Runtime::~Runtime() {
 }
 
 Runtime* Runtime::Current() { return CurrentRuntime(); }
+
+void Runtime::OpenUrl(const std::string& url) {
+  // Only a secure web page: an address from content never starts a program or opens a file.
+  if (!url.starts_with("https://") || url.size() > 2048 || url.find_first_of(" \t\r\n\"'") != std::string::npos) {
+    Log::Warn("outside page refused: '{}' is not an https:// address", url.substr(0, 200));
+    return;
+  }
+  if (openUrl_) openUrl_(url);
+  else Log::Info("outside page not opened (no platform to open it): {}", url);
+}
 
 void Runtime::HierarchyChanged(Object* parent, Object* child) {
   ++hierarchyVersion_;

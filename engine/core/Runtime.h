@@ -38,6 +38,8 @@ struct RuntimeConfig {
   std::function<double()> realClock;
   /// Reference resolution of canvases.
   float referenceWidth = 1080, referenceHeight = 1920;
+  /// The platform's way to open an outside page (a browser); none: the request is only logged.
+  std::function<void(const std::string&)> openUrl;
   RuntimeConfig();
   ~RuntimeConfig();
   RuntimeConfig(RuntimeConfig&&) noexcept;
@@ -58,6 +60,9 @@ class Runtime {
 
   /// The runtime most recently constructed and still alive (for code with no component at hand).
   static Runtime* Current();
+
+  /// Opens an outside page through the platform (RuntimeConfig::openUrl); without one it logs.
+  void OpenUrl(const std::string& url);
 
   /// Advances one frame by `deltaMicros` of unscaled time.
   void Tick(int64_t deltaMicros);
@@ -162,6 +167,7 @@ class Runtime {
   Time time_;
   Random random_;
   std::function<double()> realClock_;
+  std::function<void(const std::string&)> openUrl_;
   float referenceWidth_, referenceHeight_;
   SceneRegistry registry_;
   std::unique_ptr<Scene> scene_;

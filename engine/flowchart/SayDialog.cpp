@@ -55,7 +55,12 @@ void SayDialog::ShowLetters(size_t count) {
 void SayDialog::Finish() {
   typing_ = false;
   if (storyText) storyText->SetText(full_);
-  if (continueMark) continueMark->SetActive(static_cast<bool>(done_));
+  RefreshMark();
+}
+
+void SayDialog::RefreshMark() {
+  // Only a complete line that a tap would continue: with taps disabled the mark would lie.
+  if (continueMark) continueMark->SetActive(!typing_ && done_ && clickMode == ClickMode::ClickAnywhere);
 }
 
 void SayDialog::Update() {
@@ -88,6 +93,7 @@ void SayDialog::RaiseNextLine() {
 void SayDialog::SetClickMode(ClickMode mode) {
   clickMode = mode;
   RefreshClickArea();
+  RefreshMark();
 }
 
 void SayDialog::Hide() {

@@ -36,7 +36,7 @@ class SayDialog : public Component {
   Label* storyText = nullptr;
   /// Optional: the speaker's portrait in the box (hidden without one).
   Image* portraitImage = nullptr;
-  /// Optional: shown once the line is complete and a tap would continue.
+  /// Optional: shown once the line is complete and a tap would continue (never with taps disabled).
   Object* continueMark = nullptr;
   /// The full-screen tap catcher behind the box, active in ClickAnywhere mode.
   Object* clickArea = nullptr;
@@ -66,6 +66,7 @@ class SayDialog : public Component {
   void ShowLetters(size_t count);
   void Finish();
   void RefreshClickArea();
+  void RefreshMark();
 
   std::string full_;
   size_t letters_ = 0;  // code points in full_

@@ -26,6 +26,8 @@ struct GameConfig {
   std::string timeServiceHost;
   // Seconds a time request may take before the time counts as unknown.
   double timeServiceTimeoutSeconds = 10;
+  // The page the story's result screens open ("More stories"): https only; empty: no button.
+  std::string storyPageUrl;
 
   template <class V> void Fields(V& v) {
     v("rewardedVideoAmount", rewardedVideoAmount);
@@ -43,5 +45,6 @@ struct GameConfig {
     v("networkReachable", networkReachable);
     v("timeServiceHost", timeServiceHost);
     v("timeServiceTimeoutSeconds", timeServiceTimeoutSeconds);
+    v("storyPageUrl", storyPageUrl);
   }
 };

@@ -1,5 +1,6 @@
 #include "game/economy/Shortage.h"
 
+#include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
 #include "game/economy/Toast.h"
 #include "game/infra/LocalizedText.h"
@@ -25,4 +26,26 @@ void Shortage::ToShop(int currency) {
                     : currency == Currency::Key   ? DialogType::ShopKey
                                                   : DialogType::Shop;
   DialogController::instance->ShowDialog(shop, DialogShow::DONT_SHOW_IF_OTHERS_SHOWING);
+}
+
+std::string Shortage::Amount(int currency, int amount) {
+  const bool one = amount == 1;
+  std::string n = std::to_string(amount);
+  switch (currency) {
+    case Currency::Diamond:
+      return one ? LocalizedText::Lookup("amount_diamond_one", "{name} diamond", n)
+                 : LocalizedText::Lookup("amount_diamond", "{name} diamonds", n);
+    case Currency::Key:
+      return one ? LocalizedText::Lookup("amount_key_one", "{name} key", n)
+                 : LocalizedText::Lookup("amount_key", "{name} keys", n);
+    default:
+      return one ? LocalizedText::Lookup("amount_coin_one", "{name} coin", n)
+                 : LocalizedText::Lookup("amount_coin", "{name} coins", n);
+  }
+}
+
+std::string Shortage::Costs(const std::string& costsKey, const std::string& fallback, int currency, int amount) {
+  int balance = Currency::IsValid(currency) ? CurrencyController::GetBalance(currency) : 0;
+  return LocalizedText::Lookup(costsKey, fallback, Amount(currency, amount)) + " " +
+         LocalizedText::Lookup("you_have", "You have {name}.", std::to_string(balance));
 }

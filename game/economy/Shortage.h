@@ -12,4 +12,9 @@ struct Shortage {
   static void Say(int what);
   // The toast, then the shop of `currency` (unless another dialog is showing).
   static void ToShop(int currency);
+  // "1 key", "15 coins": an amount of a currency in the player's language.
+  static std::string Amount(int currency, int amount);
+  // What a refused purchase toasts before its shop opens: its price first, then the balance
+  // ("A clue costs 1 key. You have 0."). `costsKey` holds "{name}" for the price.
+  static std::string Costs(const std::string& costsKey, const std::string& fallback, int currency, int amount);
 };

@@ -57,6 +57,13 @@ void BuildWorld(Engine::Runtime& runtime, Object& worlds, const EpisodeMapWorld&
     item.subWorldName = &AddText(entry, "Name", record.entries[e].NameIn(language), 48, NameInk, Centre, {620, 80},
                                  {-110, 60});
     item.itemName = &title;
+    if (e == 0) {
+      Object& done = AddShape(group, "Finished", Shape::Capsule, PlusFace, Top, {210, 60}, {330, -50});
+      AddText(done, "Label", language == "en" ? "Finished" : "Selesai", 32, Color::White(), Centre, {200, 56}, {0, 0},
+              "map_finished")
+          .bold = true;
+      item.finishedMark = &done;
+    }
     item.playActive = OptionalSprite(runtime, "UI/Story/play_active");
     item.playContinue = OptionalSprite(runtime, "UI/Story/play_continue");
     item.playLoading = OptionalSprite(runtime, "UI/Story/play_loading");
@@ -65,6 +72,9 @@ void BuildWorld(Engine::Runtime& runtime, Object& worlds, const EpisodeMapWorld&
                                   {150, 150}, {340, 30}, item.playActive);
     item.play = &play;
     item.button = &play.gameObject().AddComponent<Engine::Button>();
+    // Over the locked circle (its sprite is the lock): a tap unlocks like the pill beside it.
+    item.lockButton = &AddButton(play.gameObject(), "Lock" + suffix, "", 30, Color::Clear(), Centre, {150, 150},
+                                 {0, 0});
     item.restartButton = &AddButton(entry, "Restart" + suffix, language == "en" ? "Restart" : "Ulang", 38, Plum,
                                     Centre, {260, 90}, {-240, -60}, "", nullptr, Shape::Capsule);
     item.unlockButton = &AddButton(entry, "Unlock" + suffix, WorldItem::LockText(1), 36, Lock, Centre, {620, 90},

@@ -4,6 +4,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/ui/Canvas.h"
+#include "game/economy/ConfigController.h"
 #include "game/economy/RewardedPlayAgainButton.h"
 #include "game/infra/AdControllers.h"
 #include "game/scenes/SceneParts.h"
@@ -12,6 +13,7 @@
 #include "game/story/LoadLevelScript.h"
 #include "game/story/ResultManagers.h"
 #include "game/story/SetScore.h"
+#include "game/story/StoryResultSummary.h"
 
 namespace {
 
@@ -52,11 +54,34 @@ Common BuildCommon(Engine::Scene& scene, const char* rootName, const char* scene
   AddGradient(*c.canvas, "Background", top, bottom);
   AddText(*c.canvas, "Title", title, 96, Ink, Top, {1000, 140}, {0, -220}, titleKey).bold = true;
   auto sprite = OptionalSprite(runtime, art);
-  c.picture = &AddFill(*c.canvas, "Picture", sprite ? Color::White() : Rose, Top, {420, 420}, {0, -560}, sprite);
+  c.picture = &AddFill(*c.canvas, "Picture", sprite ? Color::White() : Rose, Top, {380, 380}, {0, -580}, sprite);
   c.picture->raycastTarget = false;
   c.score = &c.root->AddComponent<SetScore>();
   c.score->hiScoreLevelLabel = &AddText(*c.canvas, "HiScore", "Level 1", 52, Ink, Top, {900, 80}, {0, -850});
   c.score->currScoreLevelLabel = &AddText(*c.canvas, "CurrScore", "", 40, Soft, Top, {900, 70}, {0, -930});
+  // Which episode this was, what of it the player owns and what comes next.
+  StoryResultSummary& summary = c.root->AddComponent<StoryResultSummary>();
+  summary.titleLabel = &AddText(*c.canvas, "EpisodeTitle", "", 44, Ink, Top, {1000, 64}, {0, -330});
+  summary.picturesLabel = &AddText(*c.canvas, "EpisodePictures", "", 38, Soft, Top, {1000, 56}, {0, -1000});
+  summary.nextLabel = &AddText(*c.canvas, "EpisodeNext", "", 38, Soft, Top, {1000, 56}, {0, -1060});
+  summary.nextLabel->wrap = true;
+  summary.success = std::string(sceneName) == "gameSuccess";
+  // Start the episode over, and the configured page of more stories.
+  c.loader->restartsEpisode = true;
+  c.loader->urlName = ConfigController::Config().storyPageUrl;
+  Engine::Ref<LoadLevelScript> loader = c.loader;
+  const bool page = !c.loader->urlName.empty();
+  AddButton(*c.canvas, "StartOver", "Dari Awal", 38, Slate, Bottom, {300, 90}, {page ? -170.f : 0.f, 260},
+            "result_start_over", nullptr, Shape::Capsule)
+      .onClick.Connect([loader] {
+        if (loader) loader->RestartLevel();
+      });
+  if (page)
+    AddButton(*c.canvas, "MoreStories", "Cerita Lain", 38, Slate, Bottom, {300, 90}, {170, 260}, "result_more_stories",
+              nullptr, Shape::Capsule)
+        .onClick.Connect([loader] {
+          if (loader) loader->LoadURL();
+        });
   return c;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/flowchart/Flowchart.h"
 #include "engine/flowchart/SayDialog.h"
 #include "engine/flowchart/StoryMusic.h"
 #include "engine/prefs/Prefs.h"
@@ -13,9 +14,11 @@
 #include "engine/ui/LayoutRebuilder.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
+#include "game/economy/Shortage.h"
 #include "game/economy/Toast.h"
 #include "game/infra/UITransition.h"
 #include "game/shared/Currency.h"
+#include "game/shared/PriceText.h"
 #include "game/story/StoryPhoto.h"
 
 namespace {
@@ -34,6 +37,23 @@ void Show(Engine::Object* object, bool shown) {
 
 void ShowToast(const std::string& text, ToastType type = ToastType::toast_Default) {
   if (Toast::instance) Toast::instance->ShowMessage(text, 2, type);
+}
+
+void OpenShopOf(int currency) {
+  DialogType type = currency == Currency::Diamond ? DialogType::ShopDiamond
+                    : currency == Currency::Key   ? DialogType::ShopKey
+                                                  : DialogType::Shop;
+  if (DialogController::instance) DialogController::instance->ShowDialog(type, DialogShow::DONT_SHOW_IF_OTHERS_SHOWING);
+}
+
+// The running episode's `var kept bool` of that name, or null: a purchase recorded anywhere else
+// would be lost at a Menu or a kill.
+Engine::Flowchart* KeptBoolOwner(Engine::Runtime& rt, const std::string& name) {
+  auto* flowchart = rt.FindFirst<Engine::Flowchart>();
+  if (!flowchart || !flowchart->episode || flowchart->keptScope.empty() || name.empty()) return nullptr;
+  const Engine::VariableDecl* decl = flowchart->episode->FindVariable(name);
+  if (!decl || !decl->kept || decl->type != Engine::ValueType::Bool) return nullptr;
+  return flowchart;
 }
 
 void OpenShop(DialogType type) {
@@ -70,9 +90,33 @@ void ChatBoxBehavior::SetChatBox() {
   if (chattingManager) chattingManager->ScrollToBottom();
 }
 
+bool ChoiceBoxBehavior::ReadPrice(std::string_view text, int& amount, int& currencyIndex) {
+  if (text.empty()) return false;
+  char letter = text.back();
+  int c = letter == 'C' ? Currency::Coin : letter == 'D' ? Currency::Diamond : letter == 'K' ? Currency::Key : -1;
+  if (c < 0) return false;
+  // The amount is read as a coin price's would be: digits, within the price limits.
+  PriceText parsed = PriceText::Parse(std::string(PriceText::AmountText(text)) + "C");
+  if (!parsed.valid) return false;
+  amount = parsed.amount;
+  currencyIndex = amount > 0 ? c : -1;
+  return true;
+}
+
 void ChoiceBoxBehavior::SetChoiceBox() {
   if (chatSentenceText)
     chatSentenceText->SetText(chatSentence == ChattingManager::SkipReply ? ChattingManager::SkipShown : chatSentence);
+  if (priceRow) priceRow->SetActive(Currency::IsValid(currency));
+  // The price sits at the right: a priced reply's text wraps before it.
+  if (chatSentenceText) {
+    if (sentenceWidth_ < 0) sentenceWidth_ = chatSentenceText->rect().sizeDelta.x;
+    float room = Currency::IsValid(currency) && priceRow ? priceRow->rect().sizeDelta.x + 24 : 0;
+    chatSentenceText->rect().sizeDelta.x = sentenceWidth_ - room;
+  }
+  if (Currency::IsValid(currency)) {
+    if (priceText) priceText->SetText(std::to_string(price));
+    if (priceImage && currencySprites[currency]) priceImage->sprite = currencySprites[currency];
+  }
   if (chattingManager && profilPicture) {
     if (auto sprite = chattingManager->GetProfileSpritesData(chatSender)) profilPicture->sprite = sprite;
   }
@@ -87,8 +131,25 @@ void ChoiceBoxBehavior::SetChoiceBox() {
 void ChoiceBoxBehavior::SelectItemChatting() {
   // Two taps in one frame, or a tap on a bubble already being removed, choose once.
   if (chosen_ || !chattingManager || chattingManager->choice.empty()) return;
-  chosen_ = true;
   ChattingManager& manager = *chattingManager;
+  if (Currency::IsValid(currency) && price > 0) {
+    // Not paid, not said: the price first, then the shop; the replies stay on offer.
+    if (CurrencyController::GetBalance(currency) < price) {
+      ShowToast(Shortage::Costs("reply_costs", "This reply costs {name}.", currency, price));
+      OpenShopOf(currency);
+      return;
+    }
+    Engine::Flowchart* flowchart = KeptBoolOwner(runtime(), keptVariable);
+    if (!flowchart) {
+      Engine::Log::Error("story chat: the reply \"{}\" has no kept variable '{}' to record its purchase; not sold",
+                         chatSentence, keptVariable);
+      return;
+    }
+    if (!CurrencyController::DebitBalance(currency, price)) return;
+    // In the same frame as the debit: the frame's one commit holds both.
+    flowchart->SetBooleanVariable(keptVariable, true);
+  }
+  chosen_ = true;
   manager.SelectChoice(manager.chatRightTemplate, chatSender, chatSentence);
   manager.SetChoice(false, "");
   manager.ClearChoiceList();
@@ -220,7 +281,7 @@ void ChattingManager::SpawnChat(Engine::Object* targetSpawn, const std::string& 
   }
   Engine::Ref<Engine::Object> typing;
   if (waitChatTemplate && chattingContainer) {
-    Engine::Object& wait = Create(waitChatTemplate, *chattingContainer, "WaitChat");
+    Engine::Object& wait = Create(waitChatTemplate, *chattingContainer, WaitChatName);
     if (auto* box = wait.GetComponent<ChatBoxBehavior>()) {
       box->senderName = senderName;
       box->chatSentence = TypingText;
@@ -314,6 +375,35 @@ void ChattingManager::SpawnChoice(Engine::Object* targetSpawn, const std::string
   if (currentDialog) {
     if (auto* dialog = currentDialog->GetComponent<Engine::SayDialog>()) dialogInputsystem = dialog;
     if (dialogInputsystem) dialogInputsystem->SetClickMode(Engine::ClickMode::Disabled);
+  }
+}
+
+void ChattingManager::SpawnPricedChoice(Engine::Object* targetSpawn, const std::string& senderName,
+                                       const std::string& price, const std::string& choiceSentence,
+                                       const std::string& kept) {
+  int amount = 0, currency = -1;
+  if (!ChoiceBoxBehavior::ReadPrice(price, amount, currency)) {
+    // A reply whose price cannot be read is not offered: it must never go for free by mistake.
+    Engine::Log::Error("story chat: the reply \"{}\" has the price \"{}\", not digits and C, D or K; it is left out",
+                       choiceSentence, price);
+    return;
+  }
+  Engine::Flowchart* flowchart = KeptBoolOwner(runtime(), kept);
+  if (!flowchart && currency >= 0) {
+    // Sold without a kept record, a Menu or a kill would charge the player again.
+    Engine::Log::Error("story chat: the reply \"{}\" names '{}', not a 'var kept bool' of the episode; it is left out",
+                       choiceSentence, kept);
+    return;
+  }
+  size_t before = choice.size();
+  SpawnChoice(targetSpawn, senderName, choiceSentence);
+  if (choice.size() == before || !choice.back()) return;
+  if (auto* box = choice.back()->GetComponent<ChoiceBoxBehavior>()) {
+    box->keptVariable = kept;
+    bool owned = flowchart && flowchart->GetBooleanVariable(kept);
+    box->price = owned ? 0 : amount;
+    box->currency = owned ? -1 : currency;
+    box->SetChoiceBox();
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -58,6 +59,20 @@ class ChoiceBoxBehavior : public Engine::Component {
   Engine::Image* borderRect = nullptr;
   float baseOffsetFromText = 40;
   ChattingManager* chattingManager = nullptr;
+  // A priced reply ("2D", "15C", "1K"): paid when chosen, posted only once paid. Currency -1: free.
+  int price = 0;
+  int currency = -1;
+  Engine::Object* priceRow = nullptr;
+  Engine::Label* priceText = nullptr;
+  Engine::Image* priceImage = nullptr;
+  std::shared_ptr<const Engine::Sprite> currencySprites[3];
+  // The episode's kept variable the purchase records into, set true in the debit's frame: the
+  // episode's state and the record of the purchase are one value, so a resume from any block finds
+  // it bought and offers the reply free.
+  std::string keptVariable;
+
+  // Reads a reply's price: digits and C, D or K; false (nothing set) for anything else.
+  static bool ReadPrice(std::string_view text, int& amount, int& currencyIndex);
 
   void SetChoiceBox();
   // The bubble's button.
@@ -65,6 +80,7 @@ class ChoiceBoxBehavior : public Engine::Component {
 
  private:
   bool chosen_ = false;
+  float sentenceWidth_ = -1;
 };
 
 // A picture bubble, free or sold for coins or diamonds.
@@ -111,6 +127,8 @@ class ChattingManager : public Engine::Component, public SayDialogUser {
   static constexpr const char* SkipReply = "System.Skip";
   static constexpr const char* SkipShown = "......";
   static constexpr const char* TypingText = "....";
+  // The typing bubble's object, shown until her message replaces it.
+  static constexpr const char* WaitChatName = "WaitChat";
   // Bounds on the typing delay content may set.
   static constexpr float MaxTypingDelay = 30;
   // Bubbles kept in the chat; beyond, the oldest goes (a story that loops must not grow forever).
@@ -152,6 +170,12 @@ class ChattingManager : public Engine::Component, public SayDialogUser {
                       float width, float heigth, const std::string& price);
   void SetChoice(bool set, const std::string& choiceKey);
   void SpawnChoice(Engine::Object* targetSpawn, const std::string& senderName, const std::string& choiceSentence);
+  // A reply with a price the bubble shows with its currency's icon: chosen, it is paid first; a
+  // player short of it hears the price, sees the shop, and the replies stay on offer.
+  // The price comes before the sentence, so a line tag translates the sentence. `kept` names the
+  // episode's `var kept bool` that records the purchase; a reply without one is left out.
+  void SpawnPricedChoice(Engine::Object* targetSpawn, const std::string& senderName, const std::string& price,
+                         const std::string& choiceSentence, const std::string& kept);
   void SelectChoice(Engine::Object* targetSpawn, const std::string& senderName, const std::string& sentence);
   void ClearChoiceList();
   void NextStep();

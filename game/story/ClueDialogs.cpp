@@ -8,6 +8,7 @@
 #include "game/economy/ConfigController.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
+#include "game/economy/Shortage.h"
 #include "game/economy/Toast.h"
 #include "game/infra/AdNetworkController.h"
 #include "game/infra/LocalizedText.h"
@@ -73,8 +74,8 @@ void ButtonOpenClueDialog::OnButtonClick() {
   if (!StoryFlags::ClueOpened(prefs, scene_name)) {
     int cost = ConfigController::Config().openClueCost;
     if (CurrencyController::GetBalance(Currency::Key) < cost) {
-      Toasted(
-          LocalizedText::Lookup("clue_key_needed", "Key is not enough, you need {name} key.", std::to_string(cost)));
+      // The price first, so the key shop that opens says why.
+      Toasted(Shortage::Costs("clue_key_needed", "A clue costs {name}.", Currency::Key, cost));
       if (DialogController::instance) DialogController::instance->ShowDialog(DialogType::ShopKey, DialogShow::REPLACE_CURRENT);
       return;
     }
@@ -130,8 +131,7 @@ void ButtonRemoveAdDialog::OnButtonClick() {
   if (StoryFlags::AdsRemoved(prefs, scene_name) || !hold_.Free(time())) return;
   int cost = ConfigController::Config().removeEpisodeAdCost;
   if (CurrencyController::GetBalance(Currency::Diamond) < cost) {
-    Toasted(LocalizedText::Lookup("remove_ads_diamond_needed", "Insufficient diamond, you need {name} diamond.",
-                                  std::to_string(cost)));
+    Toasted(Shortage::Costs("remove_ads_diamond_needed", "Removing the ads costs {name}.", Currency::Diamond, cost));
     // Diamonds are short: the diamond shop, not the coin shop.
     if (DialogController::instance)
       DialogController::instance->ShowDialog(DialogType::ShopDiamond, DialogShow::REPLACE_CURRENT);

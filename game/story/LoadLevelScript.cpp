@@ -10,6 +10,7 @@
 #include "game/infra/UITransition.h"
 #include "game/infra/VideoAdNetworkController.h"
 #include "game/story/StoryFlags.h"
+#include "game/story/EpisodeProgress.h"
 #include "game/story/StoryKeys.h"
 
 LoadLevelScript* LoadLevelScript::instance = nullptr;
@@ -118,7 +119,27 @@ void LoadLevelScript::RestartLevel() {
 Engine::Routine LoadLevelScript::Restart() {
   co_await Engine::WaitUntil([this] { return time().unscaledTime() >= delayTime + loadDelay; });
   runtime().time().SetTimeScale(1);
-  runtime().LoadScene(runtime().activeSceneName());
+  if (!restartsEpisode) {
+    runtime().LoadScene(runtime().activeSceneName());
+    co_return;
+  }
+  Engine::Prefs& prefs = runtime().prefs();
+  std::string scene = prefs.GetString(StoryKeys::CurrentSceneName, StoryKeys::DefaultScene);
+  if (!runtime().scenes().Has(scene)) {
+    Engine::Log::Warn("level loader: no scene '{}' to restart", scene);
+    pending_ = false;
+    co_return;
+  }
+  if (int world = EpisodeProgress::EpisodeFromSceneName(scene) - 1; world >= 0) {
+    prefs.SetString(StoryKeys::SkipIntroBlock + std::to_string(world), "");
+    if (world == 0) prefs.SetString(StoryKeys::SkipIntroBlock0C0, "");
+  }
+  prefs.SetInt(StoryKeys::SkipIntro, 0);
+  prefs.Save();
+  if (UITransition* fader = runtime().FindFirst<UITransition>())
+    fader->FadeOut(scene);
+  else
+    runtime().LoadScene(scene);
 }
 
 void LoadLevelScript::LoadURL() {
@@ -131,6 +152,5 @@ Engine::Routine LoadLevelScript::OpenPage() {
   co_await Engine::WaitUntil([this] { return time().realtimeSinceStartup() >= delayTime + loadDelay; });
   runtime().time().SetTimeScale(1);
   pending_ = false;
-  // The game opens no outside pages of its own.
-  Engine::Log::Info("level loader: outside page '{}' not opened", urlName);
+  runtime().OpenUrl(urlName);
 }

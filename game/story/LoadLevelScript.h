@@ -31,6 +31,9 @@ class LoadLevelScript : public Engine::Component {
   Engine::Object* soundSource = nullptr;
   Engine::Label* loadingText = nullptr;
   std::vector<Engine::AudioSource*> allAudioSources;
+  // On a result screen the level to restart is the episode just played ("currentSceneName"),
+  // from its beginning: RestartLevel clears its resume keys as the map's restart does.
+  bool restartsEpisode = false;
 
   void LoadLevel();
   void ContinueLevel(bool isRewarded);

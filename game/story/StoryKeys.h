@@ -19,4 +19,6 @@ inline constexpr const char* HiScoreLevel = "HiScoreLevel";
 inline constexpr const char* CurrScoreLevel = "CurrScoreLevel";
 inline constexpr const char* CurrentWorld = "currentWorld";
 inline constexpr const char* LevelPaid = "levelPaid_";
+// + scene name: 1 once the episode reached its success (the map marks it).
+inline constexpr const char* EpisodeFinished = "episodeFinished_";
 }  // namespace StoryKeys

@@ -9,6 +9,7 @@
 #include "engine/resources/FileText.h"
 #include "engine/resources/Resources.h"
 #include "game/scenes/Scenes.h"
+#include "game/story/ChattingManager.h"
 #include "game/story/StoryLayout.h"
 #include "game/story/StoryMethods.h"
 #include "engine/json/Json.h"
@@ -117,10 +118,34 @@ void CheckRigs(Engine::Resources& resources, StoryContent& content) {
   }
 }
 
-// A spend pays at once and its result is the record of what it bought: a result in a plain
-// variable is gone after a Menu or a kill, and the player pays again or loses what he paid for.
-// And a spend point played again (a resume, a retry) must find the purchase made: the spend sits
-// inside an `if` that tests its kept variable.
+// Every spend a player makes is his choice, shown with its price: a direct spend
+// (GameController.CoinUse and the like) takes money he never chose to give.
+// And what a spend buys must be kept: a result in a plain variable is gone after a Menu or a kill,
+// and the player pays again or loses what he paid for. A priced reply names the kept variable it
+// records into; a direct spend writes its result into one, and a spend point played again (a
+// resume, a retry) must find the purchase made: the spend sits inside an `if` on that variable.
+// A priced reply: a price the game can read, and a kept bool to record the purchase in.
+void CheckPricedReply(const Engine::Episode& episode, const Engine::Step& st,
+                      std::vector<Engine::EpisodeDiagnostic>& out) {
+  auto literal = [&](size_t i) -> const std::string* {
+    if (i >= st.args.size() || st.args[i].kind != Engine::InvokeArg::Kind::Literal) return nullptr;
+    return std::get_if<std::string>(&st.args[i].value);
+  };
+  int amount = 0, currency = -1;
+  if (const std::string* price = literal(2); price && price->find("{$") == std::string::npos &&
+                                              !ChoiceBoxBehavior::ReadPrice(*price, amount, currency))
+    out.push_back({episode.file, st.line, 0,
+                   "the reply's price \"" + *price + "\" is not digits followed by C, D or K: the reply would be left out"});
+  const std::string* kept = literal(4);
+  if (!kept) return;
+  const Engine::VariableDecl* v = episode.FindVariable(*kept);
+  if (!v || !v->kept || v->type != Engine::ValueType::Bool)
+    out.push_back({episode.file, st.line, 0,
+                   "the priced reply records its purchase in '" + *kept +
+                       "', which is not a 'var kept bool': the reply would be left out (declare it 'var kept bool " +
+                       *kept + " = false')"});
+}
+
 std::vector<Engine::EpisodeDiagnostic> CheckSpends(const Engine::Episode& episode) {
   std::vector<Engine::EpisodeDiagnostic> out;
   auto names = [](const std::string& condition, const std::string& var) {
@@ -138,8 +163,17 @@ std::vector<Engine::EpisodeDiagnostic> CheckSpends(const Engine::Episode& episod
     for (const Engine::Step& st : b.steps) {
       if (st.kind == Engine::StepKind::If) open.push_back(&st);
       else if (st.kind == Engine::StepKind::End && !open.empty()) open.pop_back();
-      if (st.kind != Engine::StepKind::Invoke || st.detail != "GameController") continue;
+      if (st.kind != Engine::StepKind::Invoke) continue;
+      if (st.detail == "ChattingManager" && st.text == "SpawnPricedChoice") {
+        CheckPricedReply(episode, st, out);
+        continue;
+      }
+      if (st.detail != "GameController") continue;
       if (st.text != "CoinUse" && st.text != "DiamondUse" && st.text != "KeyUse") continue;
+      out.push_back({episode.file, st.line, 0,
+                     "GameController." + st.text +
+                         " spends with no choice that shows its price: offer it as a priced reply "
+                         "(ChattingManager.SpawnPricedChoice)"});
       const Engine::VariableDecl* v = st.resultVariable.empty() ? nullptr : episode.FindVariable(st.resultVariable);
       if (!v || !v->kept) {
         out.push_back({episode.file, st.line, 0,

@@ -117,6 +117,7 @@ Engine::MethodRegistry Build() {
   r.Register("ChattingManager", "SpawnChatImage", &ChattingManager::SpawnChatImage);
   r.Register("ChattingManager", "SetChoice", &ChattingManager::SetChoice);
   r.Register("ChattingManager", "SpawnChoice", &ChattingManager::SpawnChoice);
+  r.Register("ChattingManager", "SpawnPricedChoice", &ChattingManager::SpawnPricedChoice);
   r.Register("ChattingManager", "SelectChoice", &ChattingManager::SelectChoice);
   r.Register("ChattingManager", "ClearChoiceList", &ChattingManager::ClearChoiceList);
   r.Register("ChattingManager", "NextStep", &ChattingManager::NextStep);

@@ -1,5 +1,7 @@
 #include "game/story/StoryPhone.h"
 
+#include <array>
+
 #include "engine/core/Runtime.h"
 #include "engine/flowchart/Flowchart.h"
 #include "engine/flowchart/SayDialog.h"
@@ -14,7 +16,9 @@
 #include "game/scenes/SceneParts.h"
 #include "game/story/ChattingManager.h"
 #include "game/story/ImageConversation.h"
+#include "game/story/StoryBalance.h"
 #include "game/story/StoryHandOver.h"
+#include "game/story/StoryTapHint.h"
 
 namespace {
 
@@ -103,7 +107,9 @@ Engine::Prefab TextBubble(Engine::Runtime& runtime, bool incoming) {
 
 Engine::Prefab ChoiceBubble(Engine::Runtime& runtime) {
   auto face = OptionalSprite(runtime, "UI/Buttons/choice_box");
-  return [face](Object& root) {
+  std::array<std::shared_ptr<const Engine::Sprite>, 3> money{
+      OptionalSprite(runtime, Art::Coin), OptionalSprite(runtime, Art::Diamond), OptionalSprite(runtime, Art::Key)};
+  return [face, money](Object& root) {
     Row(root, 120);
     ChoiceBoxBehavior& box = root.AddComponent<ChoiceBoxBehavior>();
     box.baseOffsetFromText = 50;
@@ -114,6 +120,18 @@ Engine::Prefab ChoiceBubble(Engine::Runtime& runtime) {
     button.onClick.Connect([self] { self->SelectItemChatting(); });
     Object& sentence = Pin(border, "Sentence", {0, 1}, {860, 50}, {30, -25});
     box.chatSentenceText = &Write(sentence, "", 38, Ink, Engine::TextAnchor::UpperLeft, true);
+    // A priced reply: its price with the currency's icon at the bubble's right edge.
+    Object& price = Pin(border, "Price", {1, 0.5f}, {170, 64}, {-16, 0});
+    Paint(price, HeaderFace);
+    Object& icon = Pin(price, "PriceIcon", {0, 0.5f}, {48, 48}, {12, 0});
+    box.priceImage = &Paint(icon, Color::White());
+    box.priceImage->preserveAspect = true;
+    Object& amount = Pin(price, "PriceText", {1, 0.5f}, {100, 60}, {-10, 0});
+    box.priceText = &Write(amount, "", 36, Color::White(), Engine::TextAnchor::MiddleCenter, false);
+    box.priceText->bold = true;
+    box.priceRow = &price;
+    for (size_t c = 0; c < money.size(); ++c) box.currencySprites[c] = money[c];
+    price.SetActive(false);
   };
 }
 
@@ -389,6 +407,38 @@ void BuildStoryPhone(Engine::Runtime& runtime, Object& canvas, Engine::SayDialog
   phone.targetPaidImageTemplate = ScreenPaidPicture(runtime);
   for (const char* folder : PictureFolders)
     for (auto& sprite : LoadFolder(runtime, folder)) phone.images.push_back({sprite->name, sprite});
+
+  // Above the phone: what to tap while the story waits (its driver stays active while it hides).
+  Object& hintPill = AddShape(canvas, "TapHint", Shape::Capsule, Color::Hex(0x2a0e40), Bottom, {760, 76}, {0, 60});
+  hintPill.SetSiblingIndex(at + 2);
+  Engine::Label& hintLabel = Write(hintPill.CreateChild("Label"), "", 34, Color::White(),
+                                   Engine::TextAnchor::MiddleCenter, false);
+  hintLabel.rect().Stretch();
+  hintLabel.bold = true;
+  StoryTapHint& tapHint = root.AddComponent<StoryTapHint>();
+  tapHint.dialog = &dialog;
+  tapHint.chat = &chat;
+  tapHint.phone = &phone;
+  tapHint.pill = &hintPill;
+  tapHint.label = &hintLabel;
+  hintPill.SetActive(false);
+
+  // Top right, while something is for sale: the balance of its currency.
+  Object& balancePill = AddShape(canvas, "StoryBalance", Shape::Capsule, Color::Hex(0x2a0e40), Top, {250, 90},
+                                 {370, -60});
+  balancePill.SetSiblingIndex(at + 3);
+  StoryBalance& balance = root.AddComponent<StoryBalance>();
+  balance.chat = &chat;
+  balance.phone = &phone;
+  balance.pill = &balancePill;
+  balance.icon = AddArt(runtime, balancePill, "Icon", Art::Coin, {60, 60}, {-80, 0});
+  Object& amount = Pin(balancePill, "Amount", {0.5f, 0.5f}, {150, 70}, {30, 0});
+  balance.label = &Write(amount, "", 44, Color::White(), Engine::TextAnchor::MiddleCenter, false);
+  balance.label->bold = true;
+  balance.currencySprites[0] = OptionalSprite(runtime, Art::Coin);
+  balance.currencySprites[1] = OptionalSprite(runtime, Art::Diamond);
+  balance.currencySprites[2] = OptionalSprite(runtime, Art::Key);
+  balancePill.SetActive(false);
 
   Object& handOverObject = runtime.CreateObject("StoryHandOver");
   StoryHandOver& handOver = handOverObject.AddComponent<StoryHandOver>();

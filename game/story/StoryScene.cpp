@@ -16,10 +16,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/infra/InfraPrefabs.h"
+#include "game/infra/AdControllers.h"
 #include "game/infra/UITransition.h"
 #include "game/infra/VariableManager.h"
 #include "game/scenes/SceneParts.h"
 #include "game/shared/Language.h"
+#include "game/story/ClueDialogs.h"
 #include "game/story/GameController.h"
 #include "game/story/StoryBackdrop.h"
 #include "game/story/StoryProp.h"
@@ -50,6 +52,17 @@ constexpr Color MenuFace = Color::Hex(0x4a1d5e);
 // The world is larger than the screen so that a zoomed or moved view still has a background.
 constexpr Vec2 WorldSize{1800, 2800};
 constexpr Vec2 PanelSize{1000, 380};
+
+// The story's phone hides the say box by fading its "DialogBg": the rim, the name and the line go
+// with it, so a box put away never lingers as an empty frame with a faint "...".
+class SayBoxFollowsBackground : public Engine::Component {
+ public:
+  Engine::Image* background = nullptr;
+  Engine::CanvasGroup* group = nullptr;
+  void LateUpdate() override {
+    if (background && group) group->alpha = background->color.a > 0 ? 1.f : 0.f;
+  }
+};
 
 Color ColorOr(const std::string& text, Color fallback) {
   Color c;
@@ -144,6 +157,9 @@ void BuildSayDialog(Engine::Runtime& runtime, Object& canvas, Engine::SayDialog&
   Object& mark = Place(panel, "ContinueMark", BottomLeft, {40, 40}, {PanelSize.x - 50, 40});
   AddGem(mark, "Gem", PanelRim, 34, {0, 0});
   mark.SetActive(false);
+  SayBoxFollowsBackground& follow = panel.AddComponent<SayBoxFollowsBackground>();
+  follow.background = &face;
+  follow.group = &panel.AddComponent<Engine::CanvasGroup>();
   panel.SetActive(false);
   (void)runtime;
 
@@ -298,6 +314,10 @@ void BuildStoryScene(Engine::Scene& scene, const std::string& sceneName) {
   Object& root = runtime.CreateObject("GameController");
   GameController& controller = root.AddComponent<GameController>();
   controller.sceneName = sceneName;
+  // Every ten minutes of play an interstitial, unless the episode's adverts were bought away;
+  // the advert controllers live on from the first scene that made them.
+  EnsureAdControllers(runtime);
+  root.AddComponent<MobileAdController>();
 
   Engine::Canvas& canvasComponent = Engine::Canvas::Create(runtime, "Canvas");
   Object& canvas = canvasComponent.gameObject();

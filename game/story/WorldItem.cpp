@@ -7,6 +7,7 @@
 #include "game/economy/ConfigController.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
+#include "game/economy/Shortage.h"
 #include "game/economy/Toast.h"
 #include "game/infra/LocalizedText.h"
 #include "game/infra/UITransition.h"
@@ -26,7 +27,7 @@ void OpenKeyShop() {
 }  // namespace
 
 std::string WorldItem::LockText(int cost) {
-  return LocalizedText::Lookup("story_locked", "*Episode Locked ({name} key )", std::to_string(cost));
+  return LocalizedText::Lookup("story_locked", "*Episode Locked ({name})", Shortage::Amount(Currency::Key, cost));
 }
 
 void WorldItem::SetPlaySprite(const std::shared_ptr<const Engine::Sprite>& sprite) {
@@ -47,6 +48,8 @@ void WorldItem::Start() {
   bool paid = StoryFlags::WorldPaid(prefs, world);
 
   locked_ = u < world || (world == u && s < subWorld) || !paid;
+  if (finishedMark)
+    finishedMark->SetActive(StoryFlags::IsSet(prefs, StoryKeys::EpisodeFinished + EpisodeProgress::SceneOfWorld(world)));
   if (locked_) {
     if (itemName) itemName->SetAlpha(0.5f);
     if (button) button->interactable = false;
@@ -56,7 +59,9 @@ void WorldItem::Start() {
         label->SetText(LockText(ConfigController::Config().openEpisodeCost));
     if (restartButton) restartButton->gameObject().SetActive(false);
     if (unlockButton) unlockButton->gameObject().SetActive(true);
+    if (lockButton) lockButton->gameObject().SetActive(true);
   } else {
+    if (lockButton) lockButton->gameObject().SetActive(false);
     if (unlockButton) unlockButton->gameObject().SetActive(false);
     bool resume = !SkipIntroBlock.empty();
     SetPlaySprite(resume ? playContinue : playActive);
@@ -73,11 +78,15 @@ void WorldItem::Start() {
   if (unlockButton) unlockConnection_ = unlockButton->onClick.Connect([self] {
     if (self) self->OnUnlockButtonClick();
   });
+  if (lockButton) lockConnection_ = lockButton->onClick.Connect([self] {
+    if (self) self->OnUnlockButtonClick();
+  });
 }
 
 void WorldItem::ShowOpen() {
   locked_ = false;
   if (unlockButton) unlockButton->gameObject().SetActive(false);
+  if (lockButton) lockButton->gameObject().SetActive(false);
   if (itemName) itemName->SetAlpha(1);
   if (button) button->interactable = true;
   SetPlaySprite(playActive);
@@ -98,8 +107,8 @@ void WorldItem::OnUnlockButtonClick() {
   bool paid = world > 0 && StoryFlags::WorldPaid(prefs, world);
   if (!paid) {
     if (keys < cost) {
-      Toasted(
-          LocalizedText::Lookup("story_key_needed", "Insufficient key, {name} key is needed.", std::to_string(cost)));
+      // The price first, so the key shop that opens says why.
+      Toasted(Shortage::Costs("story_key_needed", "Opening this episode costs {name}.", Currency::Key, cost));
       OpenKeyShop();
       return;
     }

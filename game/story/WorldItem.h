@@ -24,6 +24,11 @@ class WorldItem : public Engine::Component {
   Engine::Label* subWorldName = nullptr;
   Engine::Button* restartButton = nullptr;
   Engine::Button* unlockButton = nullptr;
+  // Optional: a tap on the locked play circle, shown while the entry is locked; it unlocks as the
+  // unlock button does.
+  Engine::Button* lockButton = nullptr;
+  // Optional: shown once the episode was finished (its success reached).
+  Engine::Object* finishedMark = nullptr;
   // The scene fader; the scene's own when unset.
   UITransition* fader = nullptr;
 
@@ -48,5 +53,5 @@ class WorldItem : public Engine::Component {
   bool locked_ = false;
   bool launching_ = false;
   PurchaseHold hold_;
-  Engine::ScopedConnection playConnection_, restartConnection_, unlockConnection_;
+  Engine::ScopedConnection playConnection_, restartConnection_, unlockConnection_, lockConnection_;
 };

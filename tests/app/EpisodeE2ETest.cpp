@@ -45,7 +45,7 @@ const Texts Indonesian{
     "ucapan terima kasih",
     "jam empat",
     "Sedikit. Gambarmu indah sekali.",
-    "Mau! Cokelat panasnya aku yang traktir (10 koin).",
+    "Mau! Cokelat panasnya aku yang traktir.",
     "Deal!",
     {"Keesokan harinya", "Ini bukumu", "Di meja sudah menunggu", "hari hujan paling", "Festival Lampion", "Tentu saja", "tepuk tangan"},
     "Berhasil!"};
@@ -62,7 +62,7 @@ const Texts English{
     "To say thank you",
     "tomorrow at four",
     "A little. Your drawings are beautiful.",
-    "Yes! The hot chocolate is on me (10 coins).",
+    "Yes! The hot chocolate is on me.",
     "Deal!",
     {"The next day it rained", "Here's your book", "Two mugs", "nicest rainy day", "Lantern Festival", "Of course", "soft applause"},
     "Well done!"};
@@ -80,7 +80,7 @@ std::string PlayEpisodeOne(const Texts& t) {
   s += "tap-at 440 1020\nwait 1\ntap CloseButton\nwait 1\ntap-at 540 1700\n";
   s += "until \"" + t.treatAsk + "\" 20\n" + Choose(t.treatReply) + Chat(t.herThanks);
   for (const std::string& line : t.happy) s += Line(line);
-  return s + "until \"" + t.success + "\" 20\nwait 2.5\nexpect \"Level 12\"\nquit\n";
+  return s + "until \"" + t.success + "\" 20\nwait 2.5\nexpect \"Level 5\"\nquit\n";
 }
 
 class EpisodeE2E : public ::testing::Test {
@@ -102,7 +102,7 @@ TEST_F(EpisodeE2E, EpisodeOneFromTheMainMenuToItsSuccessInEachLanguage) {
     // 50 coins to start: the sketch and the hot chocolate cost 10 each.
     EXPECT_EQ(p["ints"]["Currency_Balance_0"], 30) << p.dump();
     EXPECT_EQ(p["ints"]["story_ulva_sketch_Unlocked"], 1);
-    EXPECT_EQ(p["ints"]["CurrScoreLevel"], 12);
+    EXPECT_EQ(p["ints"]["CurrScoreLevel"], 5);
     // A success leaves nothing to resume: the map offers the episode from its start.
     EXPECT_EQ(p["strings"]["SkipIntroBlock0"], "");
     EXPECT_EQ(p["strings"]["currentSceneName"], "scene1");
@@ -117,7 +117,7 @@ TEST_F(EpisodeE2E, ALostFirstDateEndsInTheGameOverAndItsRetryResumesAtTheChat) {
        Chat("Kok diam?") + "until \"" + Indonesian.pictureLine + "\" 20\nwait 1\ntap-at 540 1700\nwait 3\ntap-at 540 1700\n" +
        "until \"" + Indonesian.treatAsk + "\" 20\n" + Choose("......") + Chat("kalau sempat") +
        Line("Keesokan harinya") + Line("Ini bukumu") + Line("harus pergi sekarang") + Line("Kursi di depanmu") +
-       "until \"Game Over\" 20\nwait 3.5\nexpect \"Level 9\"\n"
+       "until \"Game Over\" 20\nwait 3.5\nexpect \"Level 4\"\n"
        // The retry, paid with a rewarded video watched to its end, plays the chat again.
        "until \"Coba Lagi\" 10\nwait 0.5\ntap PlayRewardedAgain\nuntil \"Hadiah dalam\" 3\n"
        "ads house-rewarded-play-again earn\n" +
@@ -126,7 +126,7 @@ TEST_F(EpisodeE2E, ALostFirstDateEndsInTheGameOverAndItsRetryResumesAtTheChat) {
   ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
   nlohmann::json p = Stored();
   EXPECT_EQ(p["strings"]["CurrBlockName"], "Phone");
-  EXPECT_EQ(p["ints"]["CurrScoreLevel"], 9);
+  EXPECT_EQ(p["ints"]["CurrScoreLevel"], 4);
   EXPECT_FALSE(p["ints"].contains("Currency_Balance_0")) << "nothing was bought: " << p.dump();
 }
 

@@ -163,4 +163,16 @@ TEST_F(EpisodeScreenshot, TheMapListsTheThreeWorldsWithTheFirstOpen) {
   EXPECT_GT(png.Count(firstPlay, Rgb{0x47, 0xbf, 0x70}, 30), 6000) << "the first episode's play button";
 }
 
+// The success screen says which episode it was and what comes next, in the player's language.
+TEST_F(EpisodeScreenshot, TheSuccessScreenNamesTheEpisodeAndWhatComesNext) {
+  Png png = Shoot("pref string currentSceneName scene1\npref int CurrScoreLevel 5\nscene gameSuccess\n"
+                  "until \"Episode 1: Pertemuan di Kafe Hujan\" 5\nexpect \"Episode 2 bisa dibuka di peta seharga 1 "
+                  "kunci.\"\nwait 2.5\n",
+                  "result");
+  ASSERT_TRUE(png.ok());
+  // The green "Lanjut" button is up after its two seconds.
+  SDL_Rect next{240, 1180, 600, 120};
+  EXPECT_GT(png.Count(next, Rgb{0x3f, 0xbf, 0x6a}, 30), 30000) << "the continue button";
+}
+
 }  // namespace

@@ -38,6 +38,7 @@ constexpr int StartCoins = 50, StartDiamonds = 5, StartKeys = 3;
 
 struct Spend {
   const char* name;
+  const char* kept;  // the episode's kept variable that records the purchase
   int world;
   const char* block;
   const char* next;
@@ -51,23 +52,29 @@ struct Spend {
 };
 
 const Spend Spends[] = {
-    {"HotChocolate", 0, "Phone", "Goodbye", 0, 10,
+    {"HotChocolate", "treated", 0, "Phone", "Goodbye", 0, 10,
      Line("Malam itu, ponsel") + Chat("Halo, ini Tovan") + Chat("TOVAN!") + "until mengintip 20\n" +
          Choose("Sedikit. Gambarmu indah sekali.") + Chat("Serius?") +
          "until \"ucapan terima kasih\" 20\nwait 1\ntap-at 540 1700\nwait 3\ntap-at 540 1700\nuntil \"jam empat\" 20\n",
-     "Mau! Cokelat panasnya aku yang traktir (10 koin).", "Mau! Cokelat panasnya sudah kubayar, tinggal diminum.",
+     "Mau! Cokelat panasnya aku yang traktir.", "Mau! Cokelat panasnya sudah kubayar, tinggal diminum.",
      "Deal!", Line("Keesokan harinya") + Line("Ini bukumu"), "Di meja sudah menunggu"},
-    {"GoldenLantern", 1, "Festival", "Call", 1, 2,
+    {"GoldenLantern", "golden", 1, "Festival", "Call", 1, 2,
      Line("Malam Festival Lampion") + Line("Kamu datang lebih awal") + "until takoyaki 20\n" +
          Choose("Lihat ke kiri. Yang melambai seperti orang bingung itu aku.") + Chat("Ketemu!") +
          Line("Tovan! Kamu datang!") + Line("Kamu kelihatan berbeda") + Line("J-jangan bilang") +
          Line("Aku mau antre") + Line("Di kios lampion") + "until \"Antreanku masih panjang\" 20\n",
-     "Aku beli yang emas, khusus untukmu (2 berlian).", "Lampion emas untukmu sudah kubeli tadi.", "EMAS?!",
+     "Aku beli yang emas, khusus untukmu.", "Lampion emas untukmu sudah kubeli tadi.", "EMAS?!",
      Line("Kembang api meledak") + "wait 1.5\ntap Answer_Button\n" + Line("Tovan? Aku terbawa"), "Lampion emasnya jangan"},
-    {"RoofKey", 2, "Door", "Roof", 2, 1,
+    {"RoofKey", "sunset", 2, "Door", "Roof", 2, 1,
      Line("Seminggu kemudian") + Line("Di ujung tangga") + "until \"Aku sudah di atap!\" 20\n",
-     "Aku pinjam kunci dari pos penjaga (1 kunci).", "Kuncinya sudah kupinjam, aku naik sekarang.",
+     "Aku pinjam kunci dari pos penjaga.", "Kuncinya sudah kupinjam, aku naik sekarang.",
      "Cepat! Mataharinya", "", "Pintu terbuka tepat waktu"},
+    {"Book", "book", 2, "Roof", "Wish", 0, 15,
+     Line("Kamu datang") + Line("Buku gambarku") + Line("Boleh aku lihat") + Chat("Ini sampulnya") +
+         "wait 2\ntap-at 540 1700\n" + Line("kita berdua") + Line("Sebentar lagi dicetak") +
+         "until \"Aku menabung dulu\" 20\n",
+     "Aku pesan nomor satu!", "Nomor satu sudah kupesan, kan?", "Sudah kupesan. Nomor satu",
+     Line("Lampu-lampu kota"), "kutandatangani khusus untukmu"},
 };
 
 constexpr const char* ToMap = "until Swoonix 6\nwait 0.6\ntap StoryButton\nuntil \"Episode 1\" 4\nwait 0.6\n";
@@ -113,8 +120,7 @@ class EpisodeSpend : public ::testing::TestWithParam<std::tuple<int, Leave>> {
     return p["strings"].contains(key) ? p["strings"][key].get<std::string>() : "";
   }
   static bool Kept(const nlohmann::json& p, const Spend& s) {
-    static const char* vars[] = {"treated", "golden", "sunset"};
-    std::string key = "scene" + std::to_string(s.world + 1) + "_Kept_" + vars[s.world];
+    std::string key = "scene" + std::to_string(s.world + 1) + "_Kept_" + s.kept;
     return p["ints"].contains(key) && p["ints"][key].get<int>() != 0;
   }
 
@@ -266,24 +272,34 @@ TEST(EpisodeSpendRestart, ContinueKeepsThePurchaseAndARestartStartsAfresh) {
   EXPECT_EQ(stored()["ints"]["scene1_Kept_treated"], 0);
 }
 
-// The checker tells a writer both ways a spend goes wrong: its purchase is not kept, or a spend
-// point played again does not test it first. A guarded kept spend passes.
-TEST(EpisodeSpendCheck, ASpendMustKeepWhatItBuysAndTestItFirst) {
+// The checker tells a writer every way a spend goes wrong: one not behind a priced reply, one
+// whose purchase is not kept, a spend point played again that does not test it first, and a priced
+// reply that records into a plain variable. A priced reply recording into a kept one passes.
+TEST(EpisodeSpendCheck, ASpendIsAPricedReplyThatKeepsWhatItBuys) {
   ScratchDir dir;
   fs::path file = dir / "episode.txt";
-  std::ofstream(file, std::ios::binary) << "var int paid = 0\nvar kept bool bought = false\nvar kept bool cake = false\n"
-                                           "== Start\n"
-                                           "invoke GameController GameController.CoinUse(10) -> paid\n"
-                                           "invoke GameController GameController.KeyUse(1) -> bought\n"
-                                           "if not cake\n"
-                                           "  invoke GameController GameController.DiamondUse(2) -> cake\n"
-                                           "end\n";
+  std::ofstream(file, std::ios::binary)
+      << "var int paid = 0\nvar kept bool bought = false\nvar kept bool cake = false\n"
+         "== Start\n"
+         "invoke GameController GameController.CoinUse(10) -> paid\n"
+         "invoke GameController GameController.KeyUse(1) -> bought\n"
+         "if not cake\n"
+         "  invoke GameController GameController.DiamondUse(2) -> cake\n"
+         "end\n"
+         "invoke ChattingManager ChattingManager.SpawnPricedChoice(@ChoiceChat, \"You\", \"2D\", \"Emas\", \"paid\")\n"
+         "invoke ChattingManager ChattingManager.SpawnPricedChoice(@ChoiceChat, \"You\", \"2D\", \"Emas\", \"cake\")\n";
   AppRun run = RunApp({"story", "check", file.string()});
   EXPECT_EQ(run.exitCode, 1);
   const std::string at = file.string() + ":";
-  EXPECT_NE(run.out.find(at + "5: what CoinUse buys must go into a kept variable"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find(at + "6: KeyUse is not inside an 'if' on 'bought'"), std::string::npos) << run.out;
-  EXPECT_EQ(run.out.find(at + "8:"), std::string::npos) << run.out;
+  auto has = [&](const std::string& text) { return run.out.find(at + text) != std::string::npos; };
+  for (const char* finding : {"5: what CoinUse buys must go into a kept variable",
+                              "5: GameController.CoinUse spends with no choice that shows its price",
+                              "6: KeyUse is not inside an 'if' on 'bought'",
+                              "8: GameController.DiamondUse spends with no choice that shows its price",
+                              "10: the priced reply records its purchase in 'paid', which is not a 'var kept bool'"})
+    EXPECT_TRUE(has(finding)) << finding << "\n" << run.out;
+  EXPECT_FALSE(has("8: DiamondUse is not inside")) << run.out;
+  EXPECT_FALSE(has("11:")) << run.out;
 }
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, Leave>>& info) {
@@ -291,7 +307,7 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, Leave>>& inf
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleSpends, EpisodeSpend,
-                         ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Values(Leave::Menu, Leave::Kill)),
+                         ::testing::Combine(::testing::Values(0, 1, 2, 3), ::testing::Values(Leave::Menu, Leave::Kill)),
                          CaseName);
 
 }  // namespace

@@ -96,7 +96,9 @@ TEST_F(StoryE2E, StoryCheckAndStepsOnTheContent) {
   {
     std::ofstream out(scene / "episode.txt", std::ios::app);
     out << "\n== Lost\nview move nowhere\ninvoke Toast Toast.ShowMessage(\"x\", 2.0) #line:lost\nwobble\n"
-        << "invoke NadiaFigure PlayRigAnim.SetAnimationName(\"Action/Moonwalk\")\n";
+        << "invoke NadiaFigure PlayRigAnim.SetAnimationName(\"Action/Moonwalk\")\n"
+        << "invoke GameController GameController.KeyUse(1)\n"
+        << "invoke ChattingManager ChattingManager.SpawnPricedChoice(@ChoiceChat, \"You\", \"2X\", \"x\", \"reply\") #line:lost2\n";
   }
   AppRun broken = RunApp({"story", "check", (dir.path() / "content").string()});
   EXPECT_EQ(broken.exitCode, 1);
@@ -106,7 +108,11 @@ TEST_F(StoryE2E, StoryCheckAndStepsOnTheContent) {
         at(3, ": no view 'nowhere' in the scene's layout"),
         at(4, ": Toast.ShowMessage(string, float, ToastType) takes 3 argument(s), not 2"),
         at(4, ": the line 'lost' has no text in \"en\""),
-        at(6, ": the rig of Nadia has no animation 'Action/Moonwalk'")})
+        at(6, ": the rig of Nadia has no animation 'Action/Moonwalk'"),
+        at(7, ": GameController.KeyUse spends with no choice that shows its price"),
+        at(7, ": what KeyUse buys must go into a kept variable"),
+        at(8, ": the reply's price \"2X\" is not digits followed by C, D or K"),
+        at(8, ": the priced reply records its purchase in 'reply', which is not a 'var kept bool'")})
     EXPECT_TRUE(Has(broken.out, finding)) << finding << "\n" << broken.out;
 
   AppRun steps = RunApp({"story", "steps", SWOONIX_SOURCE_DIR "/content/Story/StorySample/episode.txt"});
@@ -144,6 +150,33 @@ TEST_F(StoryE2E, TheToolsSayWhenAnEpisodeIsCutOrAPriceCannotBeRead) {
       << prices.out;
   EXPECT_FALSE(Has(prices.out, "prices.txt:3:")) << prices.out;
   EXPECT_FALSE(Has(prices.out, "prices.txt:5:")) << prices.out;
+}
+
+// A hand-over scene ends by giving the player back to the chat: that is its success, reached
+// both as the chat enters it (the block it asks for) and on its own.
+TEST_F(StoryE2E, StoryPlayFinishesAHandOverSceneBackInTheChat) {
+  AppRun run = RunApp({"story", "play", "--episode", "LarasStory", "--lang", "en", "--verbose"});
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_TRUE(Has(run.out, "handed over by Laras's chat at Harbour): success")) << run.out;
+  EXPECT_TRUE(Has(run.out, "LarasStory   en")) << run.out;
+  EXPECT_FALSE(Has(run.out, "no run reaches the success")) << run.out;
+}
+
+// Headless, the log names every sound as it starts: the episode's music at once, the say dialog's
+// tick only when a line is continued.
+TEST_F(StoryE2E, TheHeadlessLogNamesEachSoundAsItStarts) {
+  auto run = [&](bool tap) {
+    std::filesystem::path script = dir / "sound.swx";
+    std::ofstream(script) << "scene scene1\nuntil \"Sore itu hujan\" 20\nwait 4\n" << (tap ? "tap-at 540 1700\n" : "")
+                          << "wait 1\nquit\n";
+    return RunApp({"--headless", "--script", script.string()});
+  };
+  AppRun waiting = run(false), tapped = run(true);
+  ASSERT_EQ(waiting.exitCode, 0) << waiting.err;
+  ASSERT_EQ(tapped.exitCode, 0) << tapped.err;
+  EXPECT_TRUE(Has(waiting.err, "sound: loops 'cafe'")) << waiting.err;
+  EXPECT_FALSE(Has(waiting.err, "sound: plays 'SayNext'")) << waiting.err;
+  EXPECT_TRUE(Has(tapped.err, "sound: plays 'SayNext'")) << tapped.err;
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST_F(StoryMapE2E, OutOfKeysAWatchedVideoPaysAKeyThatUnlocksTheNextEpisode) {
   AppRun run = Play(std::string(ToMap) +
                     "tap Unlock2\n"
                     "wait 0.6\n"
-                    "expect \"Kunci tidak cukup, butuh 1 kunci.\"\n"
+                    "expect \"Membuka episode ini seharga 1 kunci. Kamu punya 0.\"\n"
                     "expect \"Toko Kunci\"\n"
                     "tap \"Tonton video  +1 Kunci\"\n"
                     "until \"Hadiah dalam 5 dtk\" 1\n"
@@ -82,10 +82,10 @@ TEST_F(StoryMapE2E, TheMapsNoticesAreInThePlayersLanguage) {
     const char* reached;  // a damaged store's negative level reads as 0
     const char* locked;
   };
-  const Case cases[] = {{"id", "Kunci tidak cukup, butuh 1 kunci.", "Episode belum tersedia.", "Hadiah dalam 5 dtk",
+  const Case cases[] = {{"id", "Membuka episode ini seharga 1 kunci. Kamu punya 0.", "Episode belum tersedia.", "Hadiah dalam 5 dtk",
                          "BARU SAMPE : Level 0", "*Episode Terkunci (1 kunci)"},
-                        {"en", "Insufficient key, 1 key is needed.", "Episode is not available yet.", "Reward in 5 s",
-                         "REACHED : Level 0", "*Episode Locked (1 key )"}};
+                        {"en", "Opening this episode costs 1 key. You have 0.", "Episode is not available yet.", "Reward in 5 s",
+                         "REACHED : Level 0", "*Episode Locked (1 key)"}};
   // A content pack whose first episode is not there yet: the map refuses it with the notice.
   const std::filesystem::path content = dir / "content";
   std::filesystem::copy(SWOONIX_SOURCE_DIR "/content", content, std::filesystem::copy_options::recursive);

@@ -97,7 +97,7 @@ TEST_P(RefusedClueTest, NoClueIsSoldWithoutKeysOrWithoutItsText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, RefusedClueTest,
-    ::testing::Values(RefusedClue{"NoKeys", "scene1", "id", 0, "Key is not enough, you need 1 key.", true},
+    ::testing::Values(RefusedClue{"NoKeys", "scene1", "id", 0, "A clue costs 1 key. You have 0.", true},
                       RefusedClue{"NoTextForTheEpisode", "scene9", "id", 5, "Clue is not available for this episode.",
                                   false},
                       RefusedClue{"ALanguageThePathDoesNotTake", "scene1", "fr", 5,
@@ -123,7 +123,7 @@ TEST_F(ClueTest, RemovingAdsCostsDiamondsOnceAndAShortageOpensTheDiamondShop) {
   Open("scene3", "id", 0, 4);
   Click("Canvas/RemoveAds");
   RunFrames(1);
-  EXPECT_EQ(ToastText(), "Insufficient diamond, you need 5 diamond.");
+  EXPECT_EQ(ToastText(), "Removing the ads costs 5 diamonds. You have 4.");
   EXPECT_EQ(dialogs().current()->dialogType, DialogType::ShopDiamond);
   EXPECT_EQ(Diamonds(), 4);
   dialogs().CloseCurrentDialog();

@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnlockCase{"TwoAheadIsRefused", 3, 18, 9, 5, {}, "Buka episode sebelumnya dulu.", 9, 3, 18, false, false},
         UnlockCase{"OneAheadIsAllowed", 3, 18, 9, 4, {}, "", 5, 4, 24, true, false},
         UnlockCase{"AnEarlierWorldLeavesProgressAlone", 5, 30, 4, 2, {}, "", 0, 5, 30, true, false},
-        UnlockCase{"ShortOfKeysOpensTheKeyShop", 0, 0, 3, 1, {}, "Kunci tidak cukup, butuh 4 kunci.", 3, 0, 0, false,
+        UnlockCase{"ShortOfKeysOpensTheKeyShop", 0, 0, 3, 1, {}, "Membuka episode ini seharga 4 kunci. Kamu punya 3.", 3, 0, 0, false,
                    true},
         // A world bought before (progress reset under it) opens again without keys.
         UnlockCase{"APaidWorldNeverChargesAgain", 0, 0, 0, 1, {1}, "", 0, 1, 6, true, false},
@@ -270,6 +270,20 @@ TEST_F(EpisodeMapTest, ADoubleTapOnUnlockChargesOnce) {
   Click("Canvas/Worlds/World1/Entries/Entry0/Unlock2");
   EXPECT_EQ(Keys(), 6);
   EXPECT_FALSE(Entry(1).locked());
+}
+
+// The locked circle is a way in too: a tap unlocks as the pill does, and goes once it is open.
+TEST_F(EpisodeMapTest, TheLockedPlayCircleUnlocksLikeItsPill) {
+  prefs().SetInt("Currency_Balance_2", 10);
+  OpenMap();
+  const std::string lock = "Canvas/Worlds/World1/Entries/Entry0/Play2/Lock2";
+  ASSERT_TRUE(Get(lock).activeInHierarchy());
+  Click(lock);
+  RunFrames(1);
+  EXPECT_EQ(Keys(), 6);
+  EXPECT_FALSE(Entry(1).locked());
+  EXPECT_FALSE(Get(lock).activeSelf());
+  EXPECT_FALSE(Get("Canvas/Worlds/World0/Entries/Entry0/Play1/Lock1").activeSelf());
 }
 
 TEST_F(EpisodeMapTest, PlayingAMissingEpisodeIsRefusedWithoutWritingAnything) {

@@ -2,16 +2,19 @@
 // with the game's content (story photo records, avatars, icons) and its service layer.
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/flowchart/EpisodeReader.h"
 #include "engine/flowchart/Flowchart.h"
 #include "engine/flowchart/SayDialog.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 #include "game/economy/Dialog.h"
 #include "game/economy/DialogController.h"
 #include "game/economy/GameMasterPrefab.h"
@@ -65,6 +68,11 @@ class StoryPhoneTest : public SceneFixture {
       canvas.CreateChild("MenuButton");
       Engine::Flowchart& flowchart = r.CreateObject("Flowchart").AddComponent<Engine::Flowchart>();
       flowchart.runOnStart = false;
+      // What a priced reply records into: a kept variable, and a plain one it must refuse.
+      flowchart.episode = std::make_shared<Engine::Episode>(
+          Engine::ReadEpisode("var kept bool lantern = false\nvar bool plain = false\n== Start\n: x\n", "phone.txt")
+              .episode);
+      flowchart.keptScope = "PhoneTest";
       BuildStoryPhone(r, canvas, dialog, flowchart, "PhoneTest");
       SceneParts::AddSceneServices(r, controller);
     });
@@ -190,6 +198,178 @@ TEST_F(StoryPhoneTest, AChoiceIsStoredUnderItsKeyPostedAsHisBubbleAndAdvancesThe
     EXPECT_TRUE(chat().choice.empty());
     EXPECT_FALSE(Get("Canvas/ChattingManager/ChoicePanel").activeSelf());
     EXPECT_EQ(Get("Canvas/ChattingManager/ChoicePanel/ChoiceContainer").childCount(), 0u);
+  }
+}
+
+// Every screen the story waits on says what to tap: the chat waiting for a tap, a reply to pick,
+// the call's heart, a photo to close. A line on show in the say box has its own "next" mark.
+TEST_F(StoryPhoneTest, EveryWaitingScreenSaysWhatToTap) {
+  struct Case {
+    const char* what;
+    std::function<void()> stage;
+    const char* hint;  // "" for none
+  };
+  auto inChat = [this] {
+    chat().SetDialogInvisible(&Get("SayDialog"), true, false);
+    chat().SetChat(true);
+  };
+  const std::vector<Case> cases{
+      {"a line in the say box", [] {}, ""},
+      {"her chat waits for a tap", inChat, "Ketuk untuk lanjut"},
+      {"she is still typing",
+       [&] {
+         inChat();
+         chat().minRand = chat().maxRand = 5;
+         chat().SpawnChat(Template("LeftChat"), "Sekar", "Hai");
+       },
+       ""},
+      {"replies on offer",
+       [&] {
+         inChat();
+         chat().SetChoice(true, "Reply_Key");
+         chat().SpawnChoice(Template("ChoiceChat"), "You", "Halo");
+       },
+       "Ketuk balasan untuk mengirimnya"},
+      {"the call's heart, the box put away",
+       [this] {
+         chat().SetDialogInvisible(&Get("SayDialog"), true, true);
+         phone().SpawnAndChangeObject("Answer_Button", "like", true, 220, 220, 0, -200, 0, "", 0);
+       },
+       "Ketuk hati untuk menjawab"},
+      {"another button on the phone",
+       [this] { phone().SpawnAndChangeObject("Map_Button", "coin", true, 220, 220, 0, -200, 0, "", 0); },
+       "Ketuk tombol di ponsel"},
+      {"a photo on the phone",
+       [this] { phone().SpawnPaidObject("Photo_PaidObject", Photo, true, 0, 0, 0, 0, "2D", 0); },
+       "Beli fotonya, atau tutup untuk lanjut"},
+      {"a photo bought before",
+       [this] {
+         prefs().SetInt(std::string(Photo) + "_Unlocked", 1);
+         phone().SpawnPaidObject("Photo_PaidObject", Photo, true, 0, 0, 0, 0, "2D", 0);
+       },
+       "Tutup fotonya untuk lanjut"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load();
+    SayAndCount();
+    c.stage();
+    RunFrames(3);
+    Engine::Object& pill = Get("Canvas/TapHint");
+    EXPECT_EQ(pill.activeSelf(), *c.hint != 0);
+    if (*c.hint) {
+      EXPECT_EQ(Get("Canvas/TapHint/Label").GetComponent<Engine::Label>()->text(), c.hint);
+    }
+    // Only the photo is for sale here: its currency's balance shows with it.
+    EXPECT_EQ(Get("Canvas/StoryBalance").activeSelf(), std::string(c.what) == "a photo on the phone");
+  }
+  // The tap it asks for moves the story on; with nothing waiting the hint goes.
+  Load();
+  SayAndCount();
+  inChat();
+  RunFrames(2);
+  EXPECT_TRUE(Get("Canvas/TapHint").activeSelf());
+  Click("Canvas/ChattingManager/ChattingPanel/ChatView");
+  RunFrames(2);
+  EXPECT_EQ(advanced, 1);
+  dialog().Hide();
+  RunFrames(2);
+  EXPECT_FALSE(Get("Canvas/TapHint").activeSelf());
+}
+
+// A reply with a price is paid when chosen. Short of it, the player hears the price, the shop
+// opens, nothing is said or stored, and the replies come back; paid, it is posted once and its
+// kept variable is stored in the same frame.
+TEST_F(StoryPhoneTest, APricedReplyIsPostedOnlyOncePaidAndTheBalanceShowsWhileItIsOnOffer) {
+  SetBalances(0, 0);
+  SayAndCount();
+  chat().SetChat(true);
+  chat().SetChoice(true, "Lantern_Key");
+  chat().SpawnPricedChoice(Template("ChoiceChat"), "You", "2D", "Emas", "lantern");
+  chat().SpawnChoice(Template("ChoiceChat"), "You", "Kertas");
+  RunFrames(2);
+  auto* priced = chat().choice.front()->GetComponent<ChoiceBoxBehavior>();
+  auto* free = chat().choice.back()->GetComponent<ChoiceBoxBehavior>();
+  EXPECT_TRUE(priced->priceRow->activeSelf());
+  EXPECT_EQ(priced->priceText->text(), "2");
+  EXPECT_EQ(priced->priceImage->sprite->name, "diamond");
+  EXPECT_FALSE(free->priceRow->activeSelf());
+  // The balance of the currency on offer, in the corner.
+  Engine::Object& balance = Get("Canvas/StoryBalance");
+  EXPECT_TRUE(balance.activeSelf());
+  EXPECT_EQ(Get("Canvas/StoryBalance/Amount").GetComponent<Engine::Label>()->text(), "0");
+  EXPECT_EQ(Get("Canvas/StoryBalance/Icon").GetComponent<Engine::Image>()->sprite->name, "diamond");
+
+  Click("Canvas/ChattingManager/ChoicePanel/ChoiceContainer/ChoiceChat/Border");
+  RunFrames(2);
+  EXPECT_EQ(ToastText(), "Balasan ini seharga 2 berlian. Kamu punya 0.");
+  EXPECT_EQ(ShownDialog(), static_cast<int>(DialogType::ShopDiamond));
+  EXPECT_TRUE(Bubbles().empty());
+  EXPECT_FALSE(prefs().HasKey("Lantern_Key"));
+  EXPECT_FALSE(prefs().HasKey("PhoneTest_Kept_lantern"));
+  EXPECT_EQ(advanced, 0);
+  DialogController::instance->CloseCurrentDialog();
+  RunFor(1);
+  ASSERT_EQ(chat().choice.size(), 2u);
+  EXPECT_TRUE(Get("Canvas/ChattingManager/ChoicePanel").activeSelf());
+
+  // Topped up, the same reply goes through: paid once, said once.
+  SetBalances(0, 5);
+  RunFrames(1);
+  EXPECT_EQ(Get("Canvas/StoryBalance/Amount").GetComponent<Engine::Label>()->text(), "5");
+  priced->SelectItemChatting();
+  // The debit and the record in one frame: both are in the store before the frame ends.
+  EXPECT_EQ(Diamonds(), 3);
+  EXPECT_EQ(prefs().GetInt("PhoneTest_Kept_lantern", 0), 1);
+  priced->SelectItemChatting();
+  RunFor(1);
+  EXPECT_EQ(Diamonds(), 3);
+  EXPECT_EQ(prefs().GetString("Lantern_Key"), "Emas");
+  EXPECT_EQ(Bubbles(), std::vector<std::string>{"RightChat:Emas"});
+  EXPECT_EQ(advanced, 1);
+  EXPECT_FALSE(balance.activeSelf());
+  EXPECT_TRUE(Get("Flowchart").GetComponent<Engine::Flowchart>()->GetBooleanVariable("lantern"));
+
+  // Offered again in a new scene (a resume, or after a kill): the kept variable comes back from
+  // the store, and what was bought is his, with no price.
+  Load();
+  EXPECT_TRUE(Get("Flowchart").GetComponent<Engine::Flowchart>()->GetBooleanVariable("lantern"));
+  SayAndCount();
+  chat().SetChoice(true, "Lantern_Key");
+  chat().SpawnPricedChoice(Template("ChoiceChat"), "You", "2D", "Emas", "lantern");
+  RunFrames(1);
+  auto* again = chat().choice.front()->GetComponent<ChoiceBoxBehavior>();
+  EXPECT_FALSE(again->priceRow->activeSelf());
+  again->SelectItemChatting();
+  RunFor(1);
+  EXPECT_EQ(Diamonds(), 3);
+  EXPECT_EQ(prefs().GetString("Lantern_Key"), "Emas");
+}
+
+// Never sold by mistake: not for free (a price that cannot be read) and not without a kept record
+// (a Menu or a kill would charge again).
+TEST_F(StoryPhoneTest, AReplyWhosePriceCannotBeReadOrWhosePurchaseIsNotKeptIsNotOffered) {
+  struct Case {
+    const char* price;
+    const char* kept;
+    bool offered;
+    int currency;
+  };
+  for (const Case& c : {Case{"15C", "lantern", true, 0}, Case{"1K", "lantern", true, 2}, Case{"0D", "", true, -1},
+                        Case{"2X", "lantern", false, -1}, Case{"D", "lantern", false, -1},
+                        Case{"", "lantern", false, -1}, Case{"-3C", "lantern", false, -1},
+                        Case{"15C", "plain", false, -1}, Case{"15C", "nothing", false, -1},
+                        Case{"15C", "", false, -1}}) {
+    SCOPED_TRACE(std::string(c.price) + " " + c.kept);
+    Load();
+    Engine::LogCapture log;
+    chat().SpawnPricedChoice(Template("ChoiceChat"), "You", c.price, "Beli", c.kept);
+    ASSERT_EQ(chat().choice.size(), c.offered ? 1u : 0u);
+    if (c.offered) {
+      EXPECT_EQ(chat().choice.front()->GetComponent<ChoiceBoxBehavior>()->currency, c.currency);
+    } else {
+      EXPECT_TRUE(log.Contains("is left out"));
+    }
   }
 }
 

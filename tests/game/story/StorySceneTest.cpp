@@ -24,6 +24,7 @@
 #include "game/story/StoryBackdrop.h"
 #include "game/story/StoryLayout.h"
 #include "game/story/StoryProp.h"
+#include "game/story/ClueDialogs.h"
 #include "game/story/StoryScene.h"
 #include "tests/support/SceneFixture.h"
 
@@ -253,6 +254,33 @@ TEST_F(StorySceneTest, ALayoutsBadPropsAreNamed) {
   CheckLayout(runtime().resources(), many);
   ASSERT_FALSE(many.diagnostics.empty());
   EXPECT_NE(many.diagnostics[0].message.find("more than 32 props"), std::string::npos) << many.diagnostics[0].message;
+}
+
+// The "next" mark says a tap goes on: never while the line is still typing or while taps are off,
+// and gone as soon as the next line starts.
+TEST_F(StorySceneTest, TheNextMarkShowsOnlyOnceTheLineIsComplete) {
+  ASSERT_TRUE(runtime().LoadSceneImmediate("StorySample"));
+  EXPECT_NE(runtime().FindFirst<MobileAdController>(), nullptr);  // the ten-minute interstitial timer
+  Engine::Object& mark = Get("Canvas/SayPanel/ContinueMark");
+  auto* dialog = runtime().FindFirst<Engine::SayDialog>();
+  RunUntil([&] { return dialog->isWaiting(); }, 10, "the first line");
+  int typingFrames = 0;
+  while (dialog->isTyping()) {
+    EXPECT_FALSE(mark.activeInHierarchy());
+    ++typingFrames;
+    RunFrames(1);
+  }
+  EXPECT_GT(typingFrames, 10);
+  EXPECT_TRUE(mark.activeInHierarchy());
+  // With taps switched off a tap would not go on: no mark then.
+  dialog->SetClickMode(Engine::ClickMode::Disabled);
+  EXPECT_FALSE(mark.activeInHierarchy());
+  dialog->SetClickMode(Engine::ClickMode::ClickAnywhere);
+  EXPECT_TRUE(mark.activeInHierarchy());
+  Click("Canvas/SayClickArea");
+  RunUntil([&] { return dialog->isWaiting(); }, 10, "the next line");
+  // Typing again (or, with nothing left to type, complete and marked).
+  EXPECT_EQ(mark.activeInHierarchy(), !dialog->isTyping());
 }
 
 TEST_F(StorySceneTest, LinesFollowTheLanguageAndTheFlowchartKnowsIt) {
