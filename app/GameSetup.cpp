@@ -12,7 +12,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/text/FontLibrary.h"
 #include "game/scenes/Scenes.h"
-#include "game/story/StoryScene.h"
+#include "game/scenes/StoryScene.h"
 
 std::filesystem::path ContentRoot(const AppOptions& options) {
   return options.content.empty() ? std::filesystem::path(SWOONIX_CONTENT_DIR) : options.content;

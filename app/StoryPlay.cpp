@@ -35,7 +35,7 @@
 #include "game/chat/ChatKeys.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
-#include "game/infra/ServiceHost.h"
+#include "game/shared/ServiceHost.h"
 #include "game/room/RigTemplates.h"
 #include "game/shared/Currency.h"
 #include "game/story/ChattingManager.h"

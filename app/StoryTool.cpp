@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "app/StoryPlay.h"
-#include "game/story/StoryLint.h"
+#include "game/scenes/StoryLint.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/TimeHostSetting.h"
 
-#include "game/economy/ConfigController.h"
+#include "game/shared/ConfigController.h"
 
 void UseTimeServiceHost(const std::string& host) {
   GameConfig settings = ConfigController::Config();

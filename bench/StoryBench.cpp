@@ -20,7 +20,7 @@
 #include "game/scenes/Scenes.h"
 #include "game/story/StoryLayout.h"
 #include "game/story/StoryMethods.h"
-#include "game/story/StoryScene.h"
+#include "game/scenes/StoryScene.h"
 
 namespace {
 

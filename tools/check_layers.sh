@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The layering rule: engine never includes game, app or SDL; game never includes app or SDL;
+# within game, scene builders on top and shared pieces at the bottom (below);
 # the engine's core never includes the runtimes built on it (engine/skeleton, engine/ads,
 # engine/flowchart), which
-# use only the core; no game subsystem includes the scene builders of game/scenes/.
+# use only the core.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 fail=0
@@ -35,11 +36,17 @@ if hits=$(grep -rnE '#include\s*[<"]engine/flowchart/' engine --include='*.h' --
   fail=1
 fi
 check game '#include\s*[<"]SDL' 'SDL'
-# Scene builders live in game/scenes/, the top of game/: no subsystem folder includes them. The
-# story's own scene builders still sit in game/story/ and are moved next.
+# Inside game/: the scene builders sit on top (game/scenes), the subsystems in the middle, the
+# pieces every subsystem shares at the bottom (game/shared). So no subsystem includes a scene
+# builder, game/shared includes no other game folder, and the service pieces below economy
+# (game/infra) do not reach back into it.
 for sub in game/*/; do
-  case $sub in game/scenes/ | game/story/) continue ;; esac
-  check "${sub%/}" '#include\s*[<"]game/scenes/' 'game/scenes/ (the scene builders sit above every subsystem)'
+  sub=${sub%/}
+  [[ $sub == game/scenes ]] && continue
+  check "$sub" '#include\s*[<"]game/scenes/' 'game/scenes/ (scene builders sit on top of every subsystem)'
 done
+check game/shared '#include\s*[<"]game/(album|chat|economy|infra|matching|room|scenes|story)/' 'another game folder (it is the bottom layer)'
+check game/infra '#include\s*[<"]game/economy/' 'game/economy/ (infra sits below the economy)'
+check game/economy '#include\s*[<"]game/room/' 'game/room/ (the room is built on the economy)'
 if ((fail)); then exit 1; fi
 echo "layering: ok"

@@ -21,7 +21,7 @@
 #include "game/chat/SwoonixTittleChat.h"
 #include "game/chat/SwoonixVoiceChat.h"
 #include "game/economy/EnergyManager.h"
-#include "game/economy/Sound.h"
+#include "game/shared/Sound.h"
 #include "game/infra/LocalizedText.h"
 #include "game/shared/Language.h"
 #include "game/shared/PriceText.h"

@@ -7,8 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/Prefs.h"
-#include "game/economy/Sound.h"
-#include "game/infra/ServiceHost.h"
+#include "game/shared/Sound.h"
+#include "game/shared/ServiceHost.h"
 #include "game/shared/Currency.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "game/infra/RuntimeSignal.h"
+#include "game/shared/RuntimeSignal.h"
 
 // The balances of coins (0), diamonds (1) and keys (2), kept in the preferences store under
 // "Currency_Balance_0", "Currency_Balance_1" and "Currency_Balance_2" (ints). A new player has

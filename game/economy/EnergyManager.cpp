@@ -18,7 +18,7 @@
 #include "game/economy/DialogController.h"
 #include "game/economy/ServerTimeReceivers.h"
 #include "game/economy/Shortage.h"
-#include "game/economy/Toast.h"
+#include "game/shared/Toast.h"
 #include "game/infra/BundleSceneLoader.h"
 #include "game/infra/LocalizedText.h"
 #include "game/infra/TimeService.h"

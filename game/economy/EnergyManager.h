@@ -6,7 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/routine/Routine.h"
 #include "game/economy/PurchaseHold.h"
-#include "game/infra/RuntimeSignal.h"
+#include "game/shared/RuntimeSignal.h"
 
 namespace Engine {
 class Label;

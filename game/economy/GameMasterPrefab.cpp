@@ -7,9 +7,9 @@
 #include "engine/ui/Canvas.h"
 #include "game/economy/DialogController.h"
 #include "game/economy/DialogTemplates.h"
-#include "game/economy/GameMaster.h"
-#include "game/economy/Music.h"
-#include "game/economy/Sound.h"
+#include "game/shared/GameMaster.h"
+#include "game/shared/Music.h"
+#include "game/shared/Sound.h"
 
 namespace {
 std::shared_ptr<const Engine::AudioClip> OptionalClip(Engine::Resources& resources, const std::string& path) {

@@ -8,7 +8,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
 #include "game/economy/CurrencyController.h"
-#include "game/room/sfxManager.h"
+#include "game/shared/sfxManager.h"
 #include "game/shared/Currency.h"
 
 Engine::Vec2 GetReward::PositionOf(const Engine::Object* o) { return o ? o->rect().worldPosition() : Engine::Vec2{}; }

@@ -5,7 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/routine/Routine.h"
 #include "engine/ui/Label.h"
-#include "game/infra/RuntimeSignal.h"
+#include "game/shared/RuntimeSignal.h"
 
 // A date split into its fields.
 struct LifeTime {

@@ -1,6 +1,6 @@
 #include "game/economy/MyButton.h"
 
-#include "game/economy/Sound.h"
+#include "game/shared/Sound.h"
 
 void MyButton::Awake() {
   if (!button) button = GetComponent<Engine::Button>();

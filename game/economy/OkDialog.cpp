@@ -1,6 +1,6 @@
 #include "game/economy/OkDialog.h"
 
-#include "game/economy/Sound.h"
+#include "game/shared/Sound.h"
 
 void OkDialog::Awake() {
   if (okButton) okConnection_ = okButton->onClick.Connect([this] { OnOkClick(); });

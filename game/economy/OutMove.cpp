@@ -4,7 +4,7 @@
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
 #include "game/economy/RewardOnce.h"
-#include "game/economy/Timer.h"
+#include "game/shared/Timer.h"
 #include "game/infra/AdNetworkController.h"
 #include "game/shared/Currency.h"
 

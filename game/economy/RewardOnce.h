@@ -2,7 +2,7 @@
 #include <map>
 #include <string>
 
-#include "game/infra/ServiceHost.h"
+#include "game/shared/ServiceHost.h"
 
 // One rewarded video pays once per kind of payment, however many components subscribed to its
 // reward: the first handler of a video claims it (by the controller's reward serial).

@@ -2,16 +2,16 @@
 
 #include "engine/core/Log.h"
 #include "game/economy/CUtils.h"
-#include "game/economy/ConfigController.h"
+#include "game/shared/ConfigController.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
 #include "game/economy/RewardOnce.h"
 #include "game/economy/RewardedVideoDialog.h"
-#include "game/economy/Timer.h"
-#include "game/economy/Toast.h"
+#include "game/shared/Timer.h"
+#include "game/shared/Toast.h"
 #include "game/infra/AdNetworkController.h"
 #include "game/infra/LocalizedText.h"
-#include "game/room/sfxManager.h"
+#include "game/shared/sfxManager.h"
 #include "game/shared/Currency.h"
 
 void RewardedVideoButton::Start() {

@@ -9,7 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
-#include "game/economy/ConfigController.h"
+#include "game/shared/ConfigController.h"
 #include "game/economy/CurrencyBallanceGlyph.h"
 #include "game/economy/DialogLayout.h"
 #include "game/economy/ShopDialog.h"

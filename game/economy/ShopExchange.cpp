@@ -7,7 +7,7 @@
 #include "game/economy/Dialog.h"
 #include "game/economy/DialogController.h"
 #include "game/economy/Shortage.h"
-#include "game/economy/Toast.h"
+#include "game/shared/Toast.h"
 #include "game/shared/Currency.h"
 
 namespace {

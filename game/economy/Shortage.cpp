@@ -2,7 +2,7 @@
 
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
-#include "game/economy/Toast.h"
+#include "game/shared/Toast.h"
 #include "game/infra/LocalizedText.h"
 #include "game/shared/Currency.h"
 

@@ -6,7 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ParticleEmitter.h"
-#include "game/economy/Toast.h"
+#include "game/shared/Toast.h"
 
 namespace {
 constexpr Engine::Vec2 PanelAt{0, -520};

@@ -1,6 +1,6 @@
 #include "game/economy/YesNoDialog.h"
 
-#include "game/economy/Sound.h"
+#include "game/shared/Sound.h"
 
 void YesNoDialog::Awake() {
   if (yesButton) yesConnection_ = yesButton->onClick.Connect([this] { OnYesClick(); });

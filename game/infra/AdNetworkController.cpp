@@ -8,8 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SingleInstance.h"
-#include "game/economy/ConfigController.h"
-#include "game/economy/Toast.h"
+#include "game/shared/ConfigController.h"
+#include "game/shared/Toast.h"
 #include "game/infra/LocalizedText.h"
 #include "game/infra/Reachability.h"
 

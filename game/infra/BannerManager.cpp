@@ -1,7 +1,7 @@
 #include "game/infra/BannerManager.h"
 
 #include "engine/core/Ref.h"
-#include "game/economy/Timer.h"
+#include "game/shared/Timer.h"
 #include "game/infra/AdNetworkController.h"
 
 void BannerManager::Start() {

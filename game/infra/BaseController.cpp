@@ -1,7 +1,7 @@
 #include "game/infra/BaseController.h"
 
 #include "engine/core/Runtime.h"
-#include "game/economy/GameMaster.h"
+#include "game/shared/GameMaster.h"
 
 void BaseController::Awake() {
   if (!GameMaster::instance && gameMaster) {

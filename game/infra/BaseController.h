@@ -3,7 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "game/economy/Music.h"
+#include "game/shared/Music.h"
 
 // Base of scene controllers: makes sure the service layer's master object exists and starts
 // the scene's music.

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "game/economy/ConfigController.h"
-#include "game/infra/ServiceHost.h"
+#include "game/shared/ConfigController.h"
+#include "game/shared/ServiceHost.h"
 
 namespace {
 struct State : Engine::Component {

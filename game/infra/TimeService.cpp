@@ -8,7 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/net/HttpClient.h"
 #include "engine/routine/Routine.h"
-#include "game/economy/ConfigController.h"
+#include "game/shared/ConfigController.h"
 #include "game/infra/WallClock.h"
 #include "game/shared/DateTimeText.h"
 

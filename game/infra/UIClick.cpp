@@ -5,7 +5,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiQuery.h"
-#include "game/economy/Sound.h"
+#include "game/shared/Sound.h"
 
 namespace {
 // Whether a press at `screen` lands on a widget that takes it.

@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SingleInstance.h"
-#include "game/economy/ConfigController.h"
+#include "game/shared/ConfigController.h"
 
 VideoAdNetworkController* VideoAdNetworkController::instance = nullptr;
 

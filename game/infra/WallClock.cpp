@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Runtime.h"
-#include "game/infra/ServiceHost.h"
+#include "game/shared/ServiceHost.h"
 #include "game/shared/DateTimeText.h"
 
 namespace {

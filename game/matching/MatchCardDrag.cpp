@@ -10,7 +10,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiQuery.h"
-#include "game/economy/Sound.h"
+#include "game/shared/Sound.h"
 #include "game/matching/MatchKeys.h"
 #include "game/matching/MatchSwoonix.h"
 

@@ -7,7 +7,7 @@
 #include "engine/skeleton/SkeletonLoader.h"
 #include "engine/skeleton/SkeletonView.h"
 #include "engine/skeleton/UiSkeletonView.h"
-#include "game/infra/ServiceHost.h"
+#include "game/shared/ServiceHost.h"
 
 namespace RigTemplates {
 

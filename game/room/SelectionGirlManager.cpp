@@ -11,7 +11,7 @@
 #include "game/economy/DialogController.h"
 #include "game/economy/EnergyManager.h"
 #include "game/economy/Shortage.h"
-#include "game/economy/Toast.h"
+#include "game/shared/Toast.h"
 #include "game/infra/LocalizedText.h"
 #include "game/infra/UITransition.h"
 #include "game/room/CharacterSelect.h"

@@ -4,7 +4,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
-#include "game/economy/Toast.h"
+#include "game/shared/Toast.h"
 #include "game/infra/LocalizedText.h"
 #include "game/room/CharacterManager.h"
 #include "game/room/CostumeButtons.h"

@@ -5,7 +5,7 @@
 #include "engine/input/InputSystem.h"
 #include "game/economy/Dialog.h"
 #include "game/economy/DialogController.h"
-#include "game/economy/Sound.h"
+#include "game/shared/Sound.h"
 #include "game/shared/Currency.h"
 
 namespace {

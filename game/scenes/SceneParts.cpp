@@ -8,7 +8,7 @@
 #include "game/economy/GameMasterPrefab.h"
 #include "game/economy/ToastPanel.h"
 #include "game/infra/BaseController.h"
-#include "game/infra/InfraPrefabs.h"
+#include "game/scenes/InfraPrefabs.h"
 #include "game/infra/LocalizationManager.h"
 #include "game/infra/LocalizedText.h"
 #include "game/infra/UITransition.h"

@@ -4,7 +4,7 @@
 #include "engine/input/InputSystem.h"
 #include "game/economy/Dialog.h"
 #include "game/economy/DialogController.h"
-#include "game/economy/Sound.h"
+#include "game/shared/Sound.h"
 
 void SelectEpisodeController::OpenKeyShop() {
   if (!DialogController::instance || !runtime().persistentScene().FindAll<Dialog>().empty()) return;

@@ -7,7 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "game/economy/CurrencyBallanceGlyph.h"
 #include "game/economy/CurrencyController.h"
-#include "game/infra/AdControllers.h"
+#include "game/scenes/AdControllers.h"
 #include "game/scenes/SceneParts.h"
 #include "game/scenes/SelectEpisodeController.h"
 #include "game/infra/MultiLangSelectEpisode.h"

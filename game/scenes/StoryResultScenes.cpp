@@ -4,9 +4,9 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/ui/Canvas.h"
-#include "game/economy/ConfigController.h"
+#include "game/shared/ConfigController.h"
 #include "game/economy/RewardedPlayAgainButton.h"
-#include "game/infra/AdControllers.h"
+#include "game/scenes/AdControllers.h"
 #include "game/scenes/SceneParts.h"
 #include "game/scenes/StoryResultController.h"
 #include "game/story/ClueDialogs.h"

@@ -25,7 +25,7 @@
 #include "game/economy/CurrencyBallanceGlyph.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/EnergyManager.h"
-#include "game/economy/Music.h"
+#include "game/shared/Music.h"
 #include "game/matching/MatchCardDrag.h"
 #include "game/matching/MatchSwoonix.h"
 #include "game/matching/MatchedSwoonixCards.h"

@@ -15,7 +15,7 @@
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
 #include "game/economy/Shortage.h"
-#include "game/economy/Toast.h"
+#include "game/shared/Toast.h"
 #include "game/infra/UITransition.h"
 #include "game/shared/Currency.h"
 #include "game/shared/PriceText.h"

@@ -10,7 +10,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
-#include "game/economy/Toast.h"
+#include "game/shared/Toast.h"
 #include "game/shared/Currency.h"
 #include "game/story/ChattingManager.h"
 #include "game/story/StoryPhoto.h"

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/Prefs.h"
-#include "game/economy/Toast.h"
+#include "game/shared/Toast.h"
 #include "game/infra/AdNetworkController.h"
 #include "game/infra/LocalizedText.h"
 #include "game/infra/Reachability.h"

@@ -5,7 +5,7 @@
 #include "engine/prefs/Prefs.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
-#include "game/economy/Toast.h"
+#include "game/shared/Toast.h"
 #include "game/infra/LocalizedText.h"
 #include "game/infra/UITransition.h"
 #include "game/shared/Currency.h"

@@ -7,7 +7,7 @@
 #include "engine/core/SingleInstance.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Image.h"
-#include "game/economy/Music.h"
+#include "game/shared/Music.h"
 #include "game/infra/LocalizedText.h"
 #include "game/infra/UITransition.h"
 #include "game/story/EpisodeProgress.h"

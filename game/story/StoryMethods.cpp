@@ -3,7 +3,7 @@
 #include "engine/flowchart/Flowchart.h"
 #include "engine/flowchart/SayDialog.h"
 #include "engine/flowchart/StoryMusic.h"
-#include "game/economy/Toast.h"
+#include "game/shared/Toast.h"
 #include "game/infra/UITransition.h"
 #include "game/shared/ToastType.h"
 #include "game/story/ChattingManager.h"

@@ -7,7 +7,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Label.h"
-#include "game/economy/ConfigController.h"
+#include "game/shared/ConfigController.h"
 #include "game/economy/Shortage.h"
 #include "game/infra/LocalizedText.h"
 #include "game/shared/Currency.h"

@@ -4,7 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/Prefs.h"
-#include "game/economy/Toast.h"
+#include "game/shared/Toast.h"
 #include "game/infra/LocalizedText.h"
 #include "game/infra/UITransition.h"
 #include "game/story/GameState.h"

@@ -18,7 +18,7 @@
 #include "engine/net/CurlTransport.h"
 #include "engine/net/HttpClient.h"
 #include "engine/prefs/Prefs.h"
-#include "game/economy/ConfigController.h"
+#include "game/shared/ConfigController.h"
 #include "game/economy/EnergyManager.h"
 #include "game/infra/TimeService.h"
 #include "game/infra/WallClock.h"

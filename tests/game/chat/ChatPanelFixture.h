@@ -25,7 +25,7 @@
 #include "game/chat/SwoonixVoiceChat.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/DialogController.h"
-#include "game/economy/Toast.h"
+#include "game/shared/Toast.h"
 #include "game/infra/UITransition.h"
 #include "game/scenes/Scenes.h"
 #include "game/scenes/SwoonixMainmenuScene.h"

@@ -8,7 +8,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Label.h"
 #include "game/shared/DialogType.h"
-#include "game/story/StoryScene.h"
+#include "game/scenes/StoryScene.h"
 #include "tests/game/chat/ChatPanelFixture.h"
 
 using ::testing::ElementsAre;

@@ -9,7 +9,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/resources/Resources.h"
-#include "game/economy/Music.h"
+#include "game/shared/Music.h"
 #include "tests/game/chat/ChatPanelFixture.h"
 #include "tests/game/scenes/ChatAppSceneFixture.h"
 

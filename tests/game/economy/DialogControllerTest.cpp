@@ -9,7 +9,7 @@
 #include "game/economy/RewardedVideoDialog.h"
 #include "game/economy/ShopDiamondDialog.h"
 #include "game/economy/ShopDialog.h"
-#include "game/economy/Sound.h"
+#include "game/shared/Sound.h"
 #include "game/economy/YesNoDialog.h"
 #include "tests/game/economy/ServiceFixture.h"
 

@@ -21,7 +21,7 @@
 #include "game/economy/RewardedPlayAgainButton.h"
 #include "game/economy/RewardedVideoButton.h"
 #include "game/economy/RewardedVideoDialog.h"
-#include "game/infra/InfraPrefabs.h"
+#include "game/scenes/InfraPrefabs.h"
 #include "game/shared/Currency.h"
 #include "game/story/LoadLevelScript.h"
 #include "tests/game/infra/AdFixture.h"

@@ -11,7 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "game/economy/DialogController.h"
 #include "game/economy/GameMasterPrefab.h"
-#include "game/economy/Toast.h"
+#include "game/shared/Toast.h"
 #include "game/economy/ToastPanel.h"
 #include "tests/support/SceneFixture.h"
 

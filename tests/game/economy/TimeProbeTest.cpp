@@ -7,7 +7,7 @@
 #include "engine/net/FakeHttpTransport.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Label.h"
-#include "game/economy/ConfigController.h"
+#include "game/shared/ConfigController.h"
 #include "game/economy/GetTimeService.h"
 #include "game/economy/HeartManager.h"
 #include "game/infra/WallClock.h"

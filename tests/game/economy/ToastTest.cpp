@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/economy/Toast.h"
+#include "game/shared/Toast.h"
 #include "tests/game/economy/ServiceFixture.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "engine/ads/AdSimulator.h"
-#include "game/economy/ConfigController.h"
-#include "game/infra/AdControllers.h"
+#include "game/shared/ConfigController.h"
+#include "game/scenes/AdControllers.h"
 #include "game/infra/AdNetworkController.h"
 #include "game/infra/VideoAdNetworkController.h"
 #include "tests/game/economy/ServiceFixture.h"

@@ -8,7 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
-#include "game/infra/InfraPrefabs.h"
+#include "game/scenes/InfraPrefabs.h"
 #include "game/infra/LocalizationManager.h"
 #include "game/infra/LocalizedText.h"
 #include "game/infra/MultiLangManager.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/net/FakeHttpTransport.h"
-#include "game/economy/ConfigController.h"
+#include "game/shared/ConfigController.h"
 #include "game/infra/TimeService.h"
 #include "game/infra/WallClock.h"
 #include "game/shared/DateTimeText.h"

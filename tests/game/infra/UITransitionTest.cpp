@@ -9,7 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "game/infra/BundleSceneLoader.h"
 #include "game/infra/CooldownDataSaver.h"
-#include "game/infra/InfraPrefabs.h"
+#include "game/scenes/InfraPrefabs.h"
 #include "game/infra/TransitionManager.h"
 #include "game/infra/UITransition.h"
 #include "tests/support/SceneFixture.h"

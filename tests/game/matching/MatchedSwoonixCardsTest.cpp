@@ -4,7 +4,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
-#include "game/infra/InfraPrefabs.h"
+#include "game/scenes/InfraPrefabs.h"
 #include "game/matching/MatchedSwoonixCards.h"
 #include "tests/game/matching/MatchingFixture.h"
 

@@ -19,7 +19,7 @@
 #include "game/economy/Dialog.h"
 #include "game/economy/DialogController.h"
 #include "game/economy/EnergyManager.h"
-#include "game/economy/Toast.h"
+#include "game/shared/Toast.h"
 #include "game/room/CostumeButtons.h"
 #include "game/room/RosterTemplates.h"
 #include "game/room/SelectionGirlManager.h"

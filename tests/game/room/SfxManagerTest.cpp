@@ -9,7 +9,7 @@
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Log.h"
 #include "game/room/FadeAudioSource.h"
-#include "game/room/sfxManager.h"
+#include "game/shared/sfxManager.h"
 #include "game/scenes/Scenes.h"
 #include "tests/game/economy/ServiceFixture.h"
 #include "tests/support/SceneFixture.h"

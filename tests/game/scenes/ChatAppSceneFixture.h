@@ -14,7 +14,7 @@
 #include "game/chat/SwoonixChatButton.h"
 #include "game/chat/SwoonixChattingManager.h"
 #include "game/chat/SwoonixChattingSystem.h"
-#include "game/economy/ConfigController.h"
+#include "game/shared/ConfigController.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/Dialog.h"
 #include "game/economy/DialogController.h"

@@ -12,7 +12,7 @@
 #include "game/economy/CurrencyController.h"
 #include "game/economy/Dialog.h"
 #include "game/economy/DialogController.h"
-#include "game/economy/GameMaster.h"
+#include "game/shared/GameMaster.h"
 #include "game/economy/GetTimeService.h"
 #include "game/economy/HeartManager.h"
 #include "game/infra/LocalizationManager.h"

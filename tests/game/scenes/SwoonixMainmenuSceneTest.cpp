@@ -17,7 +17,7 @@
 #include "game/chat/SwoonixChoiceBox.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/EnergyManager.h"
-#include "game/economy/Toast.h"
+#include "game/shared/Toast.h"
 #include "game/shared/DateTimeText.h"
 #include "game/infra/UITransition.h"
 #include "game/matching/MatchCardDrag.h"

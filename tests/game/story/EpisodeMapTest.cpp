@@ -10,7 +10,7 @@
 #include "engine/resources/FileText.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
-#include "game/economy/ConfigController.h"
+#include "game/shared/ConfigController.h"
 #include "game/economy/CurrencyController.h"
 #include "game/scenes/Scenes.h"
 #include "game/shared/Currency.h"

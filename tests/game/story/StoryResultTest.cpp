@@ -8,9 +8,9 @@
 
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Label.h"
-#include "game/economy/ConfigController.h"
+#include "game/shared/ConfigController.h"
 #include "game/scenes/Scenes.h"
-#include "game/story/StoryScene.h"
+#include "game/scenes/StoryScene.h"
 #include "tests/support/SceneFixture.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "game/story/StoryLayout.h"
 #include "game/story/StoryProp.h"
 #include "game/story/ClueDialogs.h"
-#include "game/story/StoryScene.h"
+#include "game/scenes/StoryScene.h"
 #include "tests/support/SceneFixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/story/StoryScene.h"
+#include "game/scenes/StoryScene.h"
 
 #include <algorithm>
 
@@ -15,8 +15,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
-#include "game/infra/InfraPrefabs.h"
-#include "game/infra/AdControllers.h"
+#include "game/scenes/InfraPrefabs.h"
+#include "game/scenes/AdControllers.h"
 #include "game/infra/UITransition.h"
 #include "game/infra/VariableManager.h"
 #include "game/scenes/SceneParts.h"
@@ -30,8 +30,8 @@
 #include "game/story/StoryMenu.h"
 #include "game/story/StoryMethods.h"
 #include "game/story/PlayRigAnim.h"
-#include "game/story/StoryPhone.h"
-#include "game/story/StoryPortraitArt.h"
+#include "game/scenes/StoryPhone.h"
+#include "game/scenes/StoryPortraitArt.h"
 #include "game/story/StoryStaging.h"
 #include "game/room/RigTemplates.h"
 #include "engine/skeleton/Skeleton.h"

@@ -3,7 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Signal.h"
-#include "game/infra/ServiceHost.h"
+#include "game/shared/ServiceHost.h"
 
 // A static event whose listeners belong to the current runtime: declare it as a static member,
 // connect and emit as with a Signal. `Tag` tells two events of the same signature apart.

@@ -1,4 +1,4 @@
-#include "game/economy/Timer.h"
+#include "game/shared/Timer.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "game/room/sfxManager.h"
+#include "game/shared/sfxManager.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "game/economy/ConfigController.h"
+#include "game/shared/ConfigController.h"
 
 #include <utility>
 
@@ -6,7 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/json/Json.h"
 #include "engine/resources/Resources.h"
-#include "game/infra/ServiceHost.h"
+#include "game/shared/ServiceHost.h"
 
 const GameConfig& ConfigController::Config() { return Loaded().config; }
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/ads/AdTypes.h"
-#include "game/economy/AdUnitIds.h"
+#include "game/shared/AdUnitIds.h"
 
 // The game's numeric settings, authored in the content (Config/GameConfig.json). A member
 // missing from the file keeps the default below; hosts and identifiers default to empty.

@@ -1,4 +1,4 @@
-#include "game/economy/Sound.h"
+#include "game/shared/Sound.h"
 
 #include "engine/core/SingleInstance.h"
 #include <utility>

@@ -1,4 +1,4 @@
-#include "game/economy/Music.h"
+#include "game/shared/Music.h"
 
 #include "engine/core/SingleInstance.h"
 #include "engine/core/Object.h"

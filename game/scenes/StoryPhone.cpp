@@ -1,4 +1,4 @@
-#include "game/story/StoryPhone.h"
+#include "game/scenes/StoryPhone.h"
 
 #include <array>
 

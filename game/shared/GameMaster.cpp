@@ -1,4 +1,4 @@
-#include "game/economy/GameMaster.h"
+#include "game/shared/GameMaster.h"
 
 #include "engine/core/SingleInstance.h"
 #include "engine/core/Log.h"

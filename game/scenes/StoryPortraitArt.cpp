@@ -1,4 +1,4 @@
-#include "game/story/StoryPortraitArt.h"
+#include "game/scenes/StoryPortraitArt.h"
 
 #include "game/scenes/SceneParts.h"
 

@@ -1,4 +1,4 @@
-#include "game/infra/InfraPrefabs.h"
+#include "game/scenes/InfraPrefabs.h"
 
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
-#include "game/economy/GameConfig.h"
+#include "game/shared/GameConfig.h"
 
 // The current runtime's GameConfig, read from the content on first use. A missing or broken
 // file is logged and the defaults serve; a member of the wrong type keeps its default.

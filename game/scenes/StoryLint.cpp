@@ -1,4 +1,4 @@
-#include "game/story/StoryLint.h"
+#include "game/scenes/StoryLint.h"
 
 #include <cctype>
 #include <set>

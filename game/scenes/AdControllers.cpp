@@ -1,4 +1,4 @@
-#include "game/infra/AdControllers.h"
+#include "game/scenes/AdControllers.h"
 
 #include "engine/core/Runtime.h"
 #include "game/economy/RewardedVideoButton.h"

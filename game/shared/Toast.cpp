@@ -1,11 +1,11 @@
-#include "game/economy/Toast.h"
+#include "game/shared/Toast.h"
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
-#include "game/economy/Sound.h"
-#include "game/economy/Timer.h"
+#include "game/shared/Sound.h"
+#include "game/shared/Timer.h"
 #include "engine/ui/UiQuery.h"
 
 Toast* Toast::instance = nullptr;
