@@ -145,6 +145,16 @@ void ChoiceBoxBehavior::SelectItemChatting() {
                          chatSentence, keptVariable);
       return;
     }
+    // A store at its limits would take the debit (a number is always updated) but refuse the new
+    // record: the player would pay for nothing.
+    Engine::Prefs& prefs = runtime().prefs();
+    const std::string record = Engine::Flowchart::KeptKey(flowchart->keptScope, keptVariable);
+    if (!prefs.HasKey(record) &&
+        (prefs.roomKeys() == 0 || prefs.roomBytes() < Engine::Prefs::Cost(record, Engine::PrefsValue{1}))) {
+      Engine::Log::Error("story chat: the store is full, so the reply \"{}\" could not be recorded; not sold",
+                         chatSentence);
+      return;
+    }
     if (!CurrencyController::DebitBalance(currency, price)) return;
     // In the same frame as the debit: the frame's one commit holds both.
     flowchart->SetBooleanVariable(keptVariable, true);

@@ -346,6 +346,25 @@ TEST_F(StoryPhoneTest, APricedReplyIsPostedOnlyOncePaidAndTheBalanceShowsWhileIt
   EXPECT_EQ(prefs().GetString("Lantern_Key"), "Emas");
 }
 
+// A store at its key limit still takes the debit (a number is always updated) but not a new key:
+// the reply is not sold then, so nobody pays for a purchase the store cannot hold.
+TEST_F(StoryPhoneTest, APricedReplyIsNotSoldWhenTheStoreCannotHoldItsRecord) {
+  SetBalances(10, 5);
+  for (int i = 0; prefs().roomKeys() > 0; ++i) prefs().SetInt("filler" + std::to_string(i), i);
+  SayAndCount();
+  chat().SetChat(true);
+  chat().SetChoice(true, "Lantern_Key");
+  chat().SpawnPricedChoice(Template("ChoiceChat"), "You", "2D", "Emas", "lantern");
+  RunFrames(2);
+  Engine::LogCapture log;
+  chat().choice.front()->GetComponent<ChoiceBoxBehavior>()->SelectItemChatting();
+  RunFor(1);
+  EXPECT_EQ(Diamonds(), 5);
+  EXPECT_FALSE(prefs().HasKey("PhoneTest_Kept_lantern"));
+  EXPECT_TRUE(Bubbles().empty());
+  EXPECT_TRUE(log.Contains("could not be recorded; not sold")) << log.text();
+}
+
 // Never sold by mistake: not for free (a price that cannot be read) and not without a kept record
 // (a Menu or a kill would charge again).
 TEST_F(StoryPhoneTest, AReplyWhosePriceCannotBeReadOrWhosePurchaseIsNotKeptIsNotOffered) {
