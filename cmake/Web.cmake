@@ -1,0 +1,48 @@
+# The browser build (preset `web`, Debian's emscripten). The libraries come from
+# scripts/web-deps.sh: Debian's own sources built with emcc into a cached prefix, found here by
+# the same find_package calls as on the desktop.
+if(NOT SWOONIX_WEB_PREFIX AND DEFINED ENV{SWOONIX_WEB_PREFIX})
+  set(SWOONIX_WEB_PREFIX "$ENV{SWOONIX_WEB_PREFIX}")
+endif()
+if(NOT SWOONIX_WEB_PREFIX)
+  # Builds the libraries on the first run (minutes), then answers from the cache at once.
+  message(STATUS "web: libraries from scripts/web-deps.sh")
+  execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/web-deps.sh
+    OUTPUT_VARIABLE _web_deps_out RESULT_VARIABLE _web_deps_rc OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT _web_deps_rc EQUAL 0)
+    message(FATAL_ERROR "web: scripts/web-deps.sh failed (${_web_deps_rc})")
+  endif()
+  string(REGEX REPLACE ".*\n" "" _web_prefix "${_web_deps_out}")
+  set(SWOONIX_WEB_PREFIX "${_web_prefix}")
+endif()
+set(SWOONIX_WEB_PREFIX "${SWOONIX_WEB_PREFIX}" CACHE PATH "Prefix of the emscripten-built libraries" FORCE)
+message(STATUS "web: libraries in ${SWOONIX_WEB_PREFIX}")
+list(APPEND CMAKE_FIND_ROOT_PATH "${SWOONIX_WEB_PREFIX}")
+# emcc's sysroot carries package configs for its own (downloaded) SDL ports: never those.
+foreach(_pkg SDL2 SDL2_image SDL2_mixer)
+  set(${_pkg}_DIR "${SWOONIX_WEB_PREFIX}/lib/cmake/${_pkg}" CACHE PATH "" FORCE)
+endforeach()
+list(APPEND CMAKE_PREFIX_PATH "${SWOONIX_WEB_PREFIX}")
+
+# The page has no threads: the engine core never needed any, and a threaded page would need
+# cross-origin isolation headers from every server that hosts it.
+set(SWOONIX_WEB_LINK_FLAGS
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=64MB
+  -sTOTAL_STACK=1MB
+  -sFETCH=1
+  -sMINIFY_HTML=0
+  -sEXIT_RUNTIME=0
+  -sEXPORTED_RUNTIME_METHODS=['ccall','FS']
+  -sEXPORTED_FUNCTIONS=['_main','_swoonix_save_failed','_swoonix_page_hidden','_swoonix_query']
+  # SDL's Web Audio code resumes its context through these when a gesture arrives (read from a
+  # file: their names start with '$', which CMake's escaping would garble on the command line).
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/cmake/web/library-funcs.json"
+  -lidbfs.js)
+
+# The SDL2 prefix comes before emcc's own (old) SDL headers.
+include_directories(BEFORE SYSTEM "${SWOONIX_WEB_PREFIX}/include/SDL2")
+# This libc++ keeps C++20 coroutines under std::experimental; a shim header names them in std.
+include_directories(BEFORE SYSTEM "${PROJECT_SOURCE_DIR}/cmake/web/include")
+add_compile_options(-Wno-deprecated-experimental-coroutine -fexceptions)
+add_link_options(-fexceptions)
