@@ -1,11 +1,11 @@
 # The browser build (preset `web`, Debian's emscripten). The libraries come from
 # scripts/web-deps.sh: Debian's own sources built with emcc into a cached prefix, found here by
 # the same find_package calls as on the desktop.
-if(NOT SWOONIX_WEB_PREFIX AND DEFINED ENV{SWOONIX_WEB_PREFIX})
+if(DEFINED ENV{SWOONIX_WEB_PREFIX})
   set(SWOONIX_WEB_PREFIX "$ENV{SWOONIX_WEB_PREFIX}")
-endif()
-if(NOT SWOONIX_WEB_PREFIX)
-  # Builds the libraries on the first run (minutes), then answers from the cache at once.
+else()
+  # Asked at every configure: it builds what a package update changed (minutes for SDL2), and
+  # otherwise answers from its cache at once.
   message(STATUS "web: libraries from scripts/web-deps.sh")
   execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/web-deps.sh
     OUTPUT_VARIABLE _web_deps_out RESULT_VARIABLE _web_deps_rc OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -15,8 +15,15 @@ if(NOT SWOONIX_WEB_PREFIX)
   string(REGEX REPLACE ".*\n" "" _web_prefix "${_web_deps_out}")
   set(SWOONIX_WEB_PREFIX "${_web_prefix}")
 endif()
-set(SWOONIX_WEB_PREFIX "${SWOONIX_WEB_PREFIX}" CACHE PATH "Prefix of the emscripten-built libraries" FORCE)
 message(STATUS "web: libraries in ${SWOONIX_WEB_PREFIX}")
+if(NOT "${SWOONIX_WEB_PREFIX}" STREQUAL "${SWOONIX_WEB_PREFIX_USED}")
+  # A new prefix (a package update): forget what was found in the old one.
+  foreach(_found SQLite3_INCLUDE_DIR SQLite3_LIBRARY FREETYPE_INCLUDE_DIR_freetype2 FREETYPE_INCLUDE_DIR_ft2build
+                 FREETYPE_LIBRARY_RELEASE FREETYPE_LIBRARY_DEBUG fmt_DIR nlohmann_json_DIR)
+    unset(${_found} CACHE)
+  endforeach()
+  set(SWOONIX_WEB_PREFIX_USED "${SWOONIX_WEB_PREFIX}" CACHE INTERNAL "")
+endif()
 list(APPEND CMAKE_FIND_ROOT_PATH "${SWOONIX_WEB_PREFIX}")
 # emcc's sysroot carries package configs for its own (downloaded) SDL ports: never those.
 foreach(_pkg SDL2 SDL2_image SDL2_mixer)

@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -171,6 +173,13 @@ EM_JS(void, ConsoleLine, (int level, const char* text), {
   if (level == 2) console.error(line); else if (level == 1) console.warn(line); else console.log(line);
 });
 
+// The page's address may name a time service, as --time-host does on the desktop:
+// index.html?timeHost=https://time.example.com
+EM_JS(char*, TimeHostParameter, (), {
+  var host = new URLSearchParams(location.search).get("timeHost") || "";
+  return stringToNewUTF8(host);
+});
+
 void LogToConsole(Engine::LogLevel level, std::string_view text) {
   std::string line(text);
   ConsoleLine(level == Engine::LogLevel::Error ? 2 : level == Engine::LogLevel::Warning ? 1 : 0, line.c_str());
@@ -213,6 +222,10 @@ EMSCRIPTEN_KEEPALIVE const char* swoonix_query(const char* kind, const char* tex
       at["covered"] = t.covered;
       out.push_back(std::move(at));
     }
+  } else if (what == "point") {
+    // "X Y" in canvas units (1080 x 1920, top left): a spot with no label of its own.
+    float x = 0, y = 0;
+    if (text && std::sscanf(text, "%f %f", &x, &y) == 2) out = ToPage({x, y});
   } else if (what == "targets") {
     for (const Engine::TapTarget& t : Engine::FindTapTargets(*app->runtime, text ? text : "")) {
       nlohmann::json at = ToPage(t.screenCenter);
@@ -259,6 +272,10 @@ int main() {
   }
 
   AppOptions options;
+  if (char* host = TimeHostParameter()) {
+    options.timeHost = host;
+    free(host);
+  }
   Engine::RuntimeConfig config =
       GameConfig(options, std::make_unique<WebPrefsBackend>(SaveFilePath), std::move(audio));
   config.httpTransport = Engine::MakeNetworkTransport();

@@ -1,9 +1,14 @@
 // Start-up of the page, before the game's main(): the save folder on IndexedDB, its copies after
 // each commit and when the page goes away, the page's warning when nothing can be kept, and the
 // sound unlocked by the first touch (browsers start Web Audio only after a gesture).
+//
+// A copy to IndexedDB takes a good part of a second and a closing page cancels it, so when the
+// page goes away with a copy unfinished, the save folder is put in localStorage at once (it is
+// synchronous) and the next start takes it from there, then copies it to IndexedDB.
 var Module = typeof Module !== 'undefined' ? Module : {};
 (function () {
-  var save = { persistent: false, syncing: false, again: false, failed: false };
+  var save = { persistent: false, syncing: false, again: false, failed: false, requested: 0, synced: 0 };
+  var closeKey = 'swoonix-save-at-close';
   Module.swoonixSave = save;
 
   function warn(text) {
@@ -20,10 +25,12 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     return String(err);
   }
 
-  Module.swoonixSyncSave = function () {
+  Module.swoonixSyncSave = function (again) {
     if (!save.persistent) return;
+    if (!again) save.requested++;
     if (save.syncing) { save.again = true; return; }
     save.syncing = true;
+    var covers = save.requested;
     try {
       FS.syncfs(false, done);
     } catch (e) {
@@ -31,6 +38,14 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     }
     function done(err) {
       save.syncing = false;
+      if (!err) {
+        save.synced = covers;
+        // IndexedDB now holds everything: a copy kept at closing would only be older.
+        if (save.keptAtClose && save.synced === save.requested) {
+          save.keptAtClose = false;
+          try { localStorage.removeItem(closeKey); } catch (e) { /* kept: taken again next time */ }
+        }
+      }
       if (err) {
         if (!save.failed) {
           save.failed = true;
@@ -42,7 +57,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
         var bar = document.getElementById('warning');
         if (bar) bar.hidden = true;
       }
-      if (save.again) { save.again = false; Module.swoonixSyncSave(); }
+      if (save.again) { save.again = false; Module.swoonixSyncSave(true); }
     }
   };
 
@@ -69,14 +84,66 @@ var Module = typeof Module !== 'undefined' ? Module : {};
         warn(notKept);
       } else {
         save.persistent = true;
+        restoreAtClose();
       }
       removeRunDependency('swoonix-save');
     }
   });
 
+  function toBase64(bytes) {
+    var text = '';
+    for (var i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  }
+  function fromBase64(text) {
+    var raw = atob(text), bytes = new Uint8Array(raw.length);
+    for (var i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
+    return bytes;
+  }
+  function saveFiles() {
+    return FS.readdir('/save').filter(function (name) {
+      return name !== '.' && name !== '..' && FS.isFile(FS.stat('/save/' + name).mode);
+    });
+  }
+
+  // The page closes with changes not yet in IndexedDB: keep the whole folder (a database and its
+  // journal belong together) where a closing page can still write.
+  function keepAtClose() {
+    if (!save.persistent || save.synced === save.requested) return;
+    try {
+      var files = {};
+      saveFiles().forEach(function (name) { files[name] = toBase64(FS.readFile('/save/' + name)); });
+      localStorage.setItem(closeKey, JSON.stringify(files));
+      save.keptAtClose = true;
+    } catch (e) {
+      console.warn('save: the last changes could not be kept at closing (' + reason(e) + ')');
+    }
+  }
+
+  // The folder as the page left it is newer than anything IndexedDB holds.
+  function restoreAtClose() {
+    var kept = null;
+    try { kept = localStorage.getItem(closeKey); } catch (e) { return; }
+    if (!kept) return;
+    try {
+      var files = JSON.parse(kept);
+      saveFiles().forEach(function (name) { if (!(name in files)) FS.unlink('/save/' + name); });
+      Object.keys(files).forEach(function (name) {
+        if (/^[\w.-]+$/.test(name)) FS.writeFile('/save/' + name, fromBase64(files[name]));
+      });
+      save.keptAtClose = true;
+      console.log('save: took the changes kept when the page last closed');
+      Module.swoonixSyncSave();
+    } catch (e) {
+      console.warn('save: the changes kept at the last closing are unreadable (' + reason(e) + '); using the stored save');
+      try { localStorage.removeItem(closeKey); } catch (e2) { /* nothing more to do */ }
+    }
+  }
+
   // The last frame's changes are committed and copied when the page is hidden or closed.
   function leaving() {
     if (Module.calledRun && Module._swoonix_page_hidden) Module._swoonix_page_hidden();
+    keepAtClose();
   }
   window.addEventListener('pagehide', leaving);
   window.addEventListener('beforeunload', leaving);

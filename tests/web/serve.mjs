@@ -1,6 +1,7 @@
 // A small static server for the page, on 127.0.0.1 only. Serves gzip to browsers that ask (as a
 // real host would), wasm with its own type (streaming compilation needs it), and nothing outside
-// the folder. Stops by itself after `idleSeconds` without a request.
+// the folder. Stops by itself after `idleSeconds` without a request. With `timeAnswer`, it also
+// answers the game's time service (`gettime.php`) with that time, as the time server does.
 //   node serve.mjs DIR [PORT] [IDLE_SECONDS]   prints the address, then serves until stopped
 import http from 'node:http';
 import fs from 'node:fs';
@@ -13,7 +14,7 @@ const types = {
   '.data': 'application/octet-stream', '.png': 'image/png', '.json': 'application/json',
 };
 
-export function serve(dir, { port = 0, idleSeconds = 1800 } = {}) {
+export function serve(dir, { port = 0, idleSeconds = 1800, timeAnswer = '' } = {}) {
   const root = path.resolve(dir);
   const gzipped = new Map();
   let idle;
@@ -21,6 +22,10 @@ export function serve(dir, { port = 0, idleSeconds = 1800 } = {}) {
     clearTimeout(idle);
     idle = setTimeout(() => server.close(), idleSeconds * 1000).unref();
     const url = new URL(req.url, 'http://127.0.0.1');
+    if (timeAnswer && url.pathname.endsWith('/gettime.php')) {
+      res.writeHead(200, { 'content-type': 'text/plain', 'cache-control': 'no-store' }).end(timeAnswer);
+      return;
+    }
     let file = path.join(root, decodeURIComponent(url.pathname));
     if (!file.startsWith(root + path.sep) && file !== root) { res.writeHead(403).end(); return; }
     if (file === root || file.endsWith(path.sep)) file = path.join(file, 'index.html');
