@@ -10,7 +10,7 @@ set -euo pipefail
 
 # Bump a library's recipe when its build below changes: that library alone is built again.
 declare -A recipe=(
-  [libsdl2]=1 [libsdl2-image]=1 [libsdl2-mixer]=1 [freetype]=1 [sqlite3]=2 [fmtlib]=1 [nlohmann-json3]=1
+  [libsdl2]=1 [libsdl2-image]=1 [libsdl2-mixer]=1 [freetype]=1 [sqlite3]=2 [fmtlib]=1 [nlohmann-json3]=1 [benchmark]=1
 )
 
 cache_root="${XDG_CACHE_HOME:-$HOME/.cache}/swoonix-web"
@@ -25,6 +25,7 @@ packages=(
   "sqlite3:libsqlite3-dev"
   "fmtlib:libfmt-dev"
   "nlohmann-json3:nlohmann-json3-dev"
+  "benchmark:libbenchmark-dev"
 )
 
 candidate() { apt-cache policy "$1" 2>/dev/null | awk '/Candidate:/ {print $2; exit}'; }
@@ -32,20 +33,19 @@ candidate() { apt-cache policy "$1" 2>/dev/null | awk '/Candidate:/ {print $2; e
 emcc_version=$(emcc --version 2>/dev/null | head -1 | sed 's/.* \([0-9][0-9.]*\).*/\1/')
 [[ -n "$emcc_version" ]] || { echo "web-deps: emcc not found (./scripts/setup.sh --web)" >&2; exit 1; }
 
-key="emcc${emcc_version}"
+# One prefix per emcc; inside it, each library's stamp names the Debian version it was built from.
+key="emcc-${emcc_version}"
 declare -A version
 for entry in "${packages[@]}"; do
   src=${entry%%:*} bin=${entry#*:}
   v=$(candidate "$bin")
   [[ -n "$v" && "$v" != "(none)" ]] || { echo "web-deps: no version known for $bin (apt-get update?)" >&2; exit 1; }
   version[$src]=$v
-  key+="-${src}_${v}"
 done
-key=$(printf '%s' "$key" | sha256sum | cut -c1-16)
 prefix="$cache_root/prefix-$key"
 
 stamp() { echo "${version[$1]} recipe ${recipe[$1]}"; }
-declare -A needed
+declare -A needed=()
 for entry in "${packages[@]}"; do
   src=${entry%%:*}
   [[ "$(cat "$prefix/.built/$src" 2>/dev/null)" == "$(stamp "$src")" ]] || needed[$src]=1
@@ -140,6 +140,10 @@ cmake_build libsdl2 sdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_T
 cmake_build libsdl2-image sdl2_image \
   -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_SAMPLES=OFF \
   -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF
+cmake_build benchmark benchmark \
+  -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF \
+  -DBENCHMARK_ENABLE_LTO=OFF -DBENCHMARK_ENABLE_LIBPFM=OFF \
+  "-DGIT_VERSION=${version[benchmark]%%-*}"  # Debian's source asks git for it, and has none
 cmake_build libsdl2-mixer sdl2_mixer \
   -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_SAMPLES=OFF \
   -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \

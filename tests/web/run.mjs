@@ -52,7 +52,7 @@ test('first session: a match by swipe, her first lines, a reply; all back after 
   const game = await GamePage.open(context, url);
   await toMenu(game);
   const before = await balances(game);
-  await shot(game, 'web-main-menu.png');
+  await shot(game, 'screenshot-web-menu.png');
   await game.tap('MULAI BRO');
   const card = await game.target('Laras');
   await game.wait(0.5);
@@ -66,7 +66,7 @@ test('first session: a match by swipe, her first lines, a reply; all back after 
   await game.tap('Ketahuan deh');
   await game.waitText('Kamu diam', 5);
   await game.wait(1);
-  await shot(game, 'web-chat.png');
+  await shot(game, 'screenshot-web-chat.png');
 
   await game.reload();
   await toMenu(game);
@@ -91,7 +91,7 @@ test('story: the first episode\'s lines and a choice; a rewarded video in the ke
   const choice = 'Sedikit. Gambarmu indah sekali.';
   for (let taps = 0; ; taps++) {
     assert.ok(taps < 60, 'the first choice never came');
-    if (taps === 12) await shot(game, 'web-stage.png');
+    if (taps === 12) await shot(game, 'screenshot-web-stage.png');
     const offered = (await game.query('targets', choice)).find((t) => t.reachable);
     if (offered) break;
     await game.tapCanvas(540, 1700);

@@ -1,7 +1,8 @@
 // A small static server for the page, on 127.0.0.1 only. Serves gzip to browsers that ask (as a
-// real host would), wasm with its own type (streaming compilation needs it), and nothing outside
-// the folder. Stops by itself after `idleSeconds` without a request. With `timeAnswer`, it also
-// answers the game's time service (`gettime.php`) with that time, as the time server does.
+// real host would), wasm with its own type (streaming compilation needs it), nothing outside the
+// folder, and answers a cached copy's question with 304 while the file is unchanged. Stops by
+// itself after `idleSeconds` without a request. With `timeAnswer`, it also answers the game's
+// time service (`gettime.php`) with that time, as the time server does.
 //   node serve.mjs DIR [PORT] [IDLE_SECONDS]   prints the address, then serves until stopped
 import http from 'node:http';
 import fs from 'node:fs';
@@ -29,23 +30,29 @@ export function serve(dir, { port = 0, idleSeconds = 1800, timeAnswer = '' } = {
     let file = path.join(root, decodeURIComponent(url.pathname));
     if (!file.startsWith(root + path.sep) && file !== root) { res.writeHead(403).end(); return; }
     if (file === root || file.endsWith(path.sep)) file = path.join(file, 'index.html');
-    fs.readFile(file, (err, body) => {
-      if (err) { res.writeHead(404, { 'content-type': 'text/plain' }).end('not found'); return; }
-      const headers = {
-        'content-type': types[path.extname(file)] || 'application/octet-stream',
-        'cache-control': 'no-cache',
-      };
-      if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
-        let packed = gzipped.get(file);
-        if (!packed || packed.size !== body.length) {
-          packed = { size: body.length, bytes: zlib.gzipSync(body, { level: 9 }) };
-          gzipped.set(file, packed);
+    fs.stat(file, (statErr, stat) => {
+      if (statErr || !stat.isFile()) { res.writeHead(404, { 'content-type': 'text/plain' }).end('not found'); return; }
+      const etag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
+      if (req.headers['if-none-match'] === etag) { res.writeHead(304, { etag }).end(); return; }
+      fs.readFile(file, (err, body) => {
+        if (err) { res.writeHead(404, { 'content-type': 'text/plain' }).end('not found'); return; }
+        const headers = {
+          'content-type': types[path.extname(file)] || 'application/octet-stream',
+          'cache-control': 'no-cache',
+          etag,
+        };
+        if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+          let packed = gzipped.get(file);
+          if (!packed || packed.etag !== etag) {
+            packed = { etag, bytes: zlib.gzipSync(body, { level: 9 }) };
+            gzipped.set(file, packed);
+          }
+          headers['content-encoding'] = 'gzip';
+          body = packed.bytes;
         }
-        headers['content-encoding'] = 'gzip';
-        body = packed.bytes;
-      }
-      headers['content-length'] = body.length;
-      res.writeHead(200, headers).end(req.method === 'HEAD' ? undefined : body);
+        headers['content-length'] = body.length;
+        res.writeHead(200, headers).end(req.method === 'HEAD' ? undefined : body);
+      });
     });
   });
   idle = setTimeout(() => server.close(), idleSeconds * 1000).unref();
