@@ -28,12 +28,15 @@ add_custom_command(TARGET swoonix_web POST_BUILD
 # prefix has Google Benchmark (scripts/web-deps.sh builds it).
 find_package(benchmark QUIET)
 if(benchmark_FOUND)
-  add_executable(swoonix_web_bench ${PROJECT_SOURCE_DIR}/bench/ChatPlayerBench.cpp web/BenchMain.cpp)
-  target_link_libraries(swoonix_web_bench PRIVATE swoonix_app game benchmark::benchmark)
+  add_executable(swoonix_web_bench ${PROJECT_SOURCE_DIR}/bench/ChatPlayerBench.cpp web/PageFrameBench.cpp web/BenchMain.cpp)
+  target_link_libraries(swoonix_web_bench PRIVATE swoonix_app game benchmark::benchmark
+    SDL2::SDL2 SDL2_image::SDL2_image SDL2_mixer::SDL2_mixer)
   target_compile_definitions(swoonix_web_bench PRIVATE SWOONIX_CONTENT_DIR="/content")
   set_target_properties(swoonix_web_bench PROPERTIES
     OUTPUT_NAME bench SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY "${SWOONIX_PAGE_DIR}/bench")
   target_link_options(swoonix_web_bench PRIVATE
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB -sMINIFY_HTML=0 -sEXIT_RUNTIME=1
-    "--pre-js=${CMAKE_CURRENT_SOURCE_DIR}/web/bench-pre.js")
+    "--pre-js=${CMAKE_CURRENT_SOURCE_DIR}/web/bench-pre.js"
+    "--preload-file=${_font_regular}@/fonts/DejaVuSans.ttf"
+    "--preload-file=${_font_bold}@/fonts/DejaVuSans-Bold.ttf")
 endif()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libraries the browser build links (SDL2, SDL2_image, SDL2_mixer, FreeType, SQLite,
-# fmt, nlohmann_json) from Debian's own source packages with Debian's emscripten: static, into a
+# fmt, nlohmann_json, Google Benchmark) from Debian's own source packages with Debian's emscripten: static, into a
 # prefix cached outside the tree and keyed by the package versions, so a second run takes no time.
 # Prints the prefix as its last line.
 #
