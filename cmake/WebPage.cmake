@@ -40,3 +40,10 @@ if(benchmark_FOUND)
     "--preload-file=${_font_regular}@/fonts/DejaVuSans.ttf"
     "--preload-file=${_font_bold}@/fonts/DejaVuSans-Bold.ttf")
 endif()
+
+# The floating-point <charconv> this build adds (cmake/web/include), checked under node by
+# scripts/test.sh --web.
+add_executable(swoonix_web_charconv_check ${PROJECT_SOURCE_DIR}/tests/web/native/CharconvCheck.cpp)
+target_link_libraries(swoonix_web_charconv_check PRIVATE swoonix_warnings)
+set_target_properties(swoonix_web_charconv_check PROPERTIES OUTPUT_NAME charconv-check SUFFIX ".js")
+target_link_options(swoonix_web_charconv_check PRIVATE -sENVIRONMENT=node -sSINGLE_FILE=1 -sEXIT_RUNTIME=1)

@@ -17,6 +17,8 @@ web_tests() {
   ./scripts/setup.sh --web
   echo "== web: build the page"
   page=$(SWOONIX_JOBS="$jobs" ./scripts/web.sh --build | tail -1)
+  echo "== web: the page's number conversions"
+  node build/web/app/charconv-check.js
   echo "== web: the page in Chromium (phone viewport, touch)"
   node tests/web/run.mjs "$page"
 }

@@ -22,8 +22,7 @@ export async function launch() {
     headless: true,
     // Without these the browser reaches for the network at start-up, which this machine refuses.
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader',
-      '--autoplay-policy=user-gesture-required'],
+      '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader'],
   });
 }
 

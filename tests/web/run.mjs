@@ -53,7 +53,11 @@ test('first session: a match by swipe, her first lines, a reply; all back after 
   await toMenu(game);
   const before = await balances(game);
   await shot(game, 'screenshot-web-menu.png');
+  // A phone's browser holds sound until a gesture; headless Chromium does not, so the test holds
+  // it as a phone would, and the first touch must start it.
+  await game.page.evaluate(() => Module.SDL2.audioContext.suspend());
   await game.tap('MULAI BRO');
+  await game.page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', null, { timeout: 2000 });
   const card = await game.target('Laras');
   await game.wait(0.5);
   await game.swipe(card, 180, 0);
