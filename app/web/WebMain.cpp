@@ -203,6 +203,14 @@ EMSCRIPTEN_KEEPALIVE void swoonix_page_hidden() {
   SyncWebSave();
 }
 
+/// The phone's back button (the browser's back, which the page keeps to itself): the game's back
+/// key, pressed and released.
+EMSCRIPTEN_KEEPALIVE void swoonix_back() {
+  if (!app || !app->runtime) return;
+  app->runtime->input().QueueKey(Engine::Key::Back, true);
+  app->runtime->input().QueueKey(Engine::Key::Back, false);
+}
+
 /// What the page shows, for the browser tests (they then touch the page like a player):
 /// "scene"; "texts" (the visible texts, top to bottom, with their centres); "targets" with a
 /// text (the widgets a tap on that text or name would reach, topmost first). JSON, valid until

@@ -152,6 +152,8 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   });
 
   function unlockAudio() {
+    // Browsers skip history entries made without a gesture when going back: make it in one.
+    if (Module.calledRun) holdBack();
     var sdl = Module.SDL2;
     var ctx = sdl && sdl.audioContext;
     if (ctx && ctx.state === 'suspended') ctx.resume();
@@ -160,7 +162,20 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     document.addEventListener(type, unlockAudio, { capture: true, passive: true });
   });
 
-  Module.swoonixStarted = function () { document.body.dataset.state = 'running'; };
+  // The phone's back button goes back in the browser's history, which would leave the game: the
+  // page keeps one entry of its own in front and turns each back into the game's back key.
+  function holdBack() {
+    if (!history.state || !history.state.swoonix) history.pushState({ swoonix: true }, '');
+  }
+  window.addEventListener('popstate', function () {
+    if (Module.calledRun && Module._swoonix_back) Module._swoonix_back();
+    holdBack();
+  });
+
+  Module.swoonixStarted = function () {
+    holdBack();
+    document.body.dataset.state = 'running';
+  };
   Module.swoonixQuit = function () { document.body.dataset.state = 'quit'; };
   Module.canvas = document.getElementById('canvas');
   Module.print = function (text) { console.log(text); };

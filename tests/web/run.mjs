@@ -141,6 +141,19 @@ test('the language chosen survives a reload', async (context, url) => {
   return game;
 });
 
+test('the phone\'s back button is the game\'s back and stays in the game', async (context, url) => {
+  const game = await GamePage.open(context, url);
+  await toMenu(game);
+  await game.tap('Cerita');
+  await game.waitText('Pilih Episode', 5);
+  await game.wait(0.7);
+  await game.page.goBack();
+  await game.waitText('Temukan cinta sejatimu', 5);  // the main menu's tagline
+  assert.equal(game.page.url(), url);
+  assert.ok(!(await game.hasText('Pilih Episode')));
+  return game;
+});
+
 test('a browser without IndexedDB plays on, and the page says progress will not be kept', async (context, url) => {
   await context.addInitScript(() => {
     Object.defineProperty(window, 'indexedDB', { value: undefined });
