@@ -41,7 +41,7 @@ set(SWOONIX_WEB_LINK_FLAGS
   -sMINIFY_HTML=0
   -sEXIT_RUNTIME=0
   -sEXPORTED_RUNTIME_METHODS=['ccall','FS']
-  -sEXPORTED_FUNCTIONS=['_main','_swoonix_save_failed','_swoonix_page_hidden','_swoonix_query','_swoonix_back']
+  -sEXPORTED_FUNCTIONS=['_main','_swoonix_save_failed','_swoonix_page_hidden','_swoonix_query','_swoonix_back','_malloc','_free']
   # SDL's Web Audio code resumes its context through these when a gesture arrives (read from a
   # file: their names start with '$', which CMake's escaping would garble on the command line).
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/cmake/web/library-funcs.json"

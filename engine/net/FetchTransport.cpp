@@ -1,37 +1,107 @@
 #include "engine/net/FetchTransport.h"
 
 #include <emscripten/emscripten.h>
-#include <emscripten/fetch.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <map>
+#include <cstdlib>
+#include <string>
 
 namespace Engine {
-
-struct FetchTransport::Impl {
-  struct Transfer {
-    size_t cap = 0;
-    double deadlineMs = 0;
-  };
-  uint64_t nextId = 1;
-  std::map<uint64_t, Transfer> transfers;
-  std::vector<std::pair<uint64_t, HttpResponse>> done;
-};
 
 namespace {
 
 using F = HttpResponse::Failure;
 
-// What a browser callback needs to find its transfer. The fetch outlives a cancelled request
-// (and the transport): this build's Fetch API cannot abort a transfer in flight, and closing one
-// early would let its late callback write into freed memory. So a fetch is closed only in its
-// own callback, and the callback drops the result when no one waits for it any more.
-struct Ticket {
-  std::weak_ptr<FetchTransport::Impl> owner;
-  uint64_t id = 0;
-};
+// Page-wide ids, so that an answer finds its transport among several.
+uint64_t nextPageId = 1;
+std::map<uint64_t, FetchTransport*>& Owners() {
+  static std::map<uint64_t, FetchTransport*> owners;
+  return owners;
+}
+
+// The failure codes are HttpResponse::Failure's values: 0 none, 1 network, 2 timeout, 3 too large,
+// 4 status. The body is read as a stream and never held past `cap` bytes.
+EM_JS(void, StartPageFetch, (double id, const char* url, double cap), {
+  var address = UTF8ToString(url);
+  var controller = new AbortController();
+  var state = { controller: controller, done: false };
+  var fetches = Module.swoonixFetches = Module.swoonixFetches || {};
+  fetches[id] = state;
+  function finish(status, failure, chunks, size, error) {
+    if (state.done) return;
+    state.done = true;
+    delete fetches[id];
+    var body = 0;
+    if (size > 0) {
+      body = _malloc(size);
+      var at = body;
+      chunks.forEach(function(c) { HEAPU8.set(c, at); at += c.length; });
+    }
+    var text = stringToNewUTF8(error || "");
+    _swoonix_fetch_done(id, status, failure, body, size, text);
+  }
+  function stop() { try { controller.abort(); } catch (e) {} }
+  var tooLarge = "body larger than " + cap + " bytes";
+  fetch(address, { signal: controller.signal, redirect: "manual", cache: "no-store", credentials: "omit" })
+    .then(function(response) {
+      if (response.type === "opaqueredirect") {
+        finish(0, 1, [], 0, "a redirect, not followed");
+        return;
+      }
+      var status = response.status;
+      var success = status >= 200 && status < 300;
+      var length = Number(response.headers.get("content-length"));
+      if (success && length > cap) {
+        finish(status, 3, [], 0, tooLarge);
+        stop();
+        return;
+      }
+      if (!response.body) {
+        finish(status, success ? 0 : 4, [], 0, success ? "" : "HTTP " + status);
+        return;
+      }
+      var reader = response.body.getReader();
+      var chunks = [], size = 0;
+      function pump() {
+        return reader.read().then(function(part) {
+          if (state.done) return;
+          if (part.done) {
+            finish(status, success ? 0 : 4, chunks, size, success ? "" : "HTTP " + status);
+            return;
+          }
+          var chunk = part.value;
+          if (size + chunk.length > cap) {
+            if (success) {
+              finish(status, 3, [], 0, tooLarge);
+            } else {
+              chunks.push(chunk.subarray(0, cap - size));
+              finish(status, 4, chunks, cap, "HTTP " + status);
+            }
+            stop();
+            return;
+          }
+          chunks.push(chunk);
+          size += chunk.length;
+          return pump();
+        });
+      }
+      return pump();
+    })
+    .catch(function(e) {
+      finish(0, 1, [], 0, "the browser could not fetch the address (" + ((e && e.message) || e) + ")");
+    });
+});
+
+// Abandons a transfer: it is aborted and never answers.
+EM_JS(void, CancelPageFetch, (double id), {
+  var fetches = Module.swoonixFetches || {};
+  var state = fetches[id];
+  if (!state) return;
+  state.done = true;
+  delete fetches[id];
+  try { state.controller.abort(); } catch (e) {}
+});
 
 HttpResponse Failed(F failure, std::string error) {
   HttpResponse r;
@@ -40,89 +110,87 @@ HttpResponse Failed(F failure, std::string error) {
   return r;
 }
 
-HttpResponse Read(const emscripten_fetch_t& fetch, size_t cap) {
-  HttpResponse r;
-  r.status = fetch.status;
-  auto size = static_cast<size_t>(fetch.numBytes);
-  bool success = fetch.status >= 200 && fetch.status < 300;
-  if (fetch.status == 0) return Failed(F::Network, "the browser could not fetch the address");
-  if (success && size > cap) return Failed(F::TooLarge, "body larger than " + std::to_string(cap) + " bytes");
-  if (fetch.data) r.body.assign(fetch.data, std::min(size, cap));
-  if (!success) {
-    r.failure = F::Status;
-    r.error = "HTTP " + std::to_string(fetch.status);
-  }
-  return r;
-}
-
-void Finish(emscripten_fetch_t* fetch) {
-  auto* ticket = static_cast<Ticket*>(fetch->userData);
-  if (auto owner = ticket->owner.lock()) {
-    if (auto it = owner->transfers.find(ticket->id); it != owner->transfers.end()) {
-      owner->done.emplace_back(ticket->id, Read(*fetch, it->second.cap));
-      owner->transfers.erase(it);
-    }
-  }
-  delete ticket;
-  // A timed-out fetch never reaches the done state; without its handler, closing it cannot call
-  // back into here.
-  fetch->__attributes.onerror = nullptr;
-  fetch->__attributes.onsuccess = nullptr;
-  emscripten_fetch_close(fetch);
-}
-
 }  // namespace
 
-FetchTransport::FetchTransport() : impl_(std::make_shared<Impl>()) {}
-
-FetchTransport::~FetchTransport() = default;
+FetchTransport::~FetchTransport() {
+  for (const auto& [pageId, t] : transfers_) {
+    CancelPageFetch(static_cast<double>(pageId));
+    Owners().erase(pageId);
+  }
+}
 
 uint64_t FetchTransport::Start(const HttpRequest& request) {
-  uint64_t id = impl_->nextId++;
+  uint64_t id = nextId_++;
   if (!IsHttpUrl(request.url)) {
-    impl_->done.emplace_back(id, Failed(F::BadUrl, "not an http(s) URL: " + request.url));
+    done_.emplace_back(id, Failed(F::BadUrl, "not an http(s) URL: " + request.url));
     return id;
   }
-  double seconds = std::isfinite(request.timeoutSeconds) ? std::max(request.timeoutSeconds, 0.001) : 0.001;
-  auto timeoutMs = static_cast<unsigned>(std::min(seconds * 1000, 3'600'000.0));
-
-  emscripten_fetch_attr_t attr;
-  emscripten_fetch_attr_init(&attr);
-  std::strcpy(attr.requestMethod, "GET");
-  attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
-  attr.timeoutMSecs = timeoutMs;
-  attr.onsuccess = Finish;
-  attr.onerror = Finish;
-  attr.userData = new Ticket{impl_, id};
-  impl_->transfers[id] = {request.maxBodyBytes, emscripten_get_now() + timeoutMs};
-  if (!emscripten_fetch(&attr, request.url.c_str())) {
-    delete static_cast<Ticket*>(attr.userData);
-    impl_->transfers.erase(id);
-    impl_->done.emplace_back(id, Failed(F::Network, "the browser refused the request"));
-  }
+  double seconds = std::isfinite(request.timeoutSeconds) ? std::max(request.timeoutSeconds, 0.0) : 0.0;
+  uint64_t pageId = nextPageId++;
+  transfers_[pageId] = {id, emscripten_get_now() + seconds * 1000};
+  Owners()[pageId] = this;
+  StartPageFetch(static_cast<double>(pageId), request.url.c_str(), static_cast<double>(request.maxBodyBytes));
   return id;
 }
 
+void FetchTransport::Finished(uint64_t pageId, HttpResponse response) {
+  auto it = transfers_.find(pageId);
+  if (it == transfers_.end()) return;
+  done_.emplace_back(it->second.id, std::move(response));
+  transfers_.erase(it);
+}
+
 void FetchTransport::Poll(std::vector<std::pair<uint64_t, HttpResponse>>& completed) {
-  // The browser's own timer ends the transfer; a late event loop must not stretch the wait.
   double now = emscripten_get_now();
-  for (auto it = impl_->transfers.begin(); it != impl_->transfers.end();) {
+  for (auto it = transfers_.begin(); it != transfers_.end();) {
     if (now >= it->second.deadlineMs) {
-      impl_->done.emplace_back(it->first, Failed(F::Timeout, "no answer in time"));
-      it = impl_->transfers.erase(it);
+      CancelPageFetch(static_cast<double>(it->first));
+      Owners().erase(it->first);
+      done_.emplace_back(it->second.id, Failed(F::Timeout, "no answer in time"));
+      it = transfers_.erase(it);
     } else {
       ++it;
     }
   }
-  for (auto& d : impl_->done) completed.push_back(std::move(d));
-  impl_->done.clear();
+  for (auto& d : done_) completed.push_back(std::move(d));
+  done_.clear();
 }
 
 void FetchTransport::Cancel(uint64_t id) {
-  impl_->transfers.erase(id);
-  std::erase_if(impl_->done, [id](const auto& d) { return d.first == id; });
+  for (auto it = transfers_.begin(); it != transfers_.end(); ++it) {
+    if (it->second.id != id) continue;
+    CancelPageFetch(static_cast<double>(it->first));
+    Owners().erase(it->first);
+    transfers_.erase(it);
+    break;
+  }
+  std::erase_if(done_, [id](const auto& d) { return d.first == id; });
 }
 
 std::unique_ptr<HttpTransport> MakeNetworkTransport() { return std::make_unique<FetchTransport>(); }
 
 }  // namespace Engine
+
+extern "C" {
+
+/// The page's answer to a fetch (StartPageFetch): takes the body and error texts it allocated.
+EMSCRIPTEN_KEEPALIVE void swoonix_fetch_done(double pageId, int status, int failure, char* body, int size,
+                                             char* error) {
+  Engine::HttpResponse r;
+  r.status = status;
+  r.failure = failure >= 0 && failure <= 4 ? static_cast<Engine::HttpResponse::Failure>(failure)
+                                           : Engine::HttpResponse::Failure::Network;
+  if (body && size > 0) r.body.assign(body, static_cast<size_t>(size));
+  if (error) r.error = error;
+  std::free(body);
+  std::free(error);
+  auto id = static_cast<uint64_t>(pageId);
+  auto& owners = Engine::Owners();
+  if (auto it = owners.find(id); it != owners.end()) {
+    Engine::FetchTransport* owner = it->second;
+    owners.erase(it);
+    owner->Finished(id, std::move(r));
+  }
+}
+
+}  // extern "C"

@@ -202,6 +202,15 @@ test('the time service: its answer over fetch is the game\'s time, and a failed 
   await toMenu(game);
   assert.ok(game.lines.some((l) => l.includes('GetTimeService: 2030-03-04 05:06:07')), game.lines.join('\n'));
 
+  // A megabyte for an answer of a few bytes: refused at the cap, not read whole.
+  const big = new GamePage(await context.newPage(), url);
+  await big.load(`?timeHost=${encodeURIComponent(url + 'big')}`);
+  await toMenu(big);
+  const tooLarge = (e) => e.includes(`Time service: ${url}big/gettime.php failed: TooLarge`);
+  assert.ok(big.errors.some(tooLarge), big.errors.join('\n'));
+  assert.deepEqual(big.errors.filter((e) => !tooLarge(e)), []);
+  await big.page.close();
+
   const closed = await freePort();  // nothing listens there
   const failing = new GamePage(await context.newPage(), url);
   await failing.load(`?timeHost=http://127.0.0.1:${closed}`);

@@ -2,7 +2,8 @@
 // real host would), wasm with its own type (streaming compilation needs it), nothing outside the
 // folder, and answers a cached copy's question with 304 while the file is unchanged. Stops by
 // itself after `idleSeconds` without a request. With `timeAnswer`, it also answers the game's
-// time service (`gettime.php`) with that time, as the time server does.
+// time service (`gettime.php`) with that time, as the time server does, and under `/big/` with
+// a megabyte of it, as a broken one might.
 //   node serve.mjs DIR [PORT] [IDLE_SECONDS]   prints the address, then serves until stopped
 import http from 'node:http';
 import fs from 'node:fs';
@@ -24,7 +25,8 @@ export function serve(dir, { port = 0, idleSeconds = 1800, timeAnswer = '' } = {
     idle = setTimeout(() => server.close(), idleSeconds * 1000).unref();
     const url = new URL(req.url, 'http://127.0.0.1');
     if (timeAnswer && url.pathname.endsWith('/gettime.php')) {
-      res.writeHead(200, { 'content-type': 'text/plain', 'cache-control': 'no-store' }).end(timeAnswer);
+      const body = url.pathname.startsWith('/big/') ? timeAnswer.repeat(Math.ceil(1e6 / timeAnswer.length)) : timeAnswer;
+      res.writeHead(200, { 'content-type': 'text/plain', 'cache-control': 'no-store' }).end(body);
       return;
     }
     let file = path.join(root, decodeURIComponent(url.pathname));
