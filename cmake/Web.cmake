@@ -49,7 +49,4 @@ set(SWOONIX_WEB_LINK_FLAGS
 
 # The SDL2 prefix comes before emcc's own (old) SDL headers.
 include_directories(BEFORE SYSTEM "${SWOONIX_WEB_PREFIX}/include/SDL2")
-# This libc++ keeps C++20 coroutines under std::experimental; a shim header names them in std.
-include_directories(BEFORE SYSTEM "${PROJECT_SOURCE_DIR}/cmake/web/include")
-add_compile_options(-Wno-deprecated-experimental-coroutine -fexceptions)
-add_link_options(-fexceptions)
+# The compiler flags this emscripten needs (coroutines, <charconv>, exceptions) are the preset's.
