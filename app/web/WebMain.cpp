@@ -192,8 +192,8 @@ extern "C" {
 /// The page could not copy the save to IndexedDB (quota, a closed database): the game goes on
 /// from memory.
 EMSCRIPTEN_KEEPALIVE void swoonix_save_failed(const char* why) {
-  Engine::Log::Error("preferences: the browser did not keep the save ({}); playing on from memory, and what "
-                     "changed since the last kept save is lost if the page closes",
+  Engine::Log::Error("preferences: the browser did not keep the save ({}); playing on from memory; what "
+                     "changed since the last kept save may be lost when the page closes",
                      why ? why : "unknown error");
 }
 
