@@ -6,7 +6,7 @@
 
 #include "app/TimeHostSetting.h"
 #include "engine/audio/AudioBackend.h"
-#include "engine/net/CurlTransport.h"
+#include "engine/net/HttpTransport.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/PrefsBackend.h"
 #include "engine/resources/Resources.h"
@@ -54,7 +54,7 @@ Engine::RuntimeConfig GameConfig(const AppOptions& options, std::unique_ptr<Engi
   config.prefsBackend = std::move(prefs);
   config.audioBackend = std::move(audio);
   // A time service named on the command line is reached over real HTTP, also headless.
-  if (!options.timeHost.empty()) config.httpTransport = std::make_unique<Engine::CurlTransport>();
+  if (!options.timeHost.empty()) config.httpTransport = Engine::MakeNetworkTransport();
   return config;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/ChatBenchScene.h"
 #include "bench/ProcessMemory.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -22,84 +23,7 @@
 
 namespace {
 
-constexpr const char* Girl = "Aira";
-
-std::string Line(int i) {
-  return i % 2 == 0 ? "spawnChat(LeftChat;\"Message number " + std::to_string(i) + " of the evening\")"
-                    : "spawnChat(RightChat;\"You\";\"A reply to " + std::to_string(i) + "\")";
-}
-
-// A content folder with one episode of `episodeSteps` bubbles, removed at the end.
-class BenchContent {
- public:
-  explicit BenchContent(int episodeSteps) {
-    root_ = std::filesystem::temp_directory_path() / ("swoonix_chat_bench_" + std::to_string(getpid()));
-    std::filesystem::remove_all(root_);
-    std::filesystem::path file = root_ / "Room/SwoonixChat" / Girl / "id" / "Episode 1.txt";
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary);
-    for (int i = 0; i < episodeSteps; ++i) out << Line(i) << "\n";
-  }
-  ~BenchContent() { std::filesystem::remove_all(root_); }
-  const std::filesystem::path& root() const { return root_; }
-
- private:
-  std::filesystem::path root_;
-};
-
-// The chat scene with a pool large enough for the whole replay, and a stored history of
-// `entries` bubbles whose last `episode` belong to the current episode. `gamePool`: the pool the
-// game's scene has, grown on demand.
-struct ChatBenchScene {
-  ChatBenchScene(const std::filesystem::path& content, int entries, int episode, bool gamePool = false) {
-    Engine::RuntimeConfig config;
-    config.contentRoot = content;
-    runtime = std::make_unique<Engine::Runtime>(std::move(config));
-    Engine::Prefs& prefs = runtime->prefs();
-    for (int i = 0; i < entries; ++i) prefs.SetString(ChatKeys::HistoryEntry(Girl, i), Line(i));
-    prefs.SetInt(ChatKeys::HistoryAmount(Girl), entries);
-    prefs.SetInt(ChatKeys::EpisodeBeginning(Girl), entries - episode);
-    prefs.SetInt(ChatKeys::StepNumber(Girl), episode);
-    prefs.SetString(ChatKeys::EpisodeSelected(Girl), "Episode 1");
-    prefs.Save();
-    int shown = episode + SwoonixChattingSystem::HistoryWindow;
-    runtime->scenes().Register("SwoonixMainmenu", [this, shown, gamePool](Engine::Scene&) {
-      Engine::Object& canvas = Engine::Canvas::Create(*runtime, "Canvas").gameObject();
-      hub = &canvas.CreateChild("Hub").AddComponent<SwoonixChattingManager>();
-      panels = &canvas.CreateChild("Panels");
-      panels->rect().Stretch();
-      hub->chattingPanelContainer = panels;
-      ChatPoolAmounts amounts;
-      if (!gamePool) amounts.chatLeft = amounts.chatRight = shown / 2 + 10;
-      Engine::Object& pool = runtime->Instantiate(MakeChatPool(amounts), &canvas, "ChatPool");
-      hub->swoonixObjectPoolManger = pool.GetComponent<SwoonixObjectPoolManger>();
-    });
-    runtime->LoadSceneImmediate("SwoonixMainmenu");
-    runtime->Tick(Engine::Time::Frame60Micros);
-  }
-
-  // A panel not yet shown: its start loads, replays and restores.
-  SwoonixChattingSystem& NewPanel() {
-    Engine::Object& o = runtime->Instantiate(MakeChatPanel(), panels, Girl);
-    auto& panel = *o.GetComponent<SwoonixChattingSystem>();
-    hub->SetupCharacterChatting(Girl, panel, nullptr);
-    return panel;
-  }
-  void Dispose(SwoonixChattingSystem& panel) {
-    panel.SetChattingItemToPool(-1);
-    runtime->DestroyImmediate(panel.gameObject());
-    runtime->Tick(Engine::Time::Frame60Micros);
-  }
-
-  std::unique_ptr<Engine::Runtime> runtime;
-  SwoonixChattingManager* hub = nullptr;
-  Engine::Object* panels = nullptr;
-};
-
-void QuietLog() {
-  Engine::Log::SetVerbose(false);
-  Engine::Log::SetSink([](Engine::LogLevel, std::string_view) {});
-}
+using namespace ChatBench;
 
 // The frame in which a panel first shows: the script file read, 10,000 entries loaded, the
 // current episode's 2,000 bubbles and 25 earlier ones placed and sized, the last step restored,

@@ -19,6 +19,11 @@ inline long StatusKb(const char* field) {
 
 // Bytes the process holds on its heap now (glibc's count: small blocks and mapped ones).
 inline double HeapInUseBytes() {
+#if defined(__EMSCRIPTEN__)
+  // The page's allocator has the older call only (its blocks never exceed its int fields).
+  struct mallinfo info = mallinfo();
+#else
   struct mallinfo2 info = mallinfo2();
+#endif
   return static_cast<double>(info.uordblks + info.hblkhd);
 }

@@ -19,6 +19,16 @@ packages=(
 content_tools=(python3 librsvg2-bin optipng espeak-ng sox libsox-fmt-base bc)
 if [[ "${1:-}" == "--content-tools" ]]; then packages+=("${content_tools[@]}"); fi
 
+# The browser build and its tests (scripts/web.sh, scripts/test.sh --web): Debian's emscripten,
+# the tools that fetch and unpack Debian's sources of the libraries it links (scripts/web-deps.sh),
+# Chromium and Node.js; the npm packages come pinned from tests/web/package-lock.json.
+web=(emscripten dpkg-dev tcl chromium nodejs ccache)
+if [[ "${1:-}" == "--web" ]]; then
+  packages+=("${web[@]}")
+  # Some Node.js builds bring their own npm; Debian's package only where none came.
+  command -v npm >/dev/null || packages+=(npm)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -33,4 +43,10 @@ if ((${#missing[@]})); then
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 else
   echo "setup: all packages present"
+fi
+
+if [[ "${1:-}" == "--web" ]]; then
+  # Exactly the versions of the lock file; playwright-core drives the system's Chromium and
+  # downloads no browser.
+  (cd "$(dirname "$0")/../tests/web" && npm ci --no-audit --no-fund --loglevel=error)
 fi

@@ -4,14 +4,31 @@
 # fuzzing run. Installs dependencies first (Debian packages).
 #   --all   also builds and runs the plain debug preset (what the sanitized run adds to it
 #           is the sanitizers; CI skips it to stay well inside its time on two cores)
+#   --web   only the browser tests: the page built with emscripten and played in Chromium by
+#           touch (tests/web); CI runs them after the rest
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 presets=(asan)
 if [[ "${1:-}" == "--all" ]]; then presets=(debug asan); fi
+jobs=$(nproc 2>/dev/null || echo 2)
+
+web_tests() {
+  ./scripts/setup.sh --web
+  echo "== web: build the page"
+  page=$(SWOONIX_JOBS="$jobs" ./scripts/web.sh --build | tail -1)
+  echo "== web: the page's number conversions"
+  node build/web/app/charconv-check.js
+  echo "== web: the page in Chromium (phone viewport, touch)"
+  node tests/web/run.mjs "$page"
+}
+if [[ "${1:-}" == "--web" ]]; then
+  web_tests
+  echo "== web tests passed"
+  exit 0
+fi
 
 ./scripts/setup.sh
-jobs=$(nproc 2>/dev/null || echo 2)
 
 tools/check_layers.sh
 
@@ -44,6 +61,9 @@ fi
 if [[ -d content/Room/Prefabs/Characters ]]; then
   echo "== room checker"
   "build/${presets[-1]}/app/swoonix" room check content
+fi
+if [[ -n "${CI:-}" ]]; then
+  web_tests
 fi
 # Fuzzing (clang + libFuzzer, tools/fuzz.sh): in CI, or when SWOONIX_FUZZ_SECONDS asks for it.
 if [[ -n "${SWOONIX_FUZZ_SECONDS:-}" || -n "${CI:-}" ]]; then

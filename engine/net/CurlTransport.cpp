@@ -212,4 +212,6 @@ void CurlTransport::Cancel(uint64_t id) {
   impl_->transfers.erase(it);
 }
 
+std::unique_ptr<HttpTransport> MakeNetworkTransport() { return std::make_unique<CurlTransport>(); }
+
 }  // namespace Engine

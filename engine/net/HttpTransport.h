@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,6 +48,9 @@ class HttpTransport {
   /// Abandons a request; it is never reported. Unknown ids are ignored.
   virtual void Cancel(uint64_t id) = 0;
 };
+
+/// The platform's real transport: libcurl on the desktop, the browser's fetch in a web page.
+std::unique_ptr<HttpTransport> MakeNetworkTransport();
 
 /// The default transport when none is configured: every request fails with Refused.
 class RefusingTransport : public HttpTransport {
