@@ -41,9 +41,9 @@ constexpr Color Mint = Color::Hex(0x3fbf6a);
 constexpr Color TileFace = Color::Hex(0x4a2368);
 constexpr Color TileChosen = Color::Hex(0xff4f8b);
 
-// The hero's feet and size on the stage: large, over the upper two thirds.
-constexpr float FeetY = -330;
-constexpr float StageScale = 1.9f;
+// The hero's feet and size on the stage: large, his shoes just above the choice controls.
+constexpr float FeetY = -200;
+constexpr float StageScale = 1.5f;
 constexpr int MaxIcons = 8;
 
 // A speech box: a rounded panel with a name tag and a wrapped text.
