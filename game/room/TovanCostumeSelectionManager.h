@@ -15,7 +15,7 @@ class Image;
 class Label;
 class Object;
 class RectTransform;
-class Sprite;
+struct Sprite;
 }  // namespace Engine
 class TovanSelectionCharacters;
 class UITransition;

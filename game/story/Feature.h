@@ -6,7 +6,7 @@
 namespace Engine {
 class Image;
 class Resources;
-class Sprite;
+struct Sprite;
 }  // namespace Engine
 
 // One part of the hero in the older sprite chooser ("YouHair", "YouOutfit", ...): its sprites

@@ -151,7 +151,9 @@ TEST_F(CostumeSelectionTest, BrowsingWrapsBothWaysAndMovesOnlyTheListOfItsState)
     EXPECT_EQ(manager().hairSelected, 0);
     EXPECT_EQ(Text("Canvas/Equip/Name"), c.name);
     EXPECT_EQ(Shown(Buy), std::string(c.price) != "");
-    if (Shown(Buy)) EXPECT_EQ(Text("Canvas/Equip/PanelBuyItem/BuyButton/Price"), c.price);
+    if (Shown(Buy)) {
+      EXPECT_EQ(Text("Canvas/Equip/PanelBuyItem/BuyButton/Price"), c.price);
+    }
     // The figure is back where it stood.
     EXPECT_EQ(Get("Canvas/Stage/Hero").rect().anchoredPosition.x, manager().startPos.x);
   }
