@@ -92,7 +92,7 @@ void TovanCostumeSelectionManager::Start() {
     // Nothing to choose from: the player is not held here.
     Engine::Log::Error("{}: no selection record; the hero goes on as he is", tovanCostumeSelectionPath);
     step = 7;
-    if (uITransition) uITransition->FadeOut(sceneName);
+    leaveAtOnce_ = true;
     return;
   }
   SetCostumeData();
@@ -108,6 +108,14 @@ void TovanCostumeSelectionManager::Start() {
   SetCostumeInformationPanel();
   SetStartPos();
   PlayStep();
+}
+
+void TovanCostumeSelectionManager::Update() {
+  // On the first frame, once the fader has started (its own start would take over a fade begun
+  // before it).
+  if (!leaveAtOnce_ || !uITransition) return;
+  leaveAtOnce_ = false;
+  uITransition->FadeOut(sceneName);
 }
 
 void TovanCostumeSelectionManager::SetCostumeSelection() {

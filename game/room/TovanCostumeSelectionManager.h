@@ -80,6 +80,7 @@ class TovanCostumeSelectionManager : public Engine::Component {
 
   void Awake() override;
   void Start() override;
+  void Update() override;
 
   // A tap on the screen: the next step, when the sequence waits for one.
   void OnTap();
@@ -111,6 +112,7 @@ class TovanCostumeSelectionManager : public Engine::Component {
   void LoadHeroTemplate();
 
   bool using_ = false;
+  bool leaveAtOnce_ = false;
   Engine::Sequence swipe_;
   Engine::Sequence use_;
   Engine::Sequence boxes_;

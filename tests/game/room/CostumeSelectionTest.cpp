@@ -354,6 +354,14 @@ TEST_F(CostumeSelectionTest, AnUnknownSelectionFallsBackToTheFirstAndAMissingNex
   prefs().SetString("Tovan_Costume_Selection_Scene", "Other");
   Open();
   EXPECT_EQ(manager().outfitList[0].outfitName, "Other");
+  // No record at all: logged, and the player is not held here.
+  std::filesystem::remove_all(content.root() / "Room/Characters/You/Data_Selection");
+  prefs().SetString("Tovan_Costume_Selection_NextScene", "NextStory");
+  Open();
+  EXPECT_TRUE(log.Contains("no selection record"));
+  RunFor(1.5);
+  EXPECT_EQ(runtime().activeSceneName(), "NextStory");
+  EXPECT_FALSE(prefs().HasKey("You_Selection_Jacket"));
 }
 
 TEST(CostumeSelectionRecordTest, BadPricesAndOverlongListsAreHeldToTheLimits) {
