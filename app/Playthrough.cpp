@@ -323,6 +323,12 @@ class Bot {
       return RunFor(ThinkSeconds);
     }
     if (Root<StoryHandOver>("StoryHandOver")) return PlayStory();
+    if (scene == "CostumeSelection") {
+      // Dressing the hero before her story: what is free, and on through the lines.
+      if (Tap("Canvas/Equip/PanelBuyItem/FreeButton", "wear what is free")) return RunFor(2);
+      if (Tap("Canvas/TapArea", "on with the dressing")) return RunFor(0.6);
+      return RunFor(ThinkSeconds);
+    }
     if (scene != ChatAppScene) {
       // The splash, or a scene a chat led to: on to the main menu.
       if (scene != "splash") BackKey();

@@ -87,6 +87,13 @@ inline constexpr float MaxStoryPropAmount = 2000;
 inline constexpr int MaxProgressCount = 1000000;
 // Mission records of one girl that count towards unlocking the next.
 inline constexpr int MaxMissionRecords = 256;
+// The hero's costume selection: records in its folder, choices of each list, and the price of one
+// choice (a larger or negative price is logged and the choice left out).
+inline constexpr size_t MaxSelectionRecords = 64;
+inline constexpr size_t MaxSelectionChoices = 64;
+inline constexpr int MaxSelectionPrice = 100000;
+// A skin name or text of a selection record (longer is logged and cut).
+inline constexpr size_t MaxSelectionTextBytes = 256;
 
 // --- Drawing and the log ---
 // A label lays out at most this much text (a guard behind the limits above).

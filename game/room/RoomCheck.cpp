@@ -14,6 +14,7 @@
 #include "game/room/RigTemplates.h"
 #include "game/room/RosterTemplates.h"
 #include "game/room/SkinManager.h"
+#include "game/room/TovanCostumeSelectionData.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ class Checker {
                      [](const RosterTemplate& a, const RosterTemplate& b) { return a.SortNum < b.SortNum; });
     CheckChats(girls);
     CheckCards(girls);
+    CheckSelections();
     return std::move(findings_);
   }
 
@@ -195,6 +197,37 @@ class Checker {
       if (at >= 1) continue;
       Add(file, LineOf(*text, "unlocked"),
           "her card is locked (\"unlocked\": 0) and no girl of the room opens it: no player can match her");
+    }
+  }
+
+  // The hero's costume selection records: every skin they put on must be in the hero's rig.
+  void CheckSelections() {
+    const std::vector<std::string> files = content_.List(TovanCostumeSelections::Folder, ".json");
+    if (files.empty()) return;
+    std::string heroRig;
+    for (const std::string& file : content_.List(CharacterTemplates::Folder, ".json")) {
+      auto json = content_.LoadJson(std::string(CharacterTemplates::Folder) + "/" + file);
+      if (json && json->is_object() && json->value("nameID", std::string()) == "You")
+        heroRig = json->value("rigTemplate", std::string());
+    }
+    std::shared_ptr<const Engine::SkeletonData> rig = heroRig.empty() ? nullptr : Rig(heroRig);
+    for (const std::string& name : files) {
+      const std::string file = std::string(TovanCostumeSelections::Folder) + "/" + name;
+      std::optional<std::string> text = Text(file);
+      TovanCostumeSelectionData data;
+      if (!text || !TovanCostumeSelections::Parse(*text, file, data)) {
+        Add(file, 1, "the selection record cannot be read");
+        continue;
+      }
+      if (!rig) {
+        Add(file, 1, "no hero template (\"nameID\": \"You\") with a rig to check the skins against");
+        continue;
+      }
+      for (const auto& [member, skin] : TovanCostumeSelections::Skins(data)) {
+        if (rig->findSkin(skin)) continue;
+        Add(file, LineOf(*text, skin),
+            "the selection names the skin \"" + skin + "\" (" + member + "), which the hero's rig does not have");
+      }
     }
   }
 

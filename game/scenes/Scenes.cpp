@@ -1,5 +1,6 @@
 #include "game/scenes/Scenes.h"
 
+#include "game/scenes/CostumeSelectionScene.h"
 #include "game/scenes/MainMenuScene.h"
 #include "game/scenes/RoomScene.h"
 #include "game/scenes/SelectEpisodeScene.h"
@@ -13,6 +14,7 @@ void RegisterScenes(Engine::SceneRegistry& registry) {
   registry.Register("SwoonixMainmenu", [](Engine::Scene& scene) { BuildSwoonixMainmenu(scene); });
   registry.Register("selectEpisode", BuildSelectEpisode);
   registry.Register("RoomScene", BuildRoomScene);
+  registry.Register("CostumeSelection", BuildCostumeSelection);
   registry.Register("gameOver", BuildGameOver);
   registry.Register("gameSuccess", BuildGameSuccess);
 }

@@ -122,6 +122,8 @@ TEST(RoomCheckTool, TheSampleContentIsCleanAndABrokenCopySaysWhereToFixIt) {
   replace("Room/Swoonix/Kirana.json", "\"unlocked\": 1", "\"unlocked\": 0");
   // Laras's card locked is fine: Sekar opens her in the room.
   replace("Room/Swoonix/Laras.json", "\"unlocked\": 1", "\"unlocked\": 0");
+  const std::string selection = "Room/Characters/You/Data_Selection/TovanOutfit1.json";
+  replace(selection, "Front/You/Jacket/Bomber", "Front/You/Jacket/Velvet");
   AppRun broken = RunApp({"room", "check", content.string()});
   EXPECT_EQ(broken.exitCode, 1);
   const std::string root = content.string() + "/";
@@ -129,6 +131,8 @@ TEST(RoomCheckTool, TheSampleContentIsCleanAndABrokenCopySaysWhereToFixIt) {
        {root + jacket + ":24: the price is not a number of 0 or more: the item is not sold\n",
         root + jacket + ":9: the item names the skin \"Front/Sekar/Jacket/Velvet\" (JacketSkin), which its rig does not have\n",
         root + "Room/Characters/Laras/Costume/Hair/01_Wavy.json:28: the text \"costume_Hair_Wavy_poem\" is missing from the id table\n",
+        root + selection + ":72: the selection names the skin \"Front/You/Jacket/Velvet\" (outfitList[1].jacket), "
+               "which the hero's rig does not have\n",
         root + "Room/Swoonix/Kirana.json:5: her card is locked (\"unlocked\": 0) and no girl of the room opens it: "
                "no player can match her\n"})
     EXPECT_TRUE(Has(broken.out, line)) << line << "\n" << broken.out;
