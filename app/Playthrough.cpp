@@ -312,6 +312,9 @@ class Bot {
   void Think(const std::vector<std::string>& cast) {
     const std::string& scene = runtime_->activeSceneName();
     Look();
+    // An advert over any scene (a story's ten-minute interstitial): closed as a player would, once
+    // its close button shows.
+    if (Tap("AdCanvas/Backdrop/Card/Close", "close the advert")) return RunFor(ThinkSeconds);
     if (scene == MainMenuScene) {
       if (Language::Current(runtime_->prefs()) != language_) {
         if (Tap(language_ == "en" ? "Canvas/LanguagePanel/English" : "Canvas/LanguagePanel/Indonesian",

@@ -49,6 +49,15 @@ TEST(Playthrough, PlaysEveryEpisodeWithItsPicturesAndVoiceNotesToTheSuccessEndin
   EXPECT_TRUE(std::regex_search(run.out, std::regex(R"([1-9]\d* things bought, [1-9]\d* coins)"))) << run.out;
 }
 
+// The whole sample in both languages runs past ten minutes of game time, so a story scene shows
+// its interstitial: a player closes it, and so does the bot.
+TEST(Playthrough, ClosesTheStorysAdvertAndFinishesEveryChat) {
+  AppRun run = RunApp({"script", "play"});
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_TRUE(Reached(run.out, "en/Laras", "success", 3)) << run.out << run.err;
+  EXPECT_TRUE(Reached(run.out, "en/Sekar", "success", 3)) << run.out << run.err;
+}
+
 TEST(Playthrough, JumpingOverIdleFramesPlaysTheSameFramesTapsAndStore) {
   // Pictures, voice notes, replies, cooldowns and three episodes: the clock jumps only where
   // nothing moves, so every tap lands on the same frame and the store ends the same.
