@@ -9,7 +9,11 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
+#include "engine/match3/Match3BoardView.h"
 #include "engine/match3/Match3LevelManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiQuery.h"
 #include "tests/engine/match3/Match3Fixture.h"
 #include "tests/support/SceneFixture.h"
 
@@ -227,6 +231,61 @@ TEST_F(Match3LevelManagerTest, OverManySeedsTheBoardAtRestHasNoHoleNoRunAndAMove
     }
     EXPECT_EQ(m.state(), Match3State::OutOfMoves);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The board view: a drag through the input system swaps, and once the board rests every tile
+// image sits on its cell, full size, showing the board's kind.
+class Match3BoardViewTest : public Match3LevelManagerTest {
+ public:
+  Engine::Match3BoardView& MakeView(Engine::Match3Level level) {
+    Engine::Match3BoardView* view = nullptr;
+    Match3LevelManager* made = nullptr;
+    LoadScene("Date", [&](Engine::Scene&) {
+      Engine::Object& canvas = Engine::Canvas::Create(runtime(), "Canvas").gameObject();
+      Engine::Object& board = canvas.CreateChild("Board");
+      made = &board.AddComponent<Match3LevelManager>();
+      view = &board.AddComponent<Engine::Match3BoardView>();
+    });
+    made->SetLevel(std::move(level));
+    RunFrames(1);
+    return *view;
+  }
+  void ExpectDrawnAsTheBoard(const Engine::Match3BoardView& view) {
+    const Engine::Match3Board& b = view.level->board();
+    for (int i = 0; i < b.size(); ++i) {
+      Engine::Object* tile = view.TileAt(i);
+      ASSERT_NE(tile, nullptr) << i;
+      EXPECT_NEAR(tile->rect().anchoredPosition.x, view.CellCenter(i).x, 0.01) << i;
+      EXPECT_NEAR(tile->rect().anchoredPosition.y, view.CellCenter(i).y, 0.01) << i;
+      EXPECT_FLOAT_EQ(tile->rect().localScale.x, 1) << i;
+      EXPECT_EQ(tile->GetComponent<Engine::Image>()->color, view.kindColors[static_cast<size_t>(b.At(i))]) << i;
+    }
+  }
+  Engine::Vec2 ScreenOf(const Engine::Match3BoardView& view, int cell) { return Engine::ScreenCenter(*view.TileAt(cell)); }
+};
+
+TEST_F(Match3BoardViewTest, ADragSwapsAndTheTilesFollowTheBoard) {
+  Engine::Match3BoardView& view = MakeView(Level(7, 7, ThreeOnTop()));
+  ExpectDrawnAsTheBoard(view);
+  // Refused: the tiles go half-way and back, no move spent.
+  Drag(ScreenOf(view, 4 * 7 + 4), {60, 0});
+  RunFor(0.5);
+  EXPECT_EQ(view.level->movesLeft(), 10);
+  ExpectDrawnAsTheBoard(view);
+  // A short drag (under a third of a cell) does nothing.
+  Drag(ScreenOf(view, 2), {20, 0});
+  EXPECT_EQ(view.level->movesLeft(), 10);
+  // The three on top: drag cell 2 to the right.
+  Drag(ScreenOf(view, 2), {60, 0});
+  EXPECT_EQ(view.level->movesLeft(), 9);
+  RunUntil([&] { return view.level->state() != Match3State::Resolving; }, 30, "rest");
+  RunFor(0.5);  // the last fall's bounce
+  EXPECT_GE(view.level->score(), 30);
+  ExpectDrawnAsTheBoard(view);
 }
 
 }  // namespace
