@@ -11,6 +11,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/UiQuery.h"
 
 namespace Engine {
@@ -30,6 +31,8 @@ void Match3BoardView::Awake() {
   }
   // The view catches presses and drags over the whole board.
   if (!gameObject().GetComponent<Image>()) gameObject().AddComponent<Image>().color = Color::Clear();
+  // New tiles start above the top row: the board clips them until they fall in.
+  if (!gameObject().GetComponent<RectMask>()) gameObject().AddComponent<RectMask>();
   Ref<Match3BoardView> self(this);
   level->onSwap = [self](Match3Move m, bool legal) {
     if (self) self->OnSwap(m, legal);

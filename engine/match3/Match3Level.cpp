@@ -161,6 +161,11 @@ Match3LevelRead ReadMatch3Level(std::string_view text) {
     check.At(e.byte > 0 ? e.byte - 1 : 0, "not valid JSON");
     out.problems = std::move(check.problems);
     return out;
+  } catch (const nlohmann::json::exception&) {
+    // A number too large for a double ("1e999") stops the parser without a position.
+    check.At(0, "not valid JSON (a number out of range)");
+    out.problems = std::move(check.problems);
+    return out;
   }
   if (!json.is_object()) {
     check.At(0, "a level is a JSON object");

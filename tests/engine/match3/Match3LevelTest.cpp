@@ -105,6 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
     Levels, Match3BadLevelTest,
     ::testing::Values(
         BadCase{"NotJson", "{\n  \"kinds\": 5,,\n}", 2, 14, "not valid JSON"},
+        BadCase{"NumberTooLarge", With("moves", "1e999"), 1, 1, "a number out of range"},
         BadCase{"NotAnObject", "[1]", 1, 1, "a JSON object"},
         BadCase{"NoBoard", std::string(Good).replace(std::string(Good).find("\"board\""), 7, "\"bored\""), 1, 1, "no \"board\""},
         BadCase{"BadCell", With("board", "[\"XXX\", \"XoX\", \"XXX\"]"), 3, 22, "'X' (a cell) or '.'"},
