@@ -185,17 +185,20 @@ void Match3BoardView::OnStep(const Match3Step& step) {
 }
 
 void Match3BoardView::OnHint(std::optional<Match3Move> hint) {
-  if (!hint) {
-    for (Object* tile : tiles_)
-      if (tile && runtime().tweens().IsTweening(tile->rect()) && tile->rect().localScale.x != 1) {
-        runtime().tweens().KillAll(tile->rect());
-        tile->rect().localScale = {1, 1, 1};
-      }
-    return;
-  }
+  // The pulsing pair stops where it is, whatever its phase (a swap may come in the very frame the
+  // hint appeared, still at scale 1).
+  for (Ref<Object>& tile : hinted_)
+    if (tile) {
+      runtime().tweens().KillAll(tile->rect());
+      tile->rect().localScale = {1, 1, 1};
+    }
+  hinted_.clear();
+  if (!hint) return;
   for (int cell : {hint->a, hint->b})
-    if (Object* tile = TileAt(cell))
+    if (Object* tile = TileAt(cell)) {
       Tweens::Scale(tile->rect(), 1.15f, 0.4f).SetLoops(-1, LoopType::Yoyo).SetEase(EaseType::InOutSine);
+      hinted_.emplace_back(tile);
+    }
 }
 
 void Match3BoardView::OnPointerDown(PointerEventData& data) {

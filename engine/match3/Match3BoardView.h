@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "engine/input/PointerEvents.h"
 #include "engine/match3/Match3Board.h"
 
@@ -54,6 +55,7 @@ class Match3BoardView : public Component, public PointerDownHandler, public Begi
 
   std::vector<Object*> tiles_;
   std::vector<Object*> cells_;
+  std::vector<Ref<Object>> hinted_;
   int dragCell_ = -1;
   bool dragUsed_ = false;
   int builtWidth_ = 0;

@@ -289,3 +289,23 @@ TEST_F(Match3BoardViewTest, ADragSwapsAndTheTilesFollowTheBoard) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Match3BoardViewTest, TheHintPulsesAndStopsWhenTheHintedSwapIsMadeAtOnce) {
+  Engine::Match3BoardView& view = MakeView(Level(7, 7, ThreeOnTop()));
+  RunUntil([&] { return view.level->hint().has_value(); }, 6, "the hint");
+  Engine::Match3Move hint = *view.level->hint();
+  Engine::Object* pulsing = view.TileAt(hint.a);
+  // Taken in the frame it appeared, the pair is still at scale 1.
+  ASSERT_TRUE(view.level->Swap(hint.a, hint.b));
+  RunUntil([&] { return view.level->state() != Match3State::Resolving; }, 30, "rest");
+  RunFor(0.5);
+  EXPECT_FLOAT_EQ(pulsing->rect().localScale.x, 1);
+  ExpectDrawnAsTheBoard(view);
+  RunUntil([&] { return view.level->hint().has_value(); }, 6, "the next hint");
+  RunFor(0.2);
+  EXPECT_GT(view.TileAt(view.level->hint()->a)->rect().localScale.x, 1.01f) << "the new hint pulses";
+}
+
+}  // namespace
