@@ -60,8 +60,10 @@ void Match3LevelManager::Start() { PlayMusic(); }
 
 void Match3LevelManager::OnEnable() {
   // Hidden mid-move, the routine stopped with the object: carry on from the board as it is.
-  if (resolving_ && state_ == Match3State::Resolving) StartRoutine(Resolve(lastDepth_ + 1, false));
-  else if (resolving_ && state_ == Match3State::PreWin) StartRoutine(Bonus());
+  // (A component only disabled keeps its routine: then there is nothing to restart.)
+  if (!resolving_ || runtime().routines().IsRunning(work_)) return;
+  if (state_ == Match3State::Resolving) work_ = StartRoutine(Resolve(lastDepth_ + 1, false));
+  else if (state_ == Match3State::PreWin) work_ = StartRoutine(Bonus());
 }
 
 void Match3LevelManager::Update() {
@@ -95,7 +97,7 @@ bool Match3LevelManager::Swap(int a, int b) {
   --moves_;
   Enter(Match3State::Resolving);
   resolving_ = true;
-  StartRoutine(Resolve(1, true));
+  work_ = StartRoutine(Resolve(1, true));
   return true;
 }
 
@@ -144,7 +146,7 @@ void Match3LevelManager::Settle() {
   if (score_ >= level_.target && !preWinEntered_) {
     preWinEntered_ = true;
     Enter(Match3State::PreWin);
-    StartRoutine(Bonus());
+    work_ = StartRoutine(Bonus());
     return;
   }
   resolving_ = false;
@@ -193,7 +195,7 @@ bool Match3LevelManager::UseBooster(int cell) {
   Enter(Match3State::Resolving);
   resolving_ = true;
   // The smashed tile is a step of its own: what fell may make the runs of depth 2.
-  StartRoutine([](Match3LevelManager* self) -> Routine {
+  work_ = StartRoutine([](Match3LevelManager* self) -> Routine {
     co_await Wait(PopSeconds + FallSeconds);
     co_await self->Resolve(2, false);
   }(this));

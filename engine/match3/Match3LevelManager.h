@@ -121,6 +121,7 @@ class Match3LevelManager : public Component {
   bool preWinEntered_ = false;
   bool boosterUsed_ = false;
   bool resolving_ = false;
+  RoutineHandle work_;
   int64_t idleMicros_ = 0;
   std::optional<Match3Move> hint_;
   AudioSource* music_ = nullptr;

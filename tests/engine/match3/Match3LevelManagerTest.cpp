@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/match3/Match3BoardView.h"
@@ -191,10 +192,16 @@ TEST_F(Match3LevelManagerTest, TheBoosterClearsATileOnceWithoutSpendingAMove) {
   EXPECT_FALSE(m.UseBooster(3 * 7 + 3));
 }
 
-TEST_F(Match3LevelManagerTest, HiddenMidMoveTheBoardResolvesWhenShownAgain) {
+TEST_F(Match3LevelManagerTest, HiddenMidMoveTheBoardResolvesWhenShownAgainAndOnlyOnce) {
   Match3LevelManager& m = Make(Level(7, 7, ThreeOnTop()));
+  std::vector<int> depths;
+  m.onStep = [&](const Engine::Match3Step& s) { depths.push_back(s.depth); };
   ASSERT_TRUE(m.Swap(2, 3));
   RunFrames(2);
+  // Disabled alone, the component keeps its routine: enabling it again starts no second one.
+  m.SetEnabled(false);
+  m.SetEnabled(true);
+  RunFor(0.3);  // past the swap: the first cascade step is falling
   m.gameObject().SetActive(false);
   RunFor(1);
   EXPECT_EQ(m.state(), Match3State::Resolving);
@@ -202,6 +209,28 @@ TEST_F(Match3LevelManagerTest, HiddenMidMoveTheBoardResolvesWhenShownAgain) {
   Settle(m);
   EXPECT_EQ(m.state(), Match3State::Playing);
   EXPECT_FALSE(m.board().HasRun());
+  for (size_t i = 0; i < depths.size(); ++i) EXPECT_EQ(depths[i], static_cast<int>(i) + 1);
+  EXPECT_EQ(states, (std::vector<std::string>{"resolving", "playing"}));
+}
+
+TEST_F(Match3LevelManagerTest, LevelsLoadByPathAndTheMusicLoopsUntilStopped) {
+  Engine::RuntimeConfig config = DefaultConfig();
+  config.contentRoot = TestData();
+  Reset(std::move(config));
+  Match3LevelManager& m = Make(Level(7, 7, ThreeOnTop()));
+  Engine::LogCapture log;
+  EXPECT_FALSE(m.LoadLevel("match3/missing.json"));
+  EXPECT_EQ(m.level().name, "test") << "a refused level leaves the one in play";
+  ASSERT_TRUE(m.LoadLevel("match3/date.json"));
+  EXPECT_EQ(m.level().name, "date");
+  EXPECT_EQ(m.movesLeft(), 18);
+  Engine::Match3Level level = Level(7, 7, ThreeOnTop());
+  level.music = "resources/Audio/Click";
+  m.SetLevel(level);
+  RunFrames(1);
+  EXPECT_TRUE(m.musicPlaying());
+  m.StopMusic();
+  EXPECT_FALSE(m.musicPlaying());
 }
 
 TEST_F(Match3LevelManagerTest, OverManySeedsTheBoardAtRestHasNoHoleNoRunAndAMove) {
