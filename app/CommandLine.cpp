@@ -38,6 +38,10 @@ std::string UsageText() {
   swoonix room check PATH...
       Checks the room of content folders (characters, costume items, texts, deck cards):
       prints file:line: message for every problem, exits 1 if any.
+  swoonix match3 check PATH...
+      Checks match-3 levels: prints file:line:column: message for every problem, exits 1 if any.
+  swoonix match3 play FILE [--seed N] [--shot FILE.png]
+      A player takes the hints through a level headless and prints every move, the end and the stars.
   swoonix --help
       Shows this text.
 

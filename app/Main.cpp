@@ -13,6 +13,7 @@
 #include "app/ContentTool.h"
 #include "app/GameSetup.h"
 #include "app/HeadlessRunner.h"
+#include "app/Match3Tool.h"
 #include "app/RigTool.h"
 #include "app/RoomTool.h"
 #include "app/ScriptTool.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
   if (!args.empty() && args[0] == "rig") return RunRigCommand({args.begin() + 1, args.end()});
   if (!args.empty() && args[0] == "content") return RunContentCommand({args.begin() + 1, args.end()});
   if (!args.empty() && args[0] == "room") return RunRoomCommand({args.begin() + 1, args.end()});
+  if (!args.empty() && args[0] == "match3") return RunMatch3Command({args.begin() + 1, args.end()});
   ParsedCommandLine parsed = ParseCommandLine(args);
   if (!parsed.ok()) {
     std::fprintf(stderr, "swoonix: %s\n\n%s", parsed.error.c_str(), UsageText().c_str());

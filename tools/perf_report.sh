@@ -45,6 +45,7 @@ filter='CutAndIndex|ReadEveryStep|OpenPanelWithLongHistory|StoreHistoryEntry|Fra
 filter+='|DiffSampleContent'
 filter+='|Hub|BM_FrameTick|BM_Prefs|BM_Resources|BM_Skeleton|StoryReadAndCheck|StorySceneFrame|FindFirstLabel'
 filter+='|RoomSceneOpen|RoomFrameWithPanelOpen|RoomPreviewClick'
+filter+='|BM_Match3'
 "$bench" --benchmark_filter="$filter" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_format=json 2>/dev/null >"$work/bench.json"
 # The medians as "name<TAB>value<TAB>unit" (the JSON reporter writes one member per line).
@@ -99,6 +100,10 @@ row "The same with the draw list" "StorySceneFrame/1"
 row "Opening the room with the sample roster (3 girls, the shown one's 24 costume buttons and icons), rigs loaded" "RoomSceneOpen"
 row "One frame of the room with the costume panel open, with the draw list" "RoomFrameWithPanelOpen"
 row "A preview click in the costume panel (compose her look, open the description)" "RoomPreviewClick"
+row "Match-3: one frame of a 9 x 9 board while tiles pop and fall, with the draw list" "BM_Match3BoardFrameWithFallingTiles"
+row "Match-3: a swap with a 10-deep cascade, played out to rest" "BM_Match3SwapWithTenDeepCascade"
+row "Match-3: finding a move (the hint) on a dealt 9 x 9 board" "BM_Match3FindMove/0"
+row "Match-3: the same on a 9 x 9 board with no move (every swap tried)" "BM_Match3FindMove/1"
 row "Engine frame (tick)" "BM_FrameTick"
 row "Engine frame with the draw list" "BM_FrameTickAndDrawList/1"
 row "Prefs: 10,000 sets, one SQLite commit" "BM_PrefsTenThousandSetsThenOneSqliteCommit"

@@ -95,6 +95,22 @@ inline constexpr int MaxSelectionPrice = 100000;
 // A skin name or text of a selection record (longer is logged and cut).
 inline constexpr size_t MaxSelectionTextBytes = 256;
 
+// --- Match-3 levels (engine/match3) ---
+// A level file's size; the board's sides; tile kinds; moves, extra moves of a continue, scores.
+inline constexpr size_t MaxMatch3LevelBytes = 64 * 1024;
+inline constexpr int MaxMatch3Side = 9;
+inline constexpr int MinMatch3Kinds = 4;
+inline constexpr int MaxMatch3Kinds = 6;
+inline constexpr int MaxMatch3Moves = 999;
+inline constexpr int MaxMatch3ContinueMoves = 99;
+inline constexpr int MaxMatch3Score = 10'000'000;
+inline constexpr int MaxMatch3ScorePerTile = 1000;
+inline constexpr int MaxMatch3BoosterPrice = 9999;
+// A level's texts (its name, music path, booster name).
+inline constexpr size_t MaxMatch3TextBytes = 256;
+// Cascades of one swap; past it the board is reshuffled (it then holds no run).
+inline constexpr int MaxMatch3CascadeDepth = 100;
+
 // --- Drawing and the log ---
 // A label lays out at most this much text (a guard behind the limits above).
 inline constexpr size_t MaxLabelTextBytes = 16 * 1024;
