@@ -6,6 +6,7 @@
 #include "game/scenes/StoryResultScenes.h"
 #include "game/scenes/SplashScene.h"
 #include "game/scenes/SwoonixMainmenuScene.h"
+#include "game/scenes/TalkingScene.h"
 
 void RegisterScenes(Engine::SceneRegistry& registry) {
   registry.Register("splash", BuildSplash);
@@ -13,6 +14,7 @@ void RegisterScenes(Engine::SceneRegistry& registry) {
   registry.Register("SwoonixMainmenu", [](Engine::Scene& scene) { BuildSwoonixMainmenu(scene); });
   registry.Register("selectEpisode", BuildSelectEpisode);
   registry.Register("RoomScene", BuildRoomScene);
+  registry.Register("TalkingScene", BuildTalkingScene);
   registry.Register("gameOver", BuildGameOver);
   registry.Register("gameSuccess", BuildGameSuccess);
 }
