@@ -83,7 +83,7 @@ void TalkingManager::SetupCharacter() {
                        CharacterSelectedKey, Engine::Log::Quote(selectedCharacters));
     return;
   }
-  const RosterTemplate& chosen = prefs[static_cast<size_t>(found)];
+  const RosterTemplate chosen = prefs[static_cast<size_t>(found)];
   character = CharacterTemplates::Spawn(runtime(), chosen.name, &gameObject(), true);
   skinManager = character ? character->GetComponent<SkinManager>() : nullptr;
   if (!skinManager) {
@@ -95,10 +95,15 @@ void TalkingManager::SetupCharacter() {
 
 // ---- ConversationReader --------------------------------------------------------------------
 
-void ConversationReader::Awake() {
+void ConversationReader::Awake() { Choose(); }
+
+void ConversationReader::Choose() {
+  // The girl's figure is built while the scene's components awake, so this may come before the
+  // talking manager knows her; the line player asks again when it starts.
   auto* manager = GetComponent<TalkingManager>();
-  selectedName = manager ? manager->girl() : std::string();
-  if (selectedName.empty()) return;
+  if (chosen_ || !manager || manager->girl().empty()) return;
+  chosen_ = true;
+  selectedName = manager->girl();
   const Engine::Resources& resources = runtime().resources();
   auto read = [&](const std::string& path) -> bool {
     std::optional<std::string> text = resources.LoadText(path, Engine::Limits::MaxTalkFileBytes);
@@ -158,6 +163,7 @@ void DialogueManager::Update() {
     started_ = true;
     Engine::Prefs& store = runtime().prefs();
     const bool paid = store.HasKey(PaidCoinsKey);
+    if (thisConversation) thisConversation->Choose();
     if (!manager || !manager->skinManager || !thisConversation || !thisConversation->selectedConversation) {
       GiveBackAndLeave();
       return;

@@ -111,6 +111,11 @@ class ConversationReader : public Engine::Component {
   int randomIndex = -1;
 
   void Awake() override;
+  // Draws the conversation once the talking manager has her (again: nothing).
+  void Choose();
+
+ private:
+  bool chosen_ = false;
 };
 
 // The line player: types her lines under her name, sets her face line by line, offers the
