@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutElement.h"
+#include "engine/ui/ParticleEmitter.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "game/infra/BaseController.h"
 #include "game/infra/UITransition.h"
@@ -62,7 +63,23 @@ CustomParticle& BuildReaction(Object& canvas) {
   AddHeart(left, "Half", Color::Hex(0x8a3fb0), 220, {0, 0});
   Object& right = Place(reaction, "HeartRight", Centre, {200, 400}, {60, 0});
   AddHeart(right, "Half", Color::Hex(0x8a3fb0), 220, {0, 0});
+  // Sparkles around the heart: a few for a liked answer, a shower for a much liked one. They sit
+  // in the reaction, so they go when it shrinks away.
+  auto sparkles = [&](const char* name, float rate, float size) {
+    Engine::ParticleEmitter& emitter = Place(reaction, name, Centre, {10, 10}, {0, 0}).AddComponent<Engine::ParticleEmitter>();
+    emitter.color = Color::Hex(0xffd1e3);
+    emitter.emissionRate = rate;
+    emitter.lifetime = 0.8f;
+    emitter.startSize = size;
+    emitter.endSize = 6;
+    emitter.minSpeed = 300;
+    emitter.maxSpeed = 700;
+    emitter.gravity = {0, -300};
+    return &emitter;
+  };
   CustomParticle& particle = reaction.AddComponent<CustomParticle>();
+  particle.loveParticle1 = sparkles("LikeSparkles", 25, 36);
+  particle.loveParticle2 = sparkles("StrongLikeSparkles", 90, 56);
   particle.Love = &love;
   particle.heartLeft = &left;
   particle.heartRight = &right;

@@ -171,7 +171,8 @@ def main():
     blush = {"prefix": "", "fallback": "", "stages": [
         {"pick": "last", "rows": [
             {"animation": "Blush/Stripe", "keywords": span("shy", 2, 6, True)},
-            {"animation": "Blush/Stripe2", "keywords": span("shy", 7, 19) + span("shyangry", 2, 8, True)},
+            {"animation": "Blush/Stripe2", "keywords": [w for w in span("shy", 7, 19) if w != "shy13"] +
+             span("shyangry", 2, 8, True)},
             {"animation": "Blush/Stripe3", "keywords": span("shyblush", 2, 10, True) + ["love"]}]},
         {"pick": "first", "rows": [
             {"animation": "Blush/Drunk", "keywords": span("shyblush", 11, 24) + ["tired4b"]}]},
