@@ -16,7 +16,9 @@
 #include "engine/ui/ParticleEmitter.h"
 #include "game/economy/CurrencyController.h"
 #include "game/economy/EnergyManager.h"
+#include "engine/resources/Resources.h"
 #include "game/room/Expressions.h"
+#include "game/room/RoomCheck.h"
 #include "game/room/SelectionGirlManager.h"
 #include "game/room/SkinManager.h"
 #include "game/room/Talking.h"
@@ -274,6 +276,35 @@ TEST_F(TalkingSceneTest, TheLanguageAndMalformedFilesDecideWhichFileIsPlayed) {
       EXPECT_EQ(Text(Line), c.firstLine);
     }
   }
+}
+
+TEST_F(TalkingSceneTest, RoomCheckReportsWhatAWriterMustFixInAConversation) {
+  const std::string good = File("Action/Nod", {Say("a", "f-smile")}, Choice("c", 7, Say("b", "f-angry")));
+  Conversation("id", "1_good.json", good);
+  Conversation("en", "1_good.json", good);
+  // Only in Indonesian; a keyword outside the vocabulary, one without a hyphen, an action the rig lacks,
+  // no answer.
+  Conversation("id", "2_bad.json",
+               File("", {Say("a", "f-smiley"), Say("b", "smile"), Say("c", "f-smile", "Action/Moonwalk")}, ""));
+  Conversation("en", "3_broken.json", "{\n \"dialogues\": [\n  {\"dialogue\": \"a\",}\n]}");
+  Conversation("id", "3_broken.json", good);
+  Engine::Resources content(Root());
+  std::vector<std::string> found;
+  for (const RoomFinding& f : CheckRoom(content))
+    if (f.file.find("Conversation/") != std::string::npos) found.push_back(f.ToString());
+  const std::string bad = "Room/Characters/Sekar/Conversation/id/2_bad.json:1: ";
+  auto has = [&](const std::string& prefix, const std::string& words) {
+    for (const std::string& f : found)
+      if (f.rfind(prefix, 0) == 0 && f.find(words) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(has(bad, "no en copy"));
+  EXPECT_TRUE(has(bad, "\"smiley\" is not in the tables' vocabulary"));
+  EXPECT_TRUE(has(bad, "\"smile\" has no keyword"));
+  EXPECT_TRUE(has(bad, "\"Action/Moonwalk\" is not an animation of her rig"));
+  EXPECT_TRUE(has(bad, "offers no answer"));
+  EXPECT_TRUE(has("Room/Characters/Sekar/Conversation/en/3_broken.json:3: column ", "not JSON"));
+  EXPECT_EQ(found.size(), 6u) << testing::PrintToString(found);
 }
 
 TEST(ExpressionTablesTest, TheGamesTablesGiveTheTellingFaces) {
