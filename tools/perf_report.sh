@@ -45,6 +45,7 @@ filter='CutAndIndex|ReadEveryStep|OpenPanelWithLongHistory|StoreHistoryEntry|Fra
 filter+='|DiffSampleContent'
 filter+='|Hub|BM_FrameTick|BM_Prefs|BM_Resources|BM_Skeleton|StoryReadAndCheck|StorySceneFrame|FindFirstLabel'
 filter+='|RoomSceneOpen|RoomFrameWithPanelOpen|RoomPreviewClick'
+filter+='|TalkLineExpression|TalkingSceneOpen|ExpressionTablesLoad'
 "$bench" --benchmark_filter="$filter" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_format=json 2>/dev/null >"$work/bench.json"
 # The medians as "name<TAB>value<TAB>unit" (the JSON reporter writes one member per line).
@@ -99,6 +100,9 @@ row "The same with the draw list" "StorySceneFrame/1"
 row "Opening the room with the sample roster (3 girls, the shown one's 24 costume buttons and icons), rigs loaded" "RoomSceneOpen"
 row "One frame of the room with the costume panel open, with the draw list" "RoomFrameWithPanelOpen"
 row "A preview click in the costume panel (compose her look, open the description)" "RoomPreviewClick"
+row "One line's expression in the talking scene (six face parts looked up and queued, blinking restarted, the action set)" "TalkLineExpression"
+row "Opening the talking scene (template list, her composed figure, a conversation drawn and read, the tables)" "TalkingSceneOpen"
+row "Loading the expression tables (content/Room/Data/Expressions.json, 299 keywords)" "ExpressionTablesLoad"
 row "Engine frame (tick)" "BM_FrameTick"
 row "Engine frame with the draw list" "BM_FrameTickAndDrawList/1"
 row "Prefs: 10,000 sets, one SQLite commit" "BM_PrefsTenThousandSetsThenOneSqliteCommit"

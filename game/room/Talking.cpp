@@ -313,6 +313,9 @@ void DialogueManager::ChoiceResponse(int point) {
 void DialogueManager::Queue(int track, const std::string& animation) {
   if (animation.empty() || !manager || !manager->skinManager) return;
   Engine::Log::Info("{}", animation);
+  // At most one face waits on a track: lines tapped through quickly do not pile up faces that
+  // would play long after their lines.
+  if (Engine::AnimationState* state = manager->skinManager->view().state()) state->clearQueue(track);
   manager->skinManager->AddAnimation(animation, track, false);
 }
 
