@@ -282,6 +282,8 @@ void DialogueManager::ShowChoice() {
     choice->dialogueManager = this;
     if (auto* label = button.GetComponentInChildren<Engine::Label>()) label->SetText(choices[i].choice);
     if (auto* b = button.GetComponentInChildren<Engine::Button>()) {
+      // Named for its place, so a script or a test finds the answer whatever its text.
+      if (&b->gameObject() != &button) b->gameObject().SetName("Answer" + std::to_string(i));
       Engine::Ref<ChoiceButton> self = choice;
       b->onClick.Connect([self] {
         if (self) self->OnClick();

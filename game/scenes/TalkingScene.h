@@ -6,5 +6,5 @@
 //
 // Object paths: "Canvas/Background", "Canvas/Stage/Talk" (TalkingManager, ConversationReader,
 // DialogueManager; the girl's figure "<n>.<id>" under it), "Canvas/SayPanel/{NameText,StoryText}",
-// "Canvas/Choices/Choice<i>" (the answers), "Canvas/Reaction".
+// "Canvas/Choices/Choice<i>/Answer<i>" (the answers' buttons), "Canvas/Reaction".
 void BuildTalkingScene(Engine::Scene& scene);

@@ -113,7 +113,7 @@ TEST_F(TalkingSceneTest, OpeningLinesThenAnswersWithInputOffThenResponsesThenBac
   Settle();
   ASSERT_TRUE(Get("Canvas/Choices").activeSelf());
   EXPECT_EQ(Get("Canvas/Choices").childCount(), 2u);
-  EXPECT_EQ(Text("Canvas/Choices/Choice0/Button/Label"), "Baik");
+  EXPECT_EQ(Text("Canvas/Choices/Choice0/Answer0/Label"), "Baik");
   EXPECT_FALSE(lines().input);
   // Taps beside the answers do nothing.
   const int que = lines().Que;
@@ -122,7 +122,7 @@ TEST_F(TalkingSceneTest, OpeningLinesThenAnswersWithInputOffThenResponsesThenBac
   EXPECT_EQ(lines().Que, que);
   EXPECT_EQ(runtime().activeSceneName(), "TalkingScene");
 
-  Click("Canvas/Choices/Choice0/Button");
+  Click("Canvas/Choices/Choice0/Answer0");
   Settle();
   EXPECT_FALSE(Get("Canvas/Choices").activeSelf());
   EXPECT_EQ(Text(Line), "Syukurlah");
@@ -179,7 +179,7 @@ TEST_F(TalkingSceneTest, PointsDecideTheLoveMetersEffect) {
     Settle();
     TapScreen();
     Settle();
-    Click("Canvas/Choices/Choice0/Button");
+    Click("Canvas/Choices/Choice0/Answer0");
     RunFor(0.6);
     EXPECT_EQ(Get("Canvas/Reaction/Love").activeSelf(), c.heart);
     EXPECT_EQ(Get("Canvas/Reaction/HeartLeft").activeSelf(), !c.heart);
