@@ -249,7 +249,8 @@ class Checker {
     if (json.is_discarded()) {
       // The parser's own message has the position.
       try {
-        (void)nlohmann::json::parse(*text);
+        nlohmann::json reparsed = nlohmann::json::parse(*text);
+        (void)reparsed;
       } catch (const nlohmann::json::parse_error& e) {
         Engine::TextPosition at = Engine::PositionOfOffset(*text, e.byte > 0 ? e.byte - 1 : 0);
         Add(file, at.line, "column " + std::to_string(at.column) + ": not JSON: " + e.what());
