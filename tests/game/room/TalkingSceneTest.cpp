@@ -123,6 +123,10 @@ TEST_F(TalkingSceneTest, OpeningLinesThenAnswersWithInputOffThenResponsesThenBac
   EXPECT_EQ(runtime().activeSceneName(), "TalkingScene");
 
   Click("Canvas/Choices/Choice0/Answer0");
+  // One answer per talk: another pressed in the same moment adds nothing.
+  const size_t queued = lines().dialogueLists.size();
+  lines().ChoiceClicked(1);
+  EXPECT_EQ(lines().dialogueLists.size(), queued);
   Settle();
   EXPECT_FALSE(Get("Canvas/Choices").activeSelf());
   EXPECT_EQ(Text(Line), "Syukurlah");
