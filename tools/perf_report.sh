@@ -46,6 +46,7 @@ filter+='|DiffSampleContent'
 filter+='|Hub|BM_FrameTick|BM_Prefs|BM_Resources|BM_Skeleton|StoryReadAndCheck|StorySceneFrame|FindFirstLabel'
 filter+='|RoomSceneOpen|RoomFrameWithPanelOpen|RoomPreviewClick'
 filter+='|BM_Match3'
+filter+='|TalkLineExpression|TalkingSceneOpen|ExpressionTablesLoad'
 "$bench" --benchmark_filter="$filter" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_format=json 2>/dev/null >"$work/bench.json"
 # The medians as "name<TAB>value<TAB>unit" (the JSON reporter writes one member per line).
@@ -104,6 +105,9 @@ row "Match-3: one frame of a 9 x 9 board while tiles pop and fall, with the draw
 row "Match-3: a swap with a 10-deep cascade, played out to rest" "BM_Match3SwapWithTenDeepCascade"
 row "Match-3: finding a move (the hint) on a dealt 9 x 9 board" "BM_Match3FindMove/0"
 row "Match-3: the same on a 9 x 9 board with no move (every swap tried)" "BM_Match3FindMove/1"
+row "One line's expression in the talking scene (six face parts looked up and queued, blinking restarted, the action set)" "TalkLineExpression"
+row "Opening the talking scene (template list, her composed figure, a conversation drawn and read, the tables)" "TalkingSceneOpen"
+row "Loading the expression tables (content/Room/Data/Expressions.json, 299 keywords)" "ExpressionTablesLoad"
 row "Engine frame (tick)" "BM_FrameTick"
 row "Engine frame with the draw list" "BM_FrameTickAndDrawList/1"
 row "Prefs: 10,000 sets, one SQLite commit" "BM_PrefsTenThousandSetsThenOneSqliteCommit"

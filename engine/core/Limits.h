@@ -111,6 +111,19 @@ inline constexpr size_t MaxMatch3TextBytes = 256;
 // Cascades of one swap; past it the board is reshuffled (it then holds no run).
 inline constexpr int MaxMatch3CascadeDepth = 100;
 
+// A talking-scene conversation file, its opening lines, its answers and each answer's responses;
+// a file over any of these is refused as malformed and another is drawn.
+inline constexpr size_t MaxTalkFileBytes = 256 * 1024;
+inline constexpr size_t MaxTalkLines = 200;
+inline constexpr size_t MaxTalkChoices = 8;
+// Conversation files of one girl in one language that are looked at.
+inline constexpr size_t MaxTalkFiles = 256;
+// The expression tables: rows of one table and keywords of one row.
+inline constexpr size_t MaxExpressionRows = 1024;
+inline constexpr size_t MaxExpressionKeywords = 4096;
+// Coins a failed talk gives back at most (what the room charged, as stored).
+inline constexpr int MaxTalkRefundCoins = 1000;
+
 // --- Drawing and the log ---
 // A label lays out at most this much text (a guard behind the limits above).
 inline constexpr size_t MaxLabelTextBytes = 16 * 1024;

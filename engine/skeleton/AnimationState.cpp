@@ -254,6 +254,11 @@ void AnimationState::clearTrack(int track) {
   EndEntry(current);
 }
 
+void AnimationState::clearQueue(int track) {
+  if (track < 0 || track >= static_cast<int>(tracks_.size()) || !tracks_[track]) return;
+  tracks_[track]->next = nullptr;
+}
+
 void AnimationState::clearTracks() {
   for (int i = 0; i < static_cast<int>(tracks_.size()); ++i) clearTrack(i);
 }

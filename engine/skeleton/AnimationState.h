@@ -36,6 +36,8 @@ class AnimationState {
   std::shared_ptr<TrackEntry> addEmptyAnimation(int track, float mixDuration, float delay);
   /// Ends everything on the track at once.
   void clearTrack(int track);
+  /// Drops what is queued after the track's current entry (which plays on).
+  void clearQueue(int track);
   void clearTracks();
   /// What the track plays now (null: nothing).
   std::shared_ptr<TrackEntry> getCurrent(int track) const;

@@ -280,6 +280,11 @@ void EnergyManager::AddEnergy(int value) {
   Save();
 }
 
+void EnergyManager::GiveBackStored(Engine::Prefs& prefs, int units, int maxEnergy) {
+  const int64_t stored = std::clamp<int64_t>(prefs.GetInt(CurrentEnergyKey, maxEnergy), 0, maxEnergy);
+  prefs.SetInt(CurrentEnergyKey, static_cast<int>(std::clamp<int64_t>(stored + units, 0, maxEnergy)));
+}
+
 void EnergyManager::SaveLastOnline() {
   if (!serverTimeKnown_) return;
   WriteTime(LastOnlineKey, serverTime);

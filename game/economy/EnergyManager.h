@@ -10,6 +10,7 @@
 
 namespace Engine {
 class Label;
+class Prefs;
 class Slider;
 }  // namespace Engine
 struct ServerTimeResult;
@@ -88,6 +89,9 @@ class EnergyManager : public Engine::Component {
   void BuyEnergy();
   // Adds up to the cap; neither starts regeneration nor moves its schedule.
   void AddEnergy(int value);
+  // Gives `units` back to the stored energy, held to 0..`maxEnergy`, from a scene without an
+  // energy manager (a talk that had nothing to say).
+  static void GiveBackStored(Engine::Prefs& prefs, int units, int maxEnergy);
   // Stores the current server time as the logout time.
   void SaveLastOnline();
   // Seconds from the stored logout time to this scene's set-up (0 if that would be negative).

@@ -15,6 +15,8 @@
 #include "game/room/RosterTemplates.h"
 #include "game/room/SkinManager.h"
 #include "game/room/TovanCostumeSelectionData.h"
+#include "game/room/Talking.h"
+#include "engine/json/Json.h"
 
 namespace {
 
@@ -58,6 +60,7 @@ class Checker {
     CheckChats(girls);
     CheckCards(girls);
     CheckSelections();
+    CheckConversations(girls);
     return std::move(findings_);
   }
 
@@ -130,6 +133,7 @@ class Checker {
 
     const std::string rigTemplate = json.value("rigTemplate", std::string());
     std::shared_ptr<const Engine::SkeletonData> rig = rigTemplate.empty() ? nullptr : Rig(rigTemplate);
+    rigOf_[nameID] = rig;
     if (!rig) {
       Add(file, LineOf(*text, "rigTemplate"),
           rigTemplate.empty() ? "the template names no rig (\"rigTemplate\")"
@@ -231,7 +235,88 @@ class Checker {
     }
   }
 
+  // Her talking-scene conversations: the same files in both languages, each readable, with an
+  // answer to give, every expression keyword in the tables' vocabulary and every animation in her rig.
+  void CheckConversations(const std::vector<RosterTemplate>& girls) {
+    std::optional<std::string> tablesText = content_.LoadText(ExpressionTables::Path, Engine::Limits::MaxRecordFileBytes);
+    std::optional<ExpressionTables> tables =
+        tablesText ? ExpressionTables::Parse(*tablesText, ExpressionTables::Path) : std::nullopt;
+    if (!tables) Add(ExpressionTables::Path, 1, "the expression tables cannot be read: every face stays neutral");
+    std::set<const Engine::SkeletonData*> rigsChecked;
+    for (const RosterTemplate& g : girls) {
+      const Engine::SkeletonData* rig = rigOf_[g.nameID].get();
+      if (tables && rig && rigsChecked.insert(rig).second) {
+        for (const std::string& animation : tables->AnimationNames())
+          if (!rig->findAnimation(animation))
+            Add(ExpressionTables::Path, LineOf(*tablesText, animation.substr(animation.rfind('/') + 1)),
+                "the animation \"" + animation + "\" is not in the rig of " + g.nameID);
+      }
+      std::map<std::string, std::set<std::string>> files;
+      for (const char* lang : Languages)
+        for (const std::string& f : content_.List(TalkingFiles::Folder(g.nameID, lang), ".json")) files[lang].insert(f);
+      if (files["id"].empty() && files["en"].empty()) {
+        Add(std::string(CharacterTemplates::Folder) + "/" + g.name + ".json", 1,
+            g.nameID + " has nothing to say in the talking scene (" + TalkingFiles::Folder(g.nameID, "id") + "/)");
+        continue;
+      }
+      for (const char* lang : Languages) {
+        const char* other = std::string(lang) == "id" ? "en" : "id";
+        for (const std::string& f : files[lang]) {
+          const std::string file = TalkingFiles::Folder(g.nameID, lang) + "/" + f;
+          if (!files[other].count(f))
+            Add(file, 1, std::string("there is no ") + other + " copy of this conversation (" +
+                             TalkingFiles::Folder(g.nameID, other) + "/" + f + ")");
+          CheckConversation(file, tables ? &*tables : nullptr, rig);
+        }
+      }
+    }
+  }
+
+  void CheckConversation(const std::string& file, const ExpressionTables* tables, const Engine::SkeletonData* rig) {
+    std::optional<std::string> text = content_.LoadText(file, Engine::Limits::MaxTalkFileBytes);
+    if (!text) {
+      Add(file, 1, "the conversation cannot be read");
+      return;
+    }
+    nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
+    if (json.is_discarded()) {
+      // The parser's own message has the position.
+      try {
+        nlohmann::json reparsed = nlohmann::json::parse(*text);
+        (void)reparsed;
+      } catch (const nlohmann::json::parse_error& e) {
+        Engine::TextPosition at = Engine::PositionOfOffset(*text, e.byte > 0 ? e.byte - 1 : 0);
+        Add(file, at.line, "column " + std::to_string(at.column) + ": not JSON: " + e.what());
+        return;
+      }
+    }
+    std::optional<Conversation> conversation = Conversation::Parse(*text, file);
+    if (!conversation) {
+      Add(file, 1, "not a conversation (a member of the wrong kind, or too many lines or answers)");
+      return;
+    }
+    if (conversation->choices.empty())
+      Add(file, LineOf(*text, "choices"), "the conversation offers no answer: it ends after its opening lines");
+    auto checkAnimation = [&](const std::string& name, const char* what) {
+      if (rig && !name.empty() && name != " " && name != "test" && !rig->findAnimation(name))
+        Add(file, LineOf(*text, name), std::string(what) + " \"" + name + "\" is not an animation of her rig");
+    };
+    checkAnimation(conversation->idleAction, "the idle action");
+    auto checkLine = [&](const Dialogues& d) {
+      checkAnimation(d.action, "the action");
+      const std::string keyword(ExpressionTables::Keyword(d.expression));
+      if (tables && !tables->Knows(keyword))
+        Add(file, LineOf(*text, d.expression),
+            keyword.empty() ? "the expression \"" + d.expression + "\" has no keyword (\"face-smile\"): a neutral face"
+                            : "the expression keyword \"" + keyword + "\" is not in the tables' vocabulary");
+    };
+    for (const Dialogues& d : conversation->dialogues) checkLine(d);
+    for (const Choices& c : conversation->choices)
+      for (const Dialogues& d : c.responses) checkLine(d);
+  }
+
   Engine::Resources& content_;
+  std::map<std::string, std::shared_ptr<const Engine::SkeletonData>> rigOf_;
   std::vector<RoomFinding> findings_;
   std::map<std::string, std::set<std::string>> tables_;
   std::map<std::string, std::shared_ptr<const Engine::SkeletonData>> rigs_;

@@ -160,6 +160,8 @@ void SelectionGirlManager::LoadTalkingScene(int cost) {
   }
   if (!CurrencyController::Pay(Currency::Coin, cost)) return;
   energyManager->UseEnergy("");
+  // In the debit's frame: a talk that finds nothing to say gives exactly this back.
+  runtime().prefs().SetInt(TalkPaidCoinsKey, cost);
   leaving_ = true;
   if (transitionManager) {
     transitionManager->FadeOut(TalkingScene);

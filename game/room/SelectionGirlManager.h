@@ -18,6 +18,8 @@ class SelectionGirlManager : public CharacterManager {
  public:
   static constexpr const char* GirlsCharacterSelectedKey = "GirlsCharacter_Selected";
   static constexpr const char* TalkingScene = "TalkingScene";
+  // The coins a talk was paid with, until the talking scene has started it.
+  static constexpr const char* TalkPaidCoinsKey = "Talk_PaidCoins";
   static constexpr const char* ChatScene = "SwoonixMainmenu";
   static constexpr const char* GoToChattingKey = "GoTo_ChattingSystem";
   static constexpr const char* GoToChattingCharacterKey = "GoTo_ChattingSystem_Character";

@@ -7,6 +7,7 @@
 #include "game/scenes/StoryResultScenes.h"
 #include "game/scenes/SplashScene.h"
 #include "game/scenes/SwoonixMainmenuScene.h"
+#include "game/scenes/TalkingScene.h"
 
 void RegisterScenes(Engine::SceneRegistry& registry) {
   registry.Register("splash", BuildSplash);
@@ -15,6 +16,7 @@ void RegisterScenes(Engine::SceneRegistry& registry) {
   registry.Register("selectEpisode", BuildSelectEpisode);
   registry.Register("RoomScene", BuildRoomScene);
   registry.Register("CostumeSelection", BuildCostumeSelection);
+  registry.Register("TalkingScene", BuildTalkingScene);
   registry.Register("gameOver", BuildGameOver);
   registry.Register("gameSuccess", BuildGameSuccess);
 }

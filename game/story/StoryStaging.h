@@ -10,6 +10,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Sequence.h"
+#include "game/shared/LoveMeter.h"
 
 namespace Engine {
 class CanvasGroup;
@@ -145,7 +146,7 @@ class ParticleStorySystem : public Engine::Component {
 };
 
 // A small like / very-like / dislike reaction: a heart, or two broken halves, pops and shrinks.
-class CustomParticle : public Engine::Component {
+class CustomParticle : public Engine::Component, public LoveMeter {
  public:
   float baseAnimationDuration = 0.5f;
   float totalAnimationDuration = 0;
@@ -155,9 +156,9 @@ class CustomParticle : public Engine::Component {
   Engine::ParticleEmitter* loveParticle1 = nullptr;
   Engine::ParticleEmitter* loveParticle2 = nullptr;
 
-  void like();
-  void Verylike();
-  void Dislike();
+  void like() override;
+  void Verylike() override;
+  void Dislike() override;
   void Start() override;
 
  private:

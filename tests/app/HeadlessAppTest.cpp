@@ -41,7 +41,7 @@ TEST(HeadlessApp, FailingLineExitsOneNamingItsNumberAndText) {
       {"until Nope 0.5\n", "script line 1: until Nope 0.5: no visible text contains \"Nope\" after 0.5 s"},
       {"expect-not SWOONIX\n", "script line 1: expect-not SWOONIX: a visible text contains \"SWOONIX\""},
       {"scene nowhere\n", "no scene named \"nowhere\" (scenes: CostumeSelection, DindaStory, LarasStory, RoomScene, SekarStory, StorySample, "
-                           "SwoonixMainmenu, gameOver, gameSuccess, mainMenu, scene1, scene2, scene3, selectEpisode, "
+                           "SwoonixMainmenu, TalkingScene, gameOver, gameSuccess, mainMenu, scene1, scene2, scene3, selectEpisode, "
                            "splash)"},
       // Checked before anything runs: the show on line 1 prints nothing.
       {"show\nfly away\n", "script line 2: fly away: unknown command 'fly'"},

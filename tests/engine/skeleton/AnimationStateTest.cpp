@@ -275,4 +275,18 @@ TEST_F(AnimationStateTest, AttachmentAndColourKeysSetTheSlotAndFallBackWhenTheEn
   EXPECT_FLOAT_EQ(eye.color.a, 1);
 }
 
+TEST_F(AnimationStateTest, ClearQueueDropsWhatWaitsAndLetsTheCurrentEntryPlayOn) {
+  auto first = state.setAnimation(11, "Eye/Blink", false);
+  state.addAnimation(11, "Eye/Blink", false, 0);
+  auto kept = state.addAnimation(11, "Eye/Blink", false, 0);
+  state.clearQueue(11);
+  for (int i = 0; i < 30; ++i) state.update(0.1f);
+  EXPECT_EQ(state.getCurrent(11), first);
+  // A later queue follows the current entry again.
+  state.setAnimation(11, "Eye/Blink", false);
+  kept = state.addAnimation(11, "Eye/Blink", false, 0);
+  for (int i = 0; i < 30; ++i) state.update(0.1f);
+  EXPECT_EQ(state.getCurrent(11), kept);
+}
+
 }  // namespace

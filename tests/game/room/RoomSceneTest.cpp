@@ -299,6 +299,8 @@ TEST_F(RoomSceneTest, TalkPaysCoinsAndOneEnergyOnlyWhenBothSufficeAndOnce) {
     EXPECT_EQ(OpenDialog(), c.shop);
     EXPECT_EQ(CurrencyController::GetBalance(Currency::Coin), c.talks ? 0 : c.coins);
     EXPECT_EQ(energy.CurrentEnergy(), c.talks ? 4 : c.energy);
+    // What the talk cost, for the talking scene to give back if she has nothing to say.
+    EXPECT_EQ(prefs().GetInt(SelectionGirlManager::TalkPaidCoinsKey, -1), c.talks ? 10 : -1);
     RunFor(1);
     EXPECT_EQ(runtime().activeSceneName(), c.talks ? "TalkingScene" : "RoomScene");
     if (DialogController::instance) DialogController::instance->CloseCurrentDialog();
