@@ -38,6 +38,8 @@ std::string UsageText() {
   swoonix room check PATH...
       Checks the room of content folders (characters, costume items, texts, deck cards):
       prints file:line: message for every problem, exits 1 if any.
+  swoonix bundle pack DIR --name NAME --version N [--child PATH]... [--scene PATH]... --out FILE
+      Packs a downloadable bundle; `bundle check FILE...` verifies one, `bundle serve FILE...` serves on loopback.
   swoonix --help
       Shows this text.
 

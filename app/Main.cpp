@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BundleTool.h"
 #include "app/CommandLine.h"
 #include "app/ContentTool.h"
 #include "app/GameSetup.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
   if (!args.empty() && args[0] == "rig") return RunRigCommand({args.begin() + 1, args.end()});
   if (!args.empty() && args[0] == "content") return RunContentCommand({args.begin() + 1, args.end()});
   if (!args.empty() && args[0] == "room") return RunRoomCommand({args.begin() + 1, args.end()});
+  if (!args.empty() && args[0] == "bundle") return RunBundleCommand({args.begin() + 1, args.end()});
   ParsedCommandLine parsed = ParseCommandLine(args);
   if (!parsed.ok()) {
     std::fprintf(stderr, "swoonix: %s\n\n%s", parsed.error.c_str(), UsageText().c_str());
