@@ -2,7 +2,7 @@
 # The layering rule: engine never includes game, app or SDL; game never includes app or SDL;
 # within game, scene builders on top and shared pieces at the bottom (below);
 # the engine's core never includes the runtimes built on it (engine/skeleton, engine/ads,
-# engine/flowchart), which
+# engine/flowchart, engine/bundles), which
 # use only the core.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,6 +32,11 @@ if hits=$(grep -rnE '#include\s*[<"]engine/ads/' engine --include='*.h' --includ
 fi
 if hits=$(grep -rnE '#include\s*[<"]engine/flowchart/' engine --include='*.h' --include='*.cpp' --exclude-dir=flowchart 2>/dev/null); then
   echo "layering: the engine core must not include engine/flowchart:"
+  echo "$hits"
+  fail=1
+fi
+if hits=$(grep -rnE '#include\s*[<"]engine/bundles/' engine --include='*.h' --include='*.cpp' --exclude-dir=bundles 2>/dev/null); then
+  echo "layering: the engine core must not include engine/bundles:"
   echo "$hits"
   fail=1
 fi
