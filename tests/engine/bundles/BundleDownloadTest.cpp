@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,12 @@ namespace fs = std::filesystem;
 using State = BundleDownload::State;
 
 namespace {
+
+// A fresh folder of its own: tests run side by side, here and in other checkouts.
+inline std::filesystem::path MakeTempFolder(const char* stem) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
+  return mkdtemp(pattern.data());
+}
 
 std::string MakeBundle(const std::string& name, int version, const std::string& payload) {
   BundleManifest m;
@@ -35,8 +42,7 @@ std::vector<std::string> FilesUnder(const fs::path& dir) {
 // Transport and cache stand-ins: the scripted transport, and a fresh cache folder per test.
 class BundleDownloadTest : public SceneFixture {
  protected:
-  BundleDownloadTest() : cacheRoot(fs::temp_directory_path() / "swoonix-bundle-download-test") {
-    fs::remove_all(cacheRoot);
+  BundleDownloadTest() : cacheRoot(MakeTempFolder("swoonix-bundle-download-test")) {
     auto config = DefaultConfig();
     auto transport = std::make_unique<FakeHttpTransport>();
     fake = transport.get();

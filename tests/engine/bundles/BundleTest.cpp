@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,12 @@
 using namespace Engine;
 
 namespace {
+
+// A fresh folder of its own: tests run side by side, here and in other checkouts.
+inline std::filesystem::path MakeTempFolder(const char* stem) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
+  return mkdtemp(pattern.data());
+}
 
 // Header and manifest as given, followed by `data`: for bundles the writer would refuse.
 std::string RawBundle(const std::string& manifest, const std::string& data, uint32_t format = 1) {
@@ -155,10 +162,7 @@ TEST(Bundle, SceneNameIsTheLastSegmentWithoutItsExtension) {
 
 class TempFolder {
  public:
-  explicit TempFolder(const std::string& name) : path_(std::filesystem::temp_directory_path() / name) {
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
+  explicit TempFolder(const char* stem) : path_(MakeTempFolder(stem)) {}
   ~TempFolder() { std::filesystem::remove_all(path_); }
   const std::filesystem::path& path() const { return path_; }
   void Write(const std::string& rel, const std::string& text) const {
