@@ -82,12 +82,14 @@ std::optional<Bundle> BundleCache::Store(const BundleSettings& settings, std::st
     if (error) *error = settings.name + ": is larger than " + std::to_string(settings.maxBytes) + " bytes";
     return std::nullopt;
   }
-  // Checked before anything touches the disk: a bad download leaves the cache as it was.
-  std::string why;
-  if (!VerifyBundle(settings, bytes, settings.url, &why)) {
-    if (error) *error = why;
+  // The expected hash is checked before anything touches the disk, so a bad download leaves the
+  // cache as it was; the whole bundle is verified on the copy read back, before it is renamed.
+  Sha256Digest expected{};
+  if (!ParseSha256Hex(settings.sha256, expected) || Sha256(bytes) != expected) {
+    if (error) *error = settings.url + ": does not match the expected sha256";
     return std::nullopt;
   }
+  std::string why;
   fs::path file = PathFor(settings);
   fs::path aside = file;
   aside += ".part";
@@ -103,6 +105,8 @@ std::optional<Bundle> BundleCache::Store(const BundleSettings& settings, std::st
       return std::nullopt;
     }
   }
+  // Only the copy read back is kept in memory from here on: a big bundle is held twice at most.
+  std::string().swap(bytes);
   // What reached the disk is what gets verified: a short write or a full disk shows here.
   FileRead back = ReadFileBounded(aside, settings.maxBytes);
   std::optional<Bundle> bundle;
