@@ -42,6 +42,8 @@ std::string UsageText() {
       Checks match-3 levels: prints file:line:column: message for every problem, exits 1 if any.
   swoonix match3 play FILE [--seed N] [--shot FILE.png]
       A player takes the hints through a level headless and prints every move, the end and the stars.
+  swoonix bundle pack DIR --name NAME --version N [--child PATH]... [--scene PATH]... --out FILE
+      Packs a downloadable bundle; `bundle check FILE...` verifies one, `bundle serve FILE...` serves on loopback.
   swoonix --help
       Shows this text.
 

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#ifndef __EMSCRIPTEN__
+#include "app/BundleTool.h"
+#endif
 #include "app/CommandLine.h"
 #include "app/ContentTool.h"
 #include "app/GameSetup.h"
@@ -53,6 +56,9 @@ int main(int argc, char** argv) {
   if (!args.empty() && args[0] == "content") return RunContentCommand({args.begin() + 1, args.end()});
   if (!args.empty() && args[0] == "room") return RunRoomCommand({args.begin() + 1, args.end()});
   if (!args.empty() && args[0] == "match3") return RunMatch3Command({args.begin() + 1, args.end()});
+#ifndef __EMSCRIPTEN__
+  if (!args.empty() && args[0] == "bundle") return RunBundleCommand({args.begin() + 1, args.end()});
+#endif
   ParsedCommandLine parsed = ParseCommandLine(args);
   if (!parsed.ok()) {
     std::fprintf(stderr, "swoonix: %s\n\n%s", parsed.error.c_str(), UsageText().c_str());

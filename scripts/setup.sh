@@ -8,7 +8,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsqlite3-dev nlohmann-json3-dev libfmt-dev
-  libcurl4-openssl-dev ca-certificates
+  libcurl4-openssl-dev libssl-dev ca-certificates
   libfreetype-dev fonts-dejavu-core
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   time  # GNU time: peak memory in tools/perf_report.sh

@@ -2,7 +2,7 @@
 # The layering rule: engine never includes game, app or SDL; game never includes app or SDL;
 # within game, scene builders on top and shared pieces at the bottom (below);
 # the engine's core never includes the runtimes built on it (engine/skeleton, engine/ads,
-# engine/flowchart, engine/match3), which
+# engine/flowchart, engine/match3, engine/bundles), which
 # use only the core.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,6 +37,11 @@ if hits=$(grep -rnE '#include\s*[<"]engine/flowchart/' engine --include='*.h' --
 fi
 if hits=$(grep -rnE '#include\s*[<"]engine/match3/' engine --include='*.h' --include='*.cpp' --exclude-dir=match3 2>/dev/null); then
   echo "layering: the engine core must not include engine/match3:"
+  echo "$hits"
+  fail=1
+fi
+if hits=$(grep -rnE '#include\s*[<"]engine/bundles/' engine --include='*.h' --include='*.cpp' --exclude-dir=bundles 2>/dev/null); then
+  echo "layering: the engine core must not include engine/bundles:"
   echo "$hits"
   fail=1
 fi

@@ -16,7 +16,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_targets=(chat_script json_records selection_records prefs_file headless_script chat_player chat_store rig_loader episode_reader episode_play match3_level talk_files)
+all_targets=(chat_script json_records selection_records prefs_file headless_script chat_player chat_store rig_loader episode_reader episode_play match3_level talk_files bundle_reader)
 seconds=20
 build=1
 targets=()

@@ -124,6 +124,21 @@ inline constexpr size_t MaxExpressionKeywords = 4096;
 // Coins a failed talk gives back at most (what the room charged, as stored).
 inline constexpr int MaxTalkRefundCoins = 1000;
 
+// --- Downloaded bundles ---
+// A whole bundle file, as downloaded or read back from the cache (a body past it is refused
+// while it arrives), its manifest, and what the manifest may list. Each file inside is still
+// read against its own kind's limit above when a loader takes it.
+inline constexpr size_t MaxBundleBytes = 256 * 1024 * 1024;
+inline constexpr size_t MaxBundleManifestBytes = 1024 * 1024;
+inline constexpr size_t MaxBundleFiles = 4096;
+inline constexpr size_t MaxBundlePathBytes = 256;
+inline constexpr size_t MaxBundleNameBytes = 64;
+inline constexpr size_t MaxBundleScenes = 64;
+inline constexpr size_t MaxBundleChildren = 16;
+inline constexpr int MaxBundleVersion = 1'000'000'000;
+// The longest a bundle's download may take, connect included.
+inline constexpr double MaxBundleDownloadSeconds = 600;
+
 // --- Drawing and the log ---
 // A label lays out at most this much text (a guard behind the limits above).
 inline constexpr size_t MaxLabelTextBytes = 16 * 1024;
