@@ -149,6 +149,27 @@ std::vector<std::string> SplitComma(const std::string& s) {
   return out;
 }
 
+bool ParseSize(const std::string& v, int& width, int& height, int min, int max) {
+  size_t x = v.find('x');
+  return x != std::string::npos && Engine::ParseWhole(v.substr(0, x), width) &&
+         Engine::ParseWhole(v.substr(x + 1), height) && width >= min && height >= min && width <= max && height <= max;
+}
+
+// The named skins merged in order (a later one wins per slot and name); false, said, when the rig
+// lacks one.
+bool CombineSkins(const Engine::SkeletonData& data, const std::vector<std::string>& skins, const fs::path& file,
+                  const char* tool, Engine::Skin& combined) {
+  for (const std::string& name : skins) {
+    auto skin = data.findSkin(name);
+    if (!skin) {
+      std::fprintf(stderr, "swoonix rig %s: %s has no skin \"%s\"\n", tool, file.string().c_str(), name.c_str());
+      return false;
+    }
+    combined.addSkin(*skin);
+  }
+  return true;
+}
+
 int Show(const std::vector<std::string>& args) {
   fs::path file, content, outFile;
   std::vector<std::string> skins;
@@ -170,10 +191,7 @@ int Show(const std::vector<std::string>& args) {
         return 2;
       }
     } else if (a == "--size" && hasValue) {
-      std::string v = args[++i];
-      size_t x = v.find('x');
-      if (x == std::string::npos || !Engine::ParseWhole(v.substr(0, x), width) ||
-          !Engine::ParseWhole(v.substr(x + 1), height) || width < 16 || height < 16 || width > 4096 || height > 4096) {
+      if (!ParseSize(args[++i], width, height, 16, 4096)) {
         std::fprintf(stderr, "swoonix rig show: --size needs WxH, 16 to 4096 pixels each\n");
         return 2;
       }
@@ -196,14 +214,7 @@ int Show(const std::vector<std::string>& args) {
 
   Engine::Skeleton skeleton(rig.data);
   Engine::Skin combined("character-combined");
-  for (const std::string& name : skins) {
-    auto skin = rig.data->findSkin(name);
-    if (!skin) {
-      std::fprintf(stderr, "swoonix rig show: %s has no skin \"%s\"\n", file.string().c_str(), name.c_str());
-      return 1;
-    }
-    combined.addSkin(*skin);
-  }
+  if (!CombineSkins(*rig.data, skins, file, "show", combined)) return 1;
   if (!skins.empty()) skeleton.setSkin(combined);
   skeleton.setSlotsToSetupPose();
   Engine::AnimationState state(rig.data);
@@ -271,12 +282,6 @@ std::vector<Engine::DrawCommand> Pose(const std::shared_ptr<Engine::SkeletonData
   return commands;
 }
 
-bool ParseSize(const std::string& v, int& width, int& height, int min, int max) {
-  size_t x = v.find('x');
-  return x != std::string::npos && Engine::ParseWhole(v.substr(0, x), width) &&
-         Engine::ParseWhole(v.substr(x + 1), height) && width >= min && height >= min && width <= max && height <= max;
-}
-
 int Sheet(const std::vector<std::string>& args) {
   fs::path file, content, outFile;
   std::vector<std::string> skins;
@@ -318,14 +323,7 @@ int Sheet(const std::vector<std::string>& args) {
   for (const auto& d : rig.diagnostics) std::fprintf(stderr, "%s\n", d.ToString().c_str());
   if (!rig.data) return 1;
   Engine::Skin combined("character-combined");
-  for (const std::string& name : skins) {
-    auto skin = rig.data->findSkin(name);
-    if (!skin) {
-      std::fprintf(stderr, "swoonix rig sheet: %s has no skin \"%s\"\n", file.string().c_str(), name.c_str());
-      return 1;
-    }
-    combined.addSkin(*skin);
-  }
+  if (!CombineSkins(*rig.data, skins, file, "sheet", combined)) return 1;
   const Engine::Skin* skin = skins.empty() ? nullptr : &combined;
 
   // Every frame posed first, so one scale fits the widest and tallest of them.

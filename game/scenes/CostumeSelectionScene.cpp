@@ -15,6 +15,7 @@
 #include "game/infra/UITransition.h"
 #include "game/room/TovanCostumeSelectionManager.h"
 #include "game/room/TovanSelectionCharacters.h"
+#include "game/scenes/RoomScene.h"
 #include "game/scenes/SceneParts.h"
 #include "game/shared/Language.h"
 #include "game/shared/Music.h"
@@ -27,7 +28,6 @@ using Engine::Object;
 using Engine::Vec2;
 using namespace SceneParts;
 
-constexpr const char* BackgroundArt = "Room/Backgrounds/Room";
 constexpr Color WallTop = Color::Hex(0x3a1a4e);
 constexpr Color WallBottom = Color::Hex(0xb0608f);
 constexpr Color PanelFace = Color::Hex(0x2a0e40, 0.9f);
@@ -137,11 +137,7 @@ void BuildCostumeSelection(Engine::Scene& scene) {
   const bool english = Language::IsEnglish(runtime.prefs());
 
   Object& canvas = Engine::Canvas::Create(runtime, "Canvas").gameObject();
-  if (Engine::Image* art = AddArt(runtime, canvas, "Background", BackgroundArt, {1080, 1920}, {0, 0})) {
-    art->preserveAspect = false;
-  } else {
-    AddGradient(canvas, "Background", WallTop, WallBottom);
-  }
+  AddRoomBackground(runtime, canvas, WallTop, WallBottom);
 
   Object& managerObject = root.CreateChild("TovanCostumeSelectionManager");
   TovanCostumeSelectionManager& manager = managerObject.AddComponent<TovanCostumeSelectionManager>();

@@ -242,6 +242,15 @@ Object& BuildSelectionView(Object& canvas, SelectionGirlManager& roster) {
 
 }  // namespace
 
+void AddRoomBackground(Engine::Runtime& runtime, Engine::Object& canvas, Engine::Color wallTop, Engine::Color wallBottom) {
+  if (Engine::Image* art = SceneParts::AddArt(runtime, canvas, "Background", BackgroundArt, {1080, 1920}, {0, 0})) {
+    art->raycastTarget = false;
+    art->preserveAspect = false;
+  } else {
+    SceneParts::AddGradient(canvas, "Background", wallTop, wallBottom);
+  }
+}
+
 void BuildRoomScene(Engine::Scene& scene) {
   Engine::Runtime& runtime = scene.runtime();
   // First, so that its base makes the master object before any other part looks for it.
@@ -258,12 +267,7 @@ void BuildRoomScene(Engine::Scene& scene) {
   EnergyManager& energy = energyObject.AddComponent<EnergyManager>(MaxEnergy, EnergyRestoreSeconds);
 
   Object& canvas = Engine::Canvas::Create(runtime, "Canvas").gameObject();
-  if (Engine::Image* art = AddArt(runtime, canvas, "Background", BackgroundArt, {1080, 1920}, {0, 0})) {
-    art->raycastTarget = false;
-    art->preserveAspect = false;
-  } else {
-    AddGradient(canvas, "Background", WallTop, WallBottom);
-  }
+  AddRoomBackground(runtime, canvas, WallTop, WallBottom);
 
   Object& selectedView = canvas.CreateChild("GirlSelected");
   selectedView.rect().Stretch();

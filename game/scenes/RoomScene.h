@@ -1,5 +1,8 @@
 #pragma once
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Math.h"
 
 // "RoomScene": the girls of the room one at a time on the room's background, the costume shop
 // beside the shown girl, and the selection view of every girl.
@@ -11,3 +14,8 @@
 // "Canvas/GirlSelected/CostumePanel/Description/{BuyButton,UseButton}", "Canvas/TopBar/{BackButton,...}",
 // "Canvas/GirlSelection/Grid/<id>Button".
 void BuildRoomScene(Engine::Scene& scene);
+
+// The room's drawn background over the whole canvas ("Canvas/Background"), or a gradient between the
+// walls' two colours when the content has no art; it takes no taps. The talking scene and the
+// hero's costume selection stand in the same room.
+void AddRoomBackground(Engine::Runtime& runtime, Engine::Object& canvas, Engine::Color wallTop, Engine::Color wallBottom);

@@ -11,6 +11,7 @@
 #include "game/infra/UITransition.h"
 #include "game/room/Talking.h"
 #include "game/scenes/LanguageFollower.h"
+#include "game/scenes/RoomScene.h"
 #include "game/scenes/SceneParts.h"
 #include "game/shared/Music.h"
 #include "game/shared/sfxManager.h"
@@ -23,7 +24,6 @@ using Engine::Object;
 using Engine::Vec2;
 using namespace SceneParts;
 
-constexpr const char* BackgroundArt = "Room/Backgrounds/Room";
 constexpr Color WallTop = Color::Hex(0x5a2a5e);
 constexpr Color WallBottom = Color::Hex(0xc9708f);
 // As the story stages' say box.
@@ -100,12 +100,7 @@ void BuildTalkingScene(Engine::Scene& scene) {
   runtime.Instantiate(MakeSfxManager(), nullptr, "sfxManager");
 
   Object& canvas = Engine::Canvas::Create(runtime, "Canvas").gameObject();
-  if (Engine::Image* art = AddArt(runtime, canvas, "Background", BackgroundArt, {1080, 1920}, {0, 0})) {
-    art->raycastTarget = false;
-    art->preserveAspect = false;
-  } else {
-    AddGradient(canvas, "Background", WallTop, WallBottom);
-  }
+  AddRoomBackground(runtime, canvas, WallTop, WallBottom);
 
   Object& stage = Place(canvas, "Stage", Centre, {0, 0}, {0, FeetY});
   stage.rect().localScale = {FigureScale, FigureScale, 1};
