@@ -97,6 +97,11 @@ void TovanCostumeSelectionManager::Start() {
   }
   SetCostumeData();
   AddDefaultCostume();
+  for (bool hair : {false, true}) {
+    const size_t count = hair ? hairList.size() : outfitList.size();
+    for (size_t i = 0; i < count; ++i)
+      if (std::string key = PaidKey(hair, static_cast<int>(i)); prefs.GetInt(key, 0) != 0) prepaid_.insert(key);
+  }
   state = CostumeSelectionState::selectionOutfit;
   UseCostumePanel(false, 0);
   if (characterTarget) {
@@ -327,6 +332,8 @@ void TovanCostumeSelectionManager::SetCostumeInformationPanel() {
   std::string name, description, type;
   int price = 0;
   bool diamond = false;
+  const bool hair = state == CostumeSelectionState::selectionHair;
+  const int index = hair ? hairSelected : costumeSelected;
   if (state == CostumeSelectionState::selectionHair && !hairList.empty()) {
     const HairData& h = hairList[static_cast<size_t>(hairSelected)];
     name = h.hairName;
@@ -365,6 +372,8 @@ void TovanCostumeSelectionManager::BuyAndUseCostume() {
   if (using_) return;
   int price = 0;
   bool diamond = false;
+  const bool hair = state == CostumeSelectionState::selectionHair;
+  const int index = hair ? hairSelected : costumeSelected;
   if (state == CostumeSelectionState::selectionHair && !hairList.empty()) {
     const HairData& h = hairList[static_cast<size_t>(hairSelected)];
     price = h.price;
@@ -376,13 +385,16 @@ void TovanCostumeSelectionManager::BuyAndUseCostume() {
   } else {
     return;
   }
-  if (price != 0) {
+  const std::string paid = PaidKey(hair, index);
+  if (price != 0 && prepaid_.erase(paid) == 0) {
     const int currency = diamond ? Currency::Diamond : Currency::Coin;
     if (CurrencyController::GetBalance(currency) < price) {
       Shortage::ToShop(currency);
       return;
     }
     if (!CurrencyController::DebitBalance(currency, price)) return;
+    // In the debit's frame: the one commit holds both.
+    runtime().prefs().SetInt(paid, 1);
   }
   UseCostumePanel(true, 0.25f);
 }
@@ -454,5 +466,16 @@ void TovanCostumeSelectionManager::SetState(CostumeSelectionState value) {
 }
 
 void TovanCostumeSelectionManager::SaveCostume() {
-  if (characterTarget) characterTarget->SaveSelectionCostumeData(runtime().prefs());
+  Engine::Prefs& prefs = runtime().prefs();
+  if (characterTarget) characterTarget->SaveSelectionCostumeData(prefs);
+  // The look is stored: what was paid for this visit is worn, not owed.
+  for (bool hair : {false, true}) {
+    const size_t count = hair ? hairList.size() : outfitList.size();
+    for (size_t i = 0; i < count; ++i) prefs.DeleteKey(PaidKey(hair, static_cast<int>(i)));
+  }
+}
+
+std::string TovanCostumeSelectionManager::PaidKey(bool hair, int index) const {
+  return "Tovan_Costume_Selection_Paid_" + selectedCostumeSelection + (hair ? "_Hair_" : "_Outfit_") +
+         std::to_string(index);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,6 +112,11 @@ class TovanCostumeSelectionManager : public Engine::Component {
   std::string Spoken(const char* english, const char* indonesian) const;
   void LoadHeroTemplate();
 
+  // "Tovan_Costume_Selection_Paid_<selection>_<Outfit|Hair>_<index>": written in the debit's frame
+  // and cleared when the look is saved, so a kill between paying and saving leaves the item paid.
+  std::string PaidKey(bool hair, int index) const;
+  // Items paid on a visit that never reached its save: the next visit's confirm of each is free once.
+  std::set<std::string> prepaid_;
   bool using_ = false;
   bool leaveAtOnce_ = false;
   Engine::Sequence swipe_;

@@ -258,6 +258,8 @@ TEST_F(CostumeSelectionTest, BuyAndUseChargesThePriceInItsCurrencyAndAShortageOp
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (DialogController::instance && DialogController::instance->current()) DialogController::instance->CloseCurrentDialog();
+    // Each case a player who has paid for nothing yet (an unsaved payment is free on the next visit).
+    for (int i = 0; i < 8; ++i) prefs().DeleteKey("Tovan_Costume_Selection_Paid_TovanOutfit1_Outfit_" + std::to_string(i));
     SetBalance(Currency::Coin, c.coins);
     SetBalance(Currency::Diamond, c.diamonds);
     ToOutfitChoice();
@@ -298,6 +300,41 @@ TEST_F(CostumeSelectionTest, AConfirmPressedAgainWhileTheUsePlaysChargesOnceALat
   RunFor(2);
   EXPECT_EQ(Balance(Currency::Diamond), 5);
   EXPECT_EQ(Balance(Currency::Coin), 100);
+}
+
+// Paid, then the game killed before the look is saved (the scene opened again on the same store):
+// the item paid for is free once on the next visit; what is charged after that is charged.
+TEST_F(CostumeSelectionTest, AnItemPaidBeforeAKillIsFreeOnceOnTheNextVisit) {
+  SetBalance(Currency::Diamond, 10);
+  ToOutfitChoice();
+  Click(PreviousArrow);  // Bomber, 3 diamonds
+  RunFor(0.8);
+  Click(Buy);
+  RunFor(2);
+  ASSERT_EQ(Balance(Currency::Diamond), 7);
+  // Killed here: nothing of the visit but the store is left.
+  ToOutfitChoice();
+  Click(PreviousArrow);
+  RunFor(0.8);
+  Click(Buy);
+  RunFor(2);
+  EXPECT_EQ(Balance(Currency::Diamond), 7);
+  EXPECT_EQ(manager().state, CostumeSelectionState::selectionHair);
+  // Once the look is saved the payment is spent: the next visit charges again.
+  ToHairChoice();
+  Click(Free);
+  RunFor(2);
+  Click(TapArea);
+  RunFor(0.6);
+  Click(TapArea);
+  RunFor(2);
+  ASSERT_EQ(prefs().GetString("You_Selection_Jacket", "?") != "?", true);
+  ToOutfitChoice();
+  Click(PreviousArrow);
+  RunFor(0.8);
+  Click(Buy);
+  RunFor(2);
+  EXPECT_EQ(Balance(Currency::Diamond), 4);
 }
 
 // The saved look, key by key, and the figure's layers in the order they are put on.
