@@ -351,6 +351,8 @@ void TovanCostumeSelectionManager::SetCostumeInformationPanel() {
   } else {
     return;
   }
+  // Paid on a visit a kill ended: his already, so it is offered free.
+  if (prepaid_.count(PaidKey(hair, index))) price = 0;
   if (onItemsChanged) onItemsChanged();
   SetText(costumeName, name);
   SetText(costumeDescription, description);

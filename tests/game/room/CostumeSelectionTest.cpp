@@ -312,11 +312,12 @@ TEST_F(CostumeSelectionTest, AnItemPaidBeforeAKillIsFreeOnceOnTheNextVisit) {
   Click(Buy);
   RunFor(2);
   ASSERT_EQ(Balance(Currency::Diamond), 7);
-  // Killed here: nothing of the visit but the store is left.
+  // Killed here: nothing of the visit but the store is left. It is offered free now.
   ToOutfitChoice();
   Click(PreviousArrow);
   RunFor(0.8);
-  Click(Buy);
+  EXPECT_FALSE(Get(Buy).activeInHierarchy());
+  Click(Free);
   RunFor(2);
   EXPECT_EQ(Balance(Currency::Diamond), 7);
   EXPECT_EQ(manager().state, CostumeSelectionState::selectionHair);
